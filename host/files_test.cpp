@@ -1,0 +1,147 @@
+// The host layer on real files: names matched without regard to case,
+// listings, and the safe replacement.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "host/files.h"
+#include "host/folders.h"
+#include "host/text.h"
+#include "scratch.h"
+
+namespace host {
+
+using testing_support::ScratchDir;
+
+namespace {
+
+std::string dos(const ScratchDir& dir, const std::string& relative) { return dir.path().string() + "\\" + relative; }
+
+std::string read_all(const std::string& dos_path) {
+  InputFile in;
+  if (!in.open(dos_path)) return "<missing>";
+  std::string bytes;
+  char buffer[4096];
+  while (std::size_t got = in.read(buffer, sizeof buffer)) bytes.append(buffer, got);
+  return bytes;
+}
+
+}  // namespace
+
+TEST(Files, ResolvesEveryComponentWithoutRegardToCase) {
+  ScratchDir dir;
+  dir.write("TRACKS/ATLANTA/ATLANTA.TXT", "upper");
+  dir.write("TRACKS/ATLANTA/atlanta.dat", "lower");
+  EXPECT_EQ(read_all(dos(dir, "tracks\\atlanta\\atlanta.txt")), "upper");
+  EXPECT_EQ(read_all(dos(dir, "Tracks/Atlanta/ATLANTA.DAT")), "lower");
+  EXPECT_TRUE(exists(dos(dir, "tracks\\ATLANTA")));
+  EXPECT_FALSE(exists(dos(dir, "tracks\\bristol")));
+  EXPECT_EQ(resolve_path(dos(dir, "tracks\\atlanta\\missing\\x")),
+            (dir.path() / "TRACKS/ATLANTA/missing/x").string());
+}
+
+TEST(Files, PrefersTheExactNameThenTheFirstInByteOrder) {
+  ScratchDir dir;
+  dir.write("a.txt", "exact");
+  dir.write("A.TXT", "upper");
+  dir.write("A.txt", "mixed");
+  EXPECT_EQ(read_all(dos(dir, "a.txt")), "exact");
+  EXPECT_EQ(read_all(dos(dir, "a.TXT")), "upper");  // "A.TXT" < "A.txt" < "a.txt"
+}
+
+TEST(Files, CreatingReusesAMatchingName) {
+  ScratchDir dir;
+  dir.write("RECORDS.CSV", "old");
+  OutputFile out;
+  ASSERT_TRUE(out.create(dos(dir, "records.csv")));
+  ASSERT_TRUE(write_line(out, "new"));
+  ASSERT_TRUE(out.close());
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"RECORDS.CSV"}));
+  EXPECT_EQ(dir.read("RECORDS.CSV"), "new\r\n");
+}
+
+TEST(Files, CreateAfterAnEarlierLookupSeesTheNewName) {
+  ScratchDir dir;
+  dir.write("x", "");
+  EXPECT_FALSE(exists(dos(dir, "NEW.TXT")));  // the folder is now indexed
+  OutputFile out;
+  ASSERT_TRUE(out.create(dos(dir, "New.txt")));
+  out.close();
+  OutputFile again;
+  ASSERT_TRUE(again.create(dos(dir, "NEW.TXT")));
+  again.close();
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"New.txt", "x"}));
+}
+
+TEST(Files, ReplacementKeepsNameAndModeAndIsAllOrNothing) {
+  ScratchDir dir;
+  dir.write("RECORDS.TXT", "old");
+  chmod((dir / "RECORDS.TXT").c_str(), 0640);
+  {
+    ReplacementFile abandoned;
+    ASSERT_TRUE(abandoned.begin(dos(dir, "records.txt")));
+    ASSERT_TRUE(abandoned.write("half", 4));
+  }
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"RECORDS.TXT"}));
+  EXPECT_EQ(dir.read("RECORDS.TXT"), "old");
+
+  ReplacementFile out;
+  ASSERT_TRUE(out.begin(dos(dir, "records.txt")));
+  ASSERT_TRUE(out.write("new", 3));
+  ASSERT_TRUE(out.commit());
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"RECORDS.TXT"}));
+  EXPECT_EQ(dir.read("RECORDS.TXT"), "new");
+  struct stat st;
+  ASSERT_EQ(stat((dir / "RECORDS.TXT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST(Files, CopyReplacesTheTarget) {
+  ScratchDir dir;
+  std::string big(200000, 'z');
+  dir.write("a", big);
+  dir.write("B", "old");
+  std::string error;
+  ASSERT_TRUE(copy_file(dos(dir, "A"), dos(dir, "b"), &error)) << error;
+  EXPECT_EQ(dir.read("B"), big);
+  EXPECT_FALSE(copy_file(dos(dir, "missing"), dos(dir, "c"), &error));
+  EXPECT_FALSE(dir.exists("c"));
+}
+
+TEST(Folders, ListsEveryEntryAndOrdinaryFiles) {
+  ScratchDir dir;
+  dir.write("t/b.rec", "12345");
+  dir.write("t/.hidden", "");
+  dir.write("t/A.REC", "1");
+  std::filesystem::create_directory(dir / "t/sub.rec");
+  symlink("b.rec", (dir / "t/link.rec").c_str());
+
+  std::vector<std::string> all = list_entries(dos(dir, "T"), "*.*");
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(all, (std::vector<std::string>{".", "..", ".hidden", "A.REC", "b.rec", "link.rec", "sub.rec"}));
+  std::vector<std::string> recs = list_entries(dos(dir, "t"), "*.REC");
+  EXPECT_EQ(recs.size(), 4u);
+  EXPECT_TRUE(list_entries(dos(dir, "none"), "*.*").empty());
+
+  std::vector<FileListing> files = list_ordinary_files(dos(dir, "t"), "*.*");
+  ASSERT_EQ(files.size(), 3u);
+  EXPECT_EQ(files[0].name, ".HIDDEN");
+  EXPECT_EQ(files[1].name, "A.REC");
+  EXPECT_EQ(files[2].name, "B.REC");
+  EXPECT_EQ(files[2].size, 5u);
+}
+
+TEST(Folders, MakeFolderTreatsAnyCaseAsTaken) {
+  ScratchDir dir;
+  dir.write("DIR2", "a file");
+  EXPECT_FALSE(make_folder(dos(dir, "dir2")));
+  ASSERT_TRUE(make_folder(dos(dir, "dir3")));
+  struct stat st;
+  ASSERT_EQ(stat((dir / "dir3").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_TRUE(remove_folder(dos(dir, "DIR3")));
+  EXPECT_TRUE(remove_file(dos(dir, "Dir2")));
+  EXPECT_TRUE(dir.names().empty());
+}
+
+}  // namespace host

@@ -1,0 +1,37 @@
+// What files.cpp needs from the host it runs on. Internal to host/: each
+// host's folder (posix/, later windows/) implements it.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace host::platform {
+
+// The native path with every existing component, the last one included,
+// in its on-disk spelling: opening it reads the file that matches, and
+// creating it replaces the file that matches.
+std::string resolve(std::string_view dos_path);
+// Tells the resolver that this program has created an entry.
+void name_created(const std::string& native_path);
+
+std::FILE* open_read(const std::string& native_path);
+std::FILE* open_write(const std::string& native_path);
+bool seek(std::FILE* file, std::uint64_t position);
+
+// A new, uniquely named file in the folder of the target, open for writing.
+std::FILE* create_temp_beside(const std::string& native_target, std::string& temp_path);
+// Gives the new file the target's permission bits, or the defaults a newly
+// created file would get when there is no target yet.
+bool copy_permissions(std::FILE* temp, const std::string& native_target);
+// Flushes the file's data to the disk.
+bool sync(std::FILE* file);
+// Renames over the target in one step, then makes the rename durable.
+bool rename_over(const std::string& from, const std::string& to);
+bool remove_file(const std::string& native_path);
+
+// The reason for the last failure, as the host words it.
+std::string error_text();
+
+}  // namespace host::platform

@@ -1,0 +1,27 @@
+// The two byte-stream interfaces through which code that knows a file
+// format (but no files) reads and writes: the host's files implement them,
+// and tests feed them memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace host {
+
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Reads up to n bytes; fewer only at the end of the data or on an error.
+  virtual std::size_t read(void* buffer, std::size_t n) = 0;
+  // Positions at an absolute offset; a position past the end is allowed.
+  virtual bool seek(std::uint64_t position) = 0;
+};
+
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  // Writes all n bytes or reports failure.
+  virtual bool write(const void* data, std::size_t n) = 0;
+};
+
+}  // namespace host

@@ -1,0 +1,35 @@
+// Keyed line files: the track description file and the records file. A
+// line that begins with one of the file's keys (exact capitals, nothing
+// before them) carries that key's value; the last line that scans wins.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <variant>
+
+namespace report {
+
+// The "%f" scan: white space, then an optional sign, digits with an
+// optional point and fraction (one digit at least), an optional exponent;
+// the nearest 32-bit float of that decimal text. Nothing else is a number.
+bool scan_float(std::string_view text, float& value);
+
+// The "%ld" scan: white space, then an optional sign and decimal digits,
+// held as a 32-bit signed integer (clamped at its limits).
+bool scan_long(std::string_view text, std::int32_t& value);
+
+struct KeyedField {
+  std::string_view key;
+  std::variant<float*, std::int32_t*> field;
+};
+
+// Applies one line: the first key the line begins with is scanned into its
+// field; a value that does not scan leaves the field as it was.
+void apply_keyed_line(std::string_view line, std::span<const KeyedField> keys);
+
+// Reads the whole file and applies every line. False when it cannot be
+// opened.
+bool read_keyed_file(std::string_view dos_path, std::span<const KeyedField> keys);
+
+}  // namespace report

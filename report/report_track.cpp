@@ -1,0 +1,31 @@
+#include "report/report_track.h"
+
+#include <cstdio>
+
+#include "host/text.h"
+#include "report/keyed_lines.h"
+#include "report/track_length.h"
+#include "report/track_stats.h"
+
+namespace report {
+
+void report_track(ReportContext& context, std::string_view description_path, std::string_view records_path,
+                  std::optional<std::string_view> archive_path, std::string_view track_name) {
+  TrackStats stats;
+  const KeyedField description_keys[] = {
+      {"LENGT", &stats.length}, {"BLAP", &stats.blap_ms}, {"RELS", &stats.rels}, {"TTYPE", &stats.track_type}};
+  if (!read_keyed_file(description_path, description_keys)) return;
+  const KeyedField records_keys[] = {
+      {"FASTT", &stats.fastt_ms}, {"RACEO", &stats.raceo_ms}, {"RACET", &stats.racet_ms}};
+  read_keyed_file(records_path, records_keys);  // a missing records file leaves the times at zero
+
+  if (!(stats.length > 0)) return;
+  if (!context.game_present) stats.length = rederive_track_length(stats.length, archive_path, track_name);
+
+  compute_figures(stats);
+  std::string console = console_line(track_name, stats);
+  std::fwrite(console.data(), 1, console.size(), stdout);
+  if (context.report_stream) host::write_line(*context.report_stream, report_line(track_name, stats));
+}
+
+}  // namespace report

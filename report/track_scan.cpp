@@ -1,0 +1,37 @@
+#include "report/track_scan.h"
+
+#include <string>
+
+#include "host/folders.h"
+#include "report/report_track.h"
+
+namespace report {
+
+void report_track_folder(ReportContext& context, std::string_view folder_path, std::string_view name) {
+  std::string folder(folder_path);
+  std::string description = folder + "\\" + std::string(name) + ".txt";
+  std::string records = folder + "\\records.txt";
+  std::string archive = folder + "\\" + std::string(name) + ".dat";
+  report_track(context, description, records, archive, name);
+}
+
+void scan_tracks(ReportContext& context) {
+  if (host::exists("nascar2.exe")) context.game_present = true;
+  for (const std::string& name : host::list_entries("tracks", "*.*"))
+    report_track_folder(context, "tracks\\" + name, name);
+}
+
+void report_rec_files(ReportContext& context) {
+  const std::string folder(kRecFolder);
+  for (const std::string& name : host::list_entries(folder, "*.rec")) {
+    std::string records = folder + "\\" + name;
+    // The stem runs to the first '.' of the whole path; no '.', no stem.
+    std::size_t dot = records.find('.');
+    std::string stem = dot == std::string::npos ? std::string() : records.substr(0, dot);
+    std::size_t backslash = stem.find_last_of('\\');
+    std::string track_name = backslash == std::string::npos ? stem : stem.substr(backslash + 1);
+    report_track(context, stem + ".txt", records, std::nullopt, track_name);
+  }
+}
+
+}  // namespace report

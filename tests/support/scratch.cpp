@@ -1,0 +1,126 @@
+#include "scratch.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace testing_support {
+
+ScratchDir::ScratchDir() {
+  std::string pattern = (fs::temp_directory_path() / "ledger-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ignored;
+  // Tests make folders unwritable on purpose: give the rights back first.
+  for (auto it = fs::recursive_directory_iterator(path_, ignored);
+       it != fs::recursive_directory_iterator(); it.increment(ignored))
+    if (it->is_directory(ignored) && !it->is_symlink(ignored))
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+  fs::remove_all(path_, ignored);
+}
+
+void ScratchDir::write(const std::string& relative, const std::string& bytes) const {
+  write_file(path_ / relative, bytes);
+}
+
+std::string ScratchDir::read(const std::string& relative) const { return read_file(path_ / relative); }
+
+bool ScratchDir::exists(const std::string& relative) const {
+  std::error_code ignored;
+  return fs::symlink_status(path_ / relative, ignored).type() != fs::file_type::not_found;
+}
+
+std::vector<std::string> ScratchDir::names(const std::string& relative) const {
+  std::vector<std::string> out;
+  for (const auto& entry : fs::directory_iterator(path_ / relative))
+    out.push_back(entry.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+  if (path.has_parent_path()) fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+namespace {
+
+std::string drain(int fd) {
+  std::string text;
+  char buffer[65536];
+  ssize_t got;
+  while ((got = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
+  return text;
+}
+
+}  // namespace
+
+RunResult run(const std::string& program, const std::vector<std::string>& args, const fs::path& cwd,
+              const std::vector<std::string>& env) {
+  // Output goes to files, not pipes, so a large output cannot stall the child.
+  FILE* out_file = std::tmpfile();
+  FILE* err_file = std::tmpfile();
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    int null_in = open("/dev/null", O_RDONLY);
+    dup2(null_in, 0);
+    dup2(fileno(out_file), 1);
+    dup2(fileno(err_file), 2);
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    for (const std::string& setting : env) {
+      std::size_t eq = setting.find('=');
+      if (eq == std::string::npos)
+        unsetenv(setting.c_str());
+      else
+        setenv(setting.substr(0, eq).c_str(), setting.substr(eq + 1).c_str(), 1);
+    }
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int raw = 0;
+  waitpid(pid, &raw, 0);
+  RunResult result;
+  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  std::rewind(out_file);
+  std::rewind(err_file);
+  result.out = drain(fileno(out_file));
+  result.err = drain(fileno(err_file));
+  std::fclose(out_file);
+  std::fclose(err_file);
+  return result;
+}
+
+std::string program_path(const char* variable, const char* built) {
+  const char* chosen = std::getenv(variable);
+  return chosen && *chosen ? chosen : built;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,52 @@
+// Test support: scratch folders with real files, and running the built
+// programs in them.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// A fresh folder under the system's temporary folder, removed with
+// everything in it when the object goes.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& relative) const { return path_ / relative; }
+
+  // Writes a file (creating its folders) with exactly these bytes.
+  void write(const std::string& relative, const std::string& bytes) const;
+  std::string read(const std::string& relative) const;
+  bool exists(const std::string& relative) const;
+  // The names in a folder, sorted.
+  std::vector<std::string> names(const std::string& relative = ".") const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+void write_file(const std::filesystem::path& path, const std::string& bytes);
+std::string read_file(const std::filesystem::path& path);
+
+struct RunResult {
+  int status = -1;  // exit status, or 128 + signal
+  std::string out;
+  std::string err;
+};
+
+// Runs the program with the arguments in the folder, standard input empty,
+// and the environment changed by "NAME=value" (set) or "NAME" (unset).
+RunResult run(const std::string& program, const std::vector<std::string>& args,
+              const std::filesystem::path& cwd, const std::vector<std::string>& env = {});
+
+// The path of a built program: the environment variable (LAPLEDGER,
+// ARCSPLICE) wins, so the same tests can run another build of it.
+std::string program_path(const char* variable, const char* built);
+
+}  // namespace testing_support
