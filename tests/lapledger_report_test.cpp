@@ -1,0 +1,229 @@
+// Lapledger's report modes end to end: the built program in scratch game
+// folders, stdout, records.csv and the exit status compared byte for byte.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "scratch.h"
+
+namespace {
+
+using testing_support::RunResult;
+using testing_support::ScratchDir;
+
+const std::string kBanner =
+    "Lapledger - lap records report for the track folders of the game\n"
+    "Copyright (c) 2026 the Lapledger authors\n"
+    "Free software under the MIT License; you may copy and share it.\n"
+    "\n";
+const std::string kHeader = "Name,Type,RACET,(time),RACEO,(time),(%),BLAP,(time),(%),FASTT,(time),(%),RELS,Opp%\r\n";
+
+const std::string kDemoDescription = "LENGT 1522\r\nBLAP 30500\r\nRELS 2\r\nTTYPE 1\r\n";
+const std::string kDemoRecords = "FASTT 30125\r\nRACEO 30900\r\nRACET 31250\r\n";
+const std::string kDemoConsole =
+    " RACET 175.334mph(31.250) RACEO 177.320mph(30.900) BLAP 179.646mph(30.500) FASTT 181.882mph(30.125) RELS 2\n\n";
+const std::string kDemoCsv = ",1,175.334,31.250,177.320,30.900,98.880,179.646,30.500,97.600,181.882,30.125,96.400,2,0.987\r\n";
+
+RunResult lapledger(const ScratchDir& game, const std::vector<std::string>& args = {}) {
+  return testing_support::run(testing_support::program_path("LAPLEDGER", LAPLEDGER_BUILT), args, game.path());
+}
+
+// A game folder holding the game's executable, so lengths are used as read.
+void add_track(const ScratchDir& game, const std::string& folder, const std::string& description_name,
+               const std::string& records_name, const std::string& description = kDemoDescription,
+               const std::string& records = kDemoRecords) {
+  game.write(folder + "/" + description_name, description);
+  if (!records_name.empty()) game.write(folder + "/" + records_name, records);
+}
+
+}  // namespace
+
+TEST(LapledgerReport, WorkedExampleOnConsoleAndInRecordsCsv) {
+  ScratchDir game;
+  game.write("nascar2.exe", "");
+  add_track(game, "tracks/demo", "demo.txt", "records.txt");
+  RunResult r = lapledger(game);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kBanner + "demo" + kDemoConsole);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(game.read("records.csv"), kHeader + "demo" + kDemoCsv);
+}
+
+TEST(LapledgerReport, UpperCaseDosFolderReportsLikeLowerCase) {
+  ScratchDir lower, upper;
+  lower.write("nascar2.exe", "");
+  add_track(lower, "tracks/demo", "demo.txt", "records.txt");
+  upper.write("NASCAR2.EXE", "");
+  add_track(upper, "TRACKS/demo", "DEMO.TXT", "RECORDS.TXT");
+  upper.write("RECORDS.CSV", "stale");
+  RunResult a = lapledger(lower), b = lapledger(upper);
+  EXPECT_EQ(a.out, b.out);
+  EXPECT_EQ(b.out, kBanner + "demo" + kDemoConsole);
+  EXPECT_EQ(upper.read("RECORDS.CSV"), lower.read("records.csv"));  // replaced, not doubled
+  EXPECT_FALSE(upper.exists("records.csv"));
+
+  // A track folder listed as ATLANTA keeps its listed name in both lines.
+  ScratchDir dos;
+  dos.write("NASCAR2.EXE", "");
+  add_track(dos, "TRACKS/ATLANTA", "ATLANTA.TXT", "RECORDS.TXT");
+  EXPECT_EQ(lapledger(dos).out, kBanner + "ATLANTA" + kDemoConsole);
+  EXPECT_EQ(dos.read("records.csv"), kHeader + "ATLANTA" + kDemoCsv);
+}
+
+TEST(LapledgerReport, CommandLineTable) {
+  ScratchDir game;
+  game.write("nascar2.exe", "");
+  add_track(game, "tracks/demo", "demo.txt", "records.txt");
+  const std::string scan = kBanner + "demo" + kDemoConsole;
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+    std::string csv;
+  } cases[] = {
+      {{}, scan, kHeader + "demo" + kDemoCsv},
+      {{"foo"}, kBanner, kHeader},
+      {{"-x", "extra"}, scan, kHeader + "demo" + kDemoCsv},
+      {{"a", "b", "c"}, scan, kHeader + "demo" + kDemoCsv},
+      {{"-X"}, kBanner, kHeader},  // the batch folder does not exist here
+      {{"blanko"}, kBanner, kHeader},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (const std::string& a : c.args) joined += a + " ";
+    game.write("records.csv", "old");
+    RunResult r = lapledger(game, c.args);
+    EXPECT_EQ(r.status, 0) << joined;
+    EXPECT_EQ(r.out, c.out) << joined;
+    EXPECT_EQ(game.read("records.csv"), c.csv) << joined;
+  }
+}
+
+TEST(LapledgerReport, HelpAndVersionCreateNothing) {
+  for (const char* arg : {"--help", "-h", "/?", "--version"}) {
+    ScratchDir game;
+    RunResult r = lapledger(game, {arg});
+    EXPECT_EQ(r.status, 0) << arg;
+    EXPECT_NE(r.out.find(std::string(arg) == "--version" ? "Lapledger 1.0.0\n" : "Usage: lapledger"),
+              std::string::npos)
+        << arg;
+    EXPECT_TRUE(game.names().empty()) << arg;
+  }
+}
+
+TEST(LapledgerReport, SkipsWhatIsNoTrackAndKeepsTracksWithoutRecords) {
+  ScratchDir game;
+  game.write("nascar2.exe", "");
+  game.write("tracks/readme.txt", "LENGT 1000\r\n");
+  std::filesystem::create_directories(game / "tracks/empty");
+  add_track(game, "tracks/short", "short.txt", "records.txt", "LENGT 0\r\nBLAP 30500\r\n");
+  add_track(game, "tracks/nolength", "nolength.txt", "records.txt", "BLAP 30500\r\n");
+  add_track(game, "tracks/norecords", "norecords.txt", "");
+  // "tracks\.\..txt": an entry is a track whenever its description file exists.
+  game.write("tracks/..txt", kDemoDescription);
+  RunResult r = lapledger(game);
+  EXPECT_EQ(r.status, 0);
+  const std::string dot_console =
+      ". RACET 0.000mph(0.000) RACEO 0.000mph(0.000) BLAP 179.646mph(30.500) FASTT 0.000mph(0.000) RELS 2\n\n";
+  const std::string norecords_console =
+      "norecords RACET 0.000mph(0.000) RACEO 0.000mph(0.000) BLAP 179.646mph(30.500) FASTT 0.000mph(0.000) RELS 2\n\n";
+  EXPECT_NE(r.out.find(norecords_console), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(dot_console), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.size(), kBanner.size() + norecords_console.size() + dot_console.size());
+  std::string csv = game.read("records.csv");
+  EXPECT_NE(csv.find("norecords,1,0.000,0.000,0.000,0.000,0.000,179.646,30.500,0.000,0.000,0.000,0.000,2,0.000\r\n"),
+            std::string::npos);
+}
+
+TEST(LapledgerReport, NoTracksFolder) {
+  ScratchDir game;
+  RunResult r = lapledger(game);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kBanner);
+  EXPECT_EQ(game.read("records.csv"), kHeader);
+}
+
+TEST(LapledgerReport, TracksComeInListingOrder) {
+  ScratchDir game;
+  game.write("nascar2.exe", "");
+  for (const char* name : {"zeta", "alpha", "mid"}) add_track(game, std::string("tracks/") + name, std::string(name) + ".txt", "records.txt");
+  std::string expected = kBanner;
+  for (const auto& entry : std::filesystem::directory_iterator(game / "tracks"))
+    expected += entry.path().filename().string() + kDemoConsole;
+  EXPECT_EQ(lapledger(game).out, expected);
+}
+
+TEST(LapledgerReport, ReportFileThatCannotBeCreatedEndsWithStatusTwo) {
+  if (geteuid() == 0) {
+    // Root writes through permission bits; a folder in the way still stops it.
+    ScratchDir game;
+    game.write("nascar2.exe", "");
+    add_track(game, "tracks/demo", "demo.txt", "records.txt");
+    std::filesystem::create_directories(game / "records.csv");
+    RunResult r = lapledger(game);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, kBanner + "demo" + kDemoConsole);
+    EXPECT_EQ(r.err.rfind("lapledger: records.csv: ", 0), 0u) << r.err;
+    return;
+  }
+  ScratchDir game;
+  game.write("nascar2.exe", "");
+  add_track(game, "tracks/demo", "demo.txt", "records.txt");
+  game.write("records.csv", "locked");
+  chmod((game / "records.csv").c_str(), 0444);
+  RunResult r = lapledger(game);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, kBanner + "demo" + kDemoConsole);
+  EXPECT_EQ(game.read("records.csv"), "locked");
+}
+
+TEST(LapledgerReport, ReportFileThatCannotBeWrittenEndsWithStatusTwo) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+  ScratchDir game;
+  game.write("nascar2.exe", "");
+  add_track(game, "tracks/demo", "demo.txt", "records.txt");
+  std::filesystem::create_symlink("/dev/full", game / "records.csv");
+  RunResult r = lapledger(game);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, kBanner + "demo" + kDemoConsole);
+  EXPECT_NE(r.err.find("lapledger: records.csv: "), std::string::npos) << r.err;
+}
+
+// The batch folder f:\games\n2i is /mnt/f/games/n2i: the test gives the
+// program a private /mnt with the scratch folder as drive f.
+TEST(LapledgerReport, RecBatchReadsTheFixedFolder) {
+  ScratchDir scratch;
+  scratch.write("game/nascar2.exe", "");
+  scratch.write("f/GAMES/N2I/oval.rec", kDemoRecords);
+  scratch.write("f/GAMES/N2I/OVAL.TXT", kDemoDescription);
+  scratch.write("f/GAMES/N2I/demo.old.rec", "RACET 31250\r\n");
+  scratch.write("f/GAMES/N2I/demo.txt", kDemoDescription);
+  scratch.write("f/GAMES/N2I/demo.old.txt", "LENGT 1\r\n");  // not the stem's file
+  scratch.write("f/GAMES/N2I/lone.rec", kDemoRecords);       // no description file
+  scratch.write("f/GAMES/N2I/notes.txt", kDemoDescription);
+  const std::string script =
+      "mount -t tmpfs tmpfs /mnt && mkdir /mnt/f && mount --bind \"$0/f\" /mnt/f && cd \"$0/game\" && exec \"$1\" -X";
+  RunResult r = testing_support::run("/usr/bin/unshare", {"-m", "sh", "-c", script, scratch.path().string(),
+                                                          testing_support::program_path("LAPLEDGER", LAPLEDGER_BUILT)},
+                                     scratch.path());
+  if (r.status != 0 && r.out.empty()) GTEST_SKIP() << "no private mount namespace here: " << r.err;
+
+  const std::string demo_console =
+      "demo RACET 175.334mph(31.250) RACEO 0.000mph(0.000) BLAP 179.646mph(30.500) FASTT 0.000mph(0.000) RELS 2\n\n";
+  const std::string demo_csv = "demo,1,175.334,31.250,0.000,0.000,0.000,179.646,30.500,97.600,0.000,0.000,0.000,2,0.000\r\n";
+  std::string out = kBanner, csv = kHeader;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch / "f/GAMES/N2I")) {
+    std::string name = entry.path().filename().string();
+    if (name == "oval.rec") {
+      out += "oval" + kDemoConsole;
+      csv += "oval" + kDemoCsv;
+    } else if (name == "demo.old.rec") {
+      out += demo_console;
+      csv += demo_csv;
+    }
+  }
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, out);
+  EXPECT_EQ(scratch.read("game/records.csv"), csv);
+}
