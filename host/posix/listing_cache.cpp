@@ -1,11 +1,11 @@
 #include "host/posix/listing_cache.h"
 
 #include <dirent.h>
-#include <sys/stat.h>
 
 #include <algorithm>
-#include <deque>
+#include <list>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -15,124 +15,104 @@ namespace host::posix {
 
 namespace {
 
-struct FolderId {
-  dev_t device;
-  ino_t inode;
-  bool operator==(const FolderId&) const = default;
-};
-
 struct FolderIndex {
   std::string key;  // the folder's path, lexically normalised
-  FolderId id;
-  // Folded name -> first on-disk name in byte order with that folding.
+  std::unordered_set<std::string> names;
+  // Folded name -> first name in byte order with that folding.
   std::unordered_map<std::string, std::string> by_folded;
+
+  void add(const std::string& name) {
+    names.insert(name);
+    auto [slot, inserted] = by_folded.try_emplace(to_lower_ascii(name), name);
+    if (!inserted && name < slot->second) slot->second = name;
+  }
+  std::string match(std::string_view name) const {
+    std::string wanted(name);
+    if (names.count(wanted)) return wanted;
+    auto found = by_folded.find(to_lower_ascii(name));
+    return found == by_folded.end() ? "" : found->second;
+  }
 };
 
-// A handful of folders is all a run revisits: the track scan goes through
-// one track folder after the other.
+// The folders a run keeps coming back to stay, the least recently used
+// go: the track scan moves from one track folder to the next.
 constexpr std::size_t kFoldersKept = 16;
-std::deque<FolderIndex> cache;
+std::list<FolderIndex> cache;
 
 // "a/./b/" and "a/b" are one key, as are "a/b/.." and "a".
-std::string normalise(const std::string& folder) {
-  std::vector<std::string> parts;
+std::string normalise(std::string_view folder) {
+  std::vector<std::string_view> parts;
   bool absolute = !folder.empty() && folder.front() == '/';
   std::size_t start = 0;
   while (start <= folder.size()) {
-    std::size_t end = folder.find('/', start);
-    if (end == std::string::npos) end = folder.size();
-    std::string part = folder.substr(start, end - start);
+    std::size_t end = std::min(folder.find('/', start), folder.size());
+    std::string_view part = folder.substr(start, end - start);
     if (part == "..") {
       if (!parts.empty() && parts.back() != "..")
         parts.pop_back();
       else if (!absolute)
         parts.push_back(part);
     } else if (!part.empty() && part != ".") {
-      parts.push_back(std::move(part));
+      parts.push_back(part);
     }
     start = end + 1;
   }
   std::string key = absolute ? "/" : "";
-  for (const std::string& part : parts) {
+  for (std::string_view part : parts) {
     if (!key.empty() && key.back() != '/') key += '/';
     key += part;
   }
   return key.empty() ? "." : key;
 }
 
-bool folder_id(const std::string& folder, FolderId& id) {
-  struct stat st;
-  if (stat(folder.empty() ? "." : folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  id = {st.st_dev, st.st_ino};
-  return true;
+FolderIndex* cached(const std::string& key) {
+  auto it = std::find_if(cache.begin(), cache.end(), [&](const FolderIndex& index) { return index.key == key; });
+  if (it == cache.end()) return nullptr;
+  cache.splice(cache.end(), cache, it);  // now the most recently used
+  return &cache.back();
 }
 
-void forget(const std::string& key) {
-  cache.erase(std::remove_if(cache.begin(), cache.end(), [&](const FolderIndex& index) { return index.key == key; }),
-              cache.end());
-}
-
-const FolderIndex* index_folder(const std::string& folder) {
-  FolderId id;
-  if (!folder_id(folder, id)) return nullptr;
-  std::string key = normalise(folder);
-  for (const FolderIndex& index : cache)
-    if (index.key == key && index.id == id) return &index;
-  forget(key);  // the path now names another folder
+const FolderIndex* read_folder(const std::string& folder, std::string key) {
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return nullptr;
-  std::vector<std::string> names;
-  while (dirent* entry = readdir(dir)) names.emplace_back(entry->d_name);
+  FolderIndex index{std::move(key), {}, {}};
+  while (dirent* entry = readdir(dir)) index.add(entry->d_name);
   closedir(dir);
-  std::sort(names.begin(), names.end());
-  FolderIndex index{std::move(key), id, {}};
-  for (std::string& name : names) index.by_folded.try_emplace(to_lower_ascii(name), std::move(name));
   if (cache.size() == kFoldersKept) cache.pop_front();
   cache.push_back(std::move(index));
   return &cache.back();
 }
 
-void split_last(const std::string& path, std::string& folder, std::string& name) {
+std::pair<std::string, std::string> split_last(const std::string& path) {
   std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) {
-    folder.clear();
-    name = path;
-  } else {
-    folder = slash == 0 ? "/" : path.substr(0, slash);
-    name = path.substr(slash + 1);
-  }
+  if (slash == std::string::npos) return {"", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
 }  // namespace
 
-std::string find_folded(const std::string& folder, std::string_view name) {
-  const FolderIndex* index = index_folder(folder);
-  if (!index) return "";
-  auto found = index->by_folded.find(to_lower_ascii(name));
-  return found == index->by_folded.end() ? "" : found->second;
+std::optional<std::string> known_match(const std::string& folder, std::string_view name) {
+  const FolderIndex* index = cached(normalise(folder));
+  if (!index) return std::nullopt;
+  return index->match(name);
+}
+
+std::string find_match(const std::string& folder, std::string_view name) {
+  std::string key = normalise(folder);
+  const FolderIndex* index = cached(key);
+  if (!index) index = read_folder(folder, std::move(key));
+  return index ? index->match(name) : "";
 }
 
 void note_created(const std::string& path) {
-  std::string folder, name;
-  split_last(path, folder, name);
-  FolderId id;
-  if (!folder_id(folder, id)) return;
-  for (FolderIndex& index : cache) {
-    if (!(index.id == id)) continue;
-    auto [slot, inserted] = index.by_folded.try_emplace(to_lower_ascii(name), name);
-    if (!inserted && name < slot->second) slot->second = name;
-  }
+  auto [folder, name] = split_last(path);
+  if (FolderIndex* index = cached(normalise(folder))) index->add(name);
 }
 
 void note_removed(const std::string& path) {
-  std::string folder, name;
-  split_last(path, folder, name);
-  forget(normalise(path));  // the path itself, when it was a folder
-  FolderId id;
-  if (!folder_id(folder, id)) return;
-  // Another name of the same folding may take its place: read it anew.
-  cache.erase(std::remove_if(cache.begin(), cache.end(), [&](const FolderIndex& index) { return index.id == id; }),
-              cache.end());
+  auto [folder, name] = split_last(path);
+  std::string keys[] = {normalise(folder), normalise(path)};  // its folder, and itself if a folder
+  cache.remove_if([&](const FolderIndex& index) { return index.key == keys[0] || index.key == keys[1]; });
 }
 
 }  // namespace host::posix

@@ -1,19 +1,24 @@
 // Case-insensitive name lookup on POSIX, where names are case-sensitive.
-// Callers try the exact name first; only when it is missing is the folder
-// read, once, and kept, so resolving every file of every track reads each
-// folder at most once instead of once per file. A kept listing is used
-// only while its path still names the same folder (device and inode).
+// A folder is read once, when a name in it is first missed, and kept, so
+// resolving every file of every track reads each folder at most once
+// instead of once per file. Kept folders are updated with this program's
+// own changes; a run is short, so changes by others are not watched for.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace host::posix {
 
-// The on-disk name in the folder that matches the name without regard to
-// ASCII case: the first such name in byte order. Empty when none matches
+// For a folder that has been read: the exact name if it is there,
+// otherwise the first name in byte order that matches without regard to
+// ASCII case, otherwise "". Nothing for a folder not read yet.
+std::optional<std::string> known_match(const std::string& folder, std::string_view name);
+
+// The same, reading the folder first when needed; "" when nothing matches
 // or the folder cannot be read.
-std::string find_folded(const std::string& folder, std::string_view name);
+std::string find_match(const std::string& folder, std::string_view name);
 
 // Keeps what is known up to date after this program created or removed
 // the entry at this path.

@@ -36,16 +36,16 @@ std::string resolve(std::string_view dos_path) {
   std::string current = split.root;
   bool resolving = true;
   for (const std::string& component : split.components) {
-    std::string candidate = join_native(current, component);
-    if (resolving && component != "." && component != ".." && !present(candidate)) {
-      std::string on_disk = posix::find_folded(current, component);
-      if (on_disk.empty()) {
+    std::string name = component;
+    if (resolving && component != "." && component != "..") {
+      std::optional<std::string> known = posix::known_match(current, component);
+      if (!known) known = present(join_native(current, component)) ? component : posix::find_match(current, component);
+      if (known->empty())
         resolving = false;  // nothing below a missing name can exist
-      } else {
-        candidate = join_native(current, on_disk);
-      }
+      else
+        name = std::move(*known);
     }
-    current = std::move(candidate);
+    current = join_native(current, name);
   }
   errno = saved_errno;
   return current;
