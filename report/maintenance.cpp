@@ -1,8 +1,28 @@
 #include "report/maintenance.h"
 
+#include <cstdio>
+
+#include "host/names.h"
+#include "report/blanking.h"
+
 namespace report {
 
-// No maintenance command is built in yet: the report always runs.
-bool run_maintenance_command(const std::vector<std::string>&) { return false; }
+bool run_maintenance_command(const std::vector<std::string>& args) {
+  if (args.empty() || args.size() > 2) return false;
+  const std::string command = host::to_lower_ascii(args[0]);
+  if (command == "blankall" && args.size() == 1) {
+    blankall();
+  } else if (command == "blanko" && args.size() == 2) {
+    blank_track_records(args[1]);
+  } else if (command == "blanko") {
+    // Without a track folder name there is nothing to blank; say how.
+    std::fflush(stdout);
+    std::fprintf(stderr, "usage: lapledger blanko NAME   (NAME: a track folder under tracks)\n");
+  } else {
+    return false;
+  }
+  std::fflush(stdout);
+  return true;
+}
 
 }  // namespace report

@@ -6,9 +6,10 @@
 
 namespace report {
 
-// Runs "blankall" or "blanko <track>" when the arguments are one of them
-// and returns true (the program then ends with status 1); otherwise
-// touches nothing and returns false.
+// Runs "blankall" or "blanko <track>" (command word in any case) when the
+// arguments are one of them, and returns true; the program then ends with
+// status 1. "blanko" alone is claimed too, with a usage line on standard
+// error. Any other arguments: touches nothing and returns false.
 bool run_maintenance_command(const std::vector<std::string>& args);
 
 }  // namespace report

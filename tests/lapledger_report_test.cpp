@@ -6,18 +6,16 @@
 
 #include <cstdlib>
 
+#include "lapledger_run.h"
 #include "scratch.h"
 
 namespace {
 
 using testing_support::RunResult;
 using testing_support::ScratchDir;
+using lapledger_run::kBanner;
+using lapledger_run::lapledger;
 
-const std::string kBanner =
-    "Lapledger - lap records report for the track folders of the game\n"
-    "Copyright (c) 2026 the Lapledger authors\n"
-    "Free software under the MIT License; you may copy and share it.\n"
-    "\n";
 const std::string kHeader = "Name,Type,RACET,(time),RACEO,(time),(%),BLAP,(time),(%),FASTT,(time),(%),RELS,Opp%\r\n";
 
 const std::string kDemoDescription = "LENGT 1522\r\nBLAP 30500\r\nRELS 2\r\nTTYPE 1\r\n";
@@ -25,10 +23,6 @@ const std::string kDemoRecords = "FASTT 30125\r\nRACEO 30900\r\nRACET 31250\r\n"
 const std::string kDemoConsole =
     " RACET 175.334mph(31.250) RACEO 177.320mph(30.900) BLAP 179.646mph(30.500) FASTT 181.882mph(30.125) RELS 2\n\n";
 const std::string kDemoCsv = ",1,175.334,31.250,177.320,30.900,98.880,179.646,30.500,97.600,181.882,30.125,96.400,2,0.987\r\n";
-
-RunResult lapledger(const ScratchDir& game, const std::vector<std::string>& args = {}) {
-  return testing_support::run(testing_support::program_path("LAPLEDGER", LAPLEDGER_BUILT), args, game.path());
-}
 
 // A game folder holding the game's executable, so lengths are used as read.
 void add_track(const ScratchDir& game, const std::string& folder, const std::string& description_name,
@@ -87,7 +81,6 @@ TEST(LapledgerReport, CommandLineTable) {
       {{"-x", "extra"}, scan, kHeader + "demo" + kDemoCsv},
       {{"a", "b", "c"}, scan, kHeader + "demo" + kDemoCsv},
       {{"-X"}, kBanner, kHeader},  // the batch folder does not exist here
-      {{"blanko"}, kBanner, kHeader},
   };
   for (const Case& c : cases) {
     std::string joined;

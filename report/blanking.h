@@ -1,0 +1,20 @@
+// Opponent-record blanking: the RACEO lines of a track's records.txt are
+// removed, after the file has been backed up as records.000 beside it.
+#pragma once
+
+#include <string_view>
+
+namespace report {
+
+// Prints the pair "records.txt<TAB>records.000" of tracks\<name>, then
+// backs up and rewrites that records file. At every moment records.txt
+// holds either its old or its blanked content. A folder without a records
+// file is passed over in silence; any other failure is told on standard
+// error and leaves records.txt as it was.
+void blank_track_records(std::string_view track_folder_name);
+
+// blank_track_records for every entry of the tracks folder, in listing
+// order, "." and ".." included.
+void blankall();
+
+}  // namespace report

@@ -1,0 +1,268 @@
+// Lapledger's blanking commands end to end: the built program in scratch
+// game folders, the path pairs, records.txt, records.000 and the exit
+// status compared byte for byte.
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "lapledger_run.h"
+#include "scratch.h"
+
+namespace {
+
+using testing_support::RunResult;
+using testing_support::ScratchDir;
+using lapledger_run::kBanner;
+using lapledger_run::lapledger;
+using lapledger_run::lapledger_path;
+
+const std::string kRecords = "FASTT 30125\r\nRACEO 30900\r\nRACET 31250\r\n";
+const std::string kBlanked = "FASTT 30125\r\nRACET 31250\r\n";
+
+std::string pair(const std::string& folder) {
+  return "tracks/" + folder + "/records.txt\ttracks/" + folder + "/records.000\n";
+}
+
+// The entries of a folder in the host's listing order, "." and ".." too.
+std::vector<std::string> listing_order(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  while (dirent* entry = readdir(dir)) names.emplace_back(entry->d_name);
+  closedir(dir);
+  return names;
+}
+
+}  // namespace
+
+TEST(LapledgerBlanking, CommandWordInAnyCaseAndFolderNameResolvedAsTyped) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string records_on_disk;  // relative to the game folder
+    std::string shown_folder;
+  } cases[] = {
+      {{"blanko", "atlanta"}, "tracks/atlanta/records.txt", "atlanta"},
+      {{"Blanko", "ATLANTA"}, "tracks/atlanta/records.txt", "ATLANTA"},
+      {{"BLANKO", "atlanta"}, "TRACKS/ATLANTA/RECORDS.TXT", "atlanta"},
+      {{"BlankAll"}, "tracks/atlanta/records.txt", "atlanta"},
+      {{"BLANKALL"}, "TRACKS/ATLANTA/RECORDS.TXT", "ATLANTA"},
+  };
+  for (const Case& c : cases) {
+    const std::string label = c.args[0] + " " + c.records_on_disk;
+    ScratchDir game;
+    game.write(c.records_on_disk, kRecords);
+    const std::string track = std::filesystem::path(c.records_on_disk).parent_path().string();
+    std::string expected = kBanner;
+    if (c.args.size() == 1) {  // blankall also lists "." and ".." of tracks
+      for (const std::string& name : listing_order((game / track).parent_path())) expected += pair(name);
+    } else {
+      expected += pair(c.shown_folder);
+    }
+    RunResult r = lapledger(game, c.args);
+    EXPECT_EQ(r.status, 1) << label;
+    EXPECT_EQ(r.out, expected) << label;
+    EXPECT_EQ(r.err, "") << label;
+    EXPECT_EQ(game.read(c.records_on_disk), kBlanked) << label;
+    // The replacement keeps the on-disk name and leaves nothing else behind.
+    const std::string records_name = std::filesystem::path(c.records_on_disk).filename().string();
+    std::vector<std::string> names{"records.000", records_name};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(game.names(track), names) << label;
+    EXPECT_EQ(game.read(track + "/records.000"), kRecords) << label;
+    EXPECT_FALSE(game.exists("records.csv")) << label;
+  }
+}
+
+TEST(LapledgerBlanking, RemovesEveryLineHoldingRaceoAndKeepsTheRestInOrder) {
+  const std::string long_line = "FASTT " + std::string(40000, '7');
+  struct Case {
+    std::string records;
+    std::string blanked;
+  } cases[] = {
+      {kRecords, kBlanked},
+      {"FASTT 1\r\nbest RACEO so far\r\nraceo 2\r\nRACEORACEO\r\nRACET 3\r\n", "FASTT 1\r\nraceo 2\r\nRACET 3\r\n"},
+      {"FASTT 1\nRACET 2", "FASTT 1\r\nRACET 2\r\n"},  // LF lines, last without a line end
+      {"", ""},
+      {"RACEO 1\r\n", ""},
+      {"\r\n\nA\rB\r\r\n", "\r\n\r\nA\rB\r\r\n"},  // only the CR before LF is the line end's
+      {long_line + "\r\nRACEO 1\r\n" + long_line, long_line + "\r\n" + long_line + "\r\n"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir game;
+    game.write("tracks/oval/records.txt", c.records);
+    RunResult r = lapledger(game, {"blanko", "oval"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(game.read("tracks/oval/records.txt"), c.blanked) << c.records.substr(0, 60);
+    EXPECT_EQ(game.read("tracks/oval/records.000"), c.records) << c.records.substr(0, 60);
+  }
+}
+
+TEST(LapledgerBlanking, BlankingTwiceBacksUpTheBlankedFile) {
+  ScratchDir game;
+  game.write("tracks/oval/records.txt", kRecords);
+  game.write("tracks/oval/RECORDS.000", "an older backup");
+  lapledger(game, {"blanko", "oval"});
+  EXPECT_EQ(game.read("tracks/oval/RECORDS.000"), kRecords);
+  RunResult r = lapledger(game, {"blanko", "oval"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(game.read("tracks/oval/records.txt"), kBlanked);
+  EXPECT_EQ(game.read("tracks/oval/RECORDS.000"), kBlanked);
+  EXPECT_EQ(game.names("tracks/oval"), (std::vector<std::string>{"RECORDS.000", "records.txt"}));
+}
+
+TEST(LapledgerBlanking, NothingToBlankPrintsThePairAndCreatesNothing) {
+  ScratchDir game;
+  std::filesystem::create_directories(game / "tracks/empty");
+  game.write("tracks/plain", "not a folder");
+  for (const char* name : {"empty", "missing", "plain"}) {
+    RunResult r = lapledger(game, {"blanko", name});
+    EXPECT_EQ(r.status, 1) << name;
+    EXPECT_EQ(r.out, kBanner + pair(name)) << name;
+    EXPECT_EQ(r.err, "") << name;
+  }
+  EXPECT_EQ(game.names(), (std::vector<std::string>{"tracks"}));
+  EXPECT_EQ(game.names("tracks"), (std::vector<std::string>{"empty", "plain"}));
+  EXPECT_TRUE(game.names("tracks/empty").empty());
+
+  // No tracks folder at all: blankall prints only the banner.
+  ScratchDir bare;
+  RunResult r = lapledger(bare, {"blankall"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, kBanner);
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(bare.names().empty());
+}
+
+TEST(LapledgerBlanking, BlankoAloneShowsUsageAndTouchesNothing) {
+  ScratchDir game;
+  game.write("tracks/oval/records.txt", kRecords);
+  RunResult r = lapledger(game, {"BLANKO"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, kBanner);
+  EXPECT_EQ(r.err.rfind("usage: lapledger blanko NAME", 0), 0u) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+  EXPECT_EQ(game.names(), (std::vector<std::string>{"tracks"}));
+  EXPECT_EQ(game.names("tracks/oval"), (std::vector<std::string>{"records.txt"}));
+}
+
+// A game folder copied from DOS: every entry of TRACKS is blanked in listing
+// order, "." and ".." included, so the records files of TRACKS and of the
+// game folder are blanked too; RECORDS.CSV is left alone.
+TEST(LapledgerBlanking, BlankallOverAnUpperCaseDosGameFolder) {
+  ScratchDir game;
+  game.write("NASCAR2.EXE", "");
+  game.write("RECORDS.CSV", "last report");
+  game.write("RECORDS.TXT", "RACEO 1\r\nFASTT 1\r\n");
+  game.write("TRACKS/RECORDS.TXT", "RACET 2\r\nRACEO 2\r\n");
+  game.write("TRACKS/ATLANTA/RECORDS.TXT", kRecords);
+  game.write("TRACKS/ATLANTA/ATLANTA.TXT", "LENGT 1522\r\n");
+  game.write("TRACKS/BRISTOL/BRISTOL.TXT", "LENGT 533\r\n");
+  game.write("TRACKS/README.TXT", "RACEO stays here\r\n");
+  std::string expected = kBanner;  // the listing as it is before the run
+  for (const std::string& name : listing_order(game / "TRACKS")) expected += pair(name);
+  RunResult r = lapledger(game, {"blankall"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, expected);
+  EXPECT_EQ(r.err, "");
+
+  EXPECT_EQ(game.read("RECORDS.TXT"), "FASTT 1\r\n");
+  EXPECT_EQ(game.read("records.000"), "RACEO 1\r\nFASTT 1\r\n");
+  EXPECT_EQ(game.read("TRACKS/RECORDS.TXT"), "RACET 2\r\n");
+  EXPECT_EQ(game.read("TRACKS/records.000"), "RACET 2\r\nRACEO 2\r\n");
+  EXPECT_EQ(game.read("TRACKS/ATLANTA/RECORDS.TXT"), kBlanked);
+  EXPECT_EQ(game.read("TRACKS/ATLANTA/records.000"), kRecords);
+  EXPECT_EQ(game.read("TRACKS/README.TXT"), "RACEO stays here\r\n");
+  EXPECT_EQ(game.read("RECORDS.CSV"), "last report");
+  EXPECT_EQ(game.names(), (std::vector<std::string>{"NASCAR2.EXE", "RECORDS.CSV", "RECORDS.TXT", "TRACKS", "records.000"}));
+  EXPECT_EQ(game.names("TRACKS/BRISTOL"), (std::vector<std::string>{"BRISTOL.TXT"}));
+}
+
+// Failures leave records.txt as it was, leave no new file behind, are told
+// on standard error, and blankall goes on with the next entry. Under a
+// file-size limit the backup of a file with LF line ends still fits, but
+// its rewrite with CR LF does not.
+TEST(LapledgerBlanking, FailedBackupOrRewriteLeavesRecordsIntactAndGoesOn) {
+  ScratchDir game;
+  std::string lf_records;
+  for (int i = 0; i < 4000; ++i) lf_records += "RACET 31250\n";  // 48000 bytes, 52000 rewritten
+  game.write("tracks/big/records.txt", lf_records);
+  game.write("tracks/blocked/records.txt", kRecords);
+  std::filesystem::create_directories(game / "tracks/blocked/records.000");  // a backup cannot go there
+  game.write("tracks/small/records.txt", kRecords);
+
+  std::string expected = kBanner;
+  for (const std::string& name : listing_order(game / "tracks")) expected += pair(name);
+  // ulimit -f counts 512-byte blocks: 51200 bytes.
+  RunResult r = testing_support::run("/bin/sh", {"-c", "ulimit -f 100; exec \"$0\" blankall", lapledger_path()},
+                                     game.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, expected);
+  EXPECT_NE(r.err.find("lapledger: tracks/big/records.txt: cannot rewrite: "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("lapledger: tracks/blocked/records.txt: cannot back up as tracks/blocked/records.000: "),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+
+  EXPECT_EQ(game.read("tracks/big/records.txt"), lf_records);
+  EXPECT_EQ(game.read("tracks/big/records.000"), lf_records);
+  EXPECT_EQ(game.names("tracks/big"), (std::vector<std::string>{"records.000", "records.txt"}));
+  EXPECT_EQ(game.read("tracks/blocked/records.txt"), kRecords);
+  EXPECT_EQ(game.names("tracks/blocked"), (std::vector<std::string>{"records.000", "records.txt"}));
+  EXPECT_EQ(game.read("tracks/small/records.txt"), kBlanked);
+}
+
+// kill -9 at a sweep of moments of a blankall: every records.txt is then
+// either its old or its blanked content, never cut short or empty. The
+// sweep is spread over how long one whole run takes here; nothing is timed.
+TEST(LapledgerBlanking, KilledAtAnyMomentEveryRecordsFileIsOldOrBlanked) {
+  constexpr int kTracks = 60;
+  constexpr int kRounds = 40;
+  std::string records;
+  for (int i = 0; i < 300; ++i) records += "FASTT 30125\r\nRACEO 30900\r\nRACET 31250\r\n";
+  std::string blanked;
+  for (int i = 0; i < 300; ++i) blanked += kBlanked;
+  ScratchDir game;
+  auto reset = [&] {
+    std::filesystem::remove_all(game / "tracks");
+    for (int t = 0; t < kTracks; ++t) game.write("tracks/t" + std::to_string(t) + "/records.txt", records);
+  };
+
+  reset();
+  auto start = std::chrono::steady_clock::now();
+  lapledger(game, {"blankall"});
+  const auto whole_run = std::chrono::steady_clock::now() - start;
+
+  const std::string program = lapledger_path();
+  for (int round = 0; round < kRounds; ++round) {
+    reset();
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (chdir(game.path().c_str()) != 0) _exit(126);
+      dup2(open("/dev/null", O_WRONLY), 1);
+      execl(program.c_str(), program.c_str(), "blankall", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    std::this_thread::sleep_for(whole_run * round / kRounds);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    for (int t = 0; t < kTracks; ++t) {
+      const std::string folder = "tracks/t" + std::to_string(t);
+      const std::string now = game.read(folder + "/records.txt");
+      EXPECT_TRUE(now == records || now == blanked) << folder << " in round " << round << ": " << now.size()
+                                                    << " bytes";
+      if (game.exists(folder + "/records.000")) {
+        const std::string backup = game.read(folder + "/records.000");
+        EXPECT_EQ(backup, records) << folder << " in round " << round;
+      }
+    }
+  }
+}
