@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "lapledger_texts.h"
 #include "scratch.h"
 
 namespace {
@@ -13,18 +14,12 @@ namespace {
 using testing_support::RunResult;
 using testing_support::ScratchDir;
 
-const std::string kBanner =
-    "Lapledger - lap records report for the track folders of the game\n"
-    "Copyright (c) 2026 the Lapledger authors\n"
-    "Free software under the MIT License; you may copy and share it.\n"
-    "\n";
-const std::string kHeader = "Name,Type,RACET,(time),RACEO,(time),(%),BLAP,(time),(%),FASTT,(time),(%),RELS,Opp%\r\n";
-
-const std::string kDemoDescription = "LENGT 1522\r\nBLAP 30500\r\nRELS 2\r\nTTYPE 1\r\n";
-const std::string kDemoRecords = "FASTT 30125\r\nRACEO 30900\r\nRACET 31250\r\n";
-const std::string kDemoConsole =
-    " RACET 175.334mph(31.250) RACEO 177.320mph(30.900) BLAP 179.646mph(30.500) FASTT 181.882mph(30.125) RELS 2\n\n";
-const std::string kDemoCsv = ",1,175.334,31.250,177.320,30.900,98.880,179.646,30.500,97.600,181.882,30.125,96.400,2,0.987\r\n";
+using testing_support::kBanner;
+using testing_support::kDemoConsole;
+using testing_support::kDemoCsv;
+using testing_support::kDemoDescription;
+using testing_support::kDemoRecords;
+using testing_support::kHeader;
 
 RunResult lapledger(const ScratchDir& game, const std::vector<std::string>& args = {}) {
   return testing_support::run(testing_support::program_path("LAPLEDGER", LAPLEDGER_BUILT), args, game.path());
@@ -202,11 +197,8 @@ TEST(LapledgerReport, RecBatchReadsTheFixedFolder) {
   scratch.write("f/GAMES/N2I/demo.old.txt", "LENGT 1\r\n");  // not the stem's file
   scratch.write("f/GAMES/N2I/lone.rec", kDemoRecords);       // no description file
   scratch.write("f/GAMES/N2I/notes.txt", kDemoDescription);
-  const std::string script =
-      "mount -t tmpfs tmpfs /mnt && mkdir /mnt/f && mount --bind \"$0/f\" /mnt/f && cd \"$0/game\" && exec \"$1\" -X";
-  RunResult r = testing_support::run("/usr/bin/unshare", {"-m", "sh", "-c", script, scratch.path().string(),
-                                                          testing_support::program_path("LAPLEDGER", LAPLEDGER_BUILT)},
-                                     scratch.path());
+  RunResult r = testing_support::run_with_drive_f(testing_support::program_path("LAPLEDGER", LAPLEDGER_BUILT), {"-X"},
+                                                  scratch);
   if (r.status != 0 && r.out.empty()) GTEST_SKIP() << "no private mount namespace here: " << r.err;
 
   const std::string demo_console =

@@ -1,0 +1,26 @@
+// Test support: Lapledger's fixed output texts, and the demo track whose
+// figures the report tests check.
+#pragma once
+
+#include <string>
+
+namespace testing_support {
+
+inline const std::string kBanner =
+    "Lapledger - lap records report for the track folders of the game\n"
+    "Copyright (c) 2026 the Lapledger authors\n"
+    "Free software under the MIT License; you may copy and share it.\n"
+    "\n";
+inline const std::string kHeader =
+    "Name,Type,RACET,(time),RACEO,(time),(%),BLAP,(time),(%),FASTT,(time),(%),RELS,Opp%\r\n";
+
+// A track of length 1522 with its three record times, and the lines that
+// report it after the track name.
+inline const std::string kDemoDescription = "LENGT 1522\r\nBLAP 30500\r\nRELS 2\r\nTTYPE 1\r\n";
+inline const std::string kDemoRecords = "FASTT 30125\r\nRACEO 30900\r\nRACET 31250\r\n";
+inline const std::string kDemoConsole =
+    " RACET 175.334mph(31.250) RACEO 177.320mph(30.900) BLAP 179.646mph(30.500) FASTT 181.882mph(30.125) RELS 2\n\n";
+inline const std::string kDemoCsv =
+    ",1,175.334,31.250,177.320,30.900,98.880,179.646,30.500,97.600,181.882,30.125,96.400,2,0.987\r\n";
+
+}  // namespace testing_support
