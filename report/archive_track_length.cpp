@@ -37,9 +37,19 @@ struct SectionRecord {
 
 SectionRecord decode_record(const std::uint8_t* bytes) { return {get_i32(bytes + 8)}; }
 
-// Adds the member's sections to the sum; false when a read came up short.
+// One walk of an archive: the running sum, and how many more sections it
+// may read.
+struct Walk {
+  host::ByteSource& archive;
+  std::uint64_t sections_left;
+  float sum = 0;
+};
+
+// Adds the member's sections to the sum; false when a read came up short
+// or the walk has read all the sections it may.
 // Positions are 32-bit and wrap, the stored signed fields taken modulo 2^32.
-bool add_member_sections(host::ByteSource& archive, std::uint32_t offset, float& sum) {
+bool add_member_sections(Walk& walk, std::uint32_t offset) {
+  host::ByteSource& archive = walk.archive;
   std::uint8_t header_bytes[kHeaderSize];
   if (!archive::read_at(archive, offset, header_bytes, kHeaderSize)) return false;
   const TrackGeometryHeader header = decode_header(header_bytes);
@@ -49,12 +59,14 @@ bool add_member_sections(host::ByteSource& archive, std::uint32_t offset, float&
                                     std::uint32_t(header.section_count) +
                                 std::uint32_t(header.extra_size);
   for (std::int32_t j = 0; j < header.section_count; ++j) {
+    if (walk.sections_left == 0) return false;
+    --walk.sections_left;
     std::uint8_t entry[kTableEntrySize];
     if (!archive::read_at(archive, table + kTableEntrySize * std::uint32_t(j), entry, kTableEntrySize)) return false;
     std::uint8_t record_bytes[kSectionRecordSize];
     if (!archive::read_at(archive, records + archive::get_u32(entry), record_bytes, kSectionRecordSize)) return false;
     const SectionRecord record = decode_record(record_bytes);
-    sum = static_cast<float>(double(sum) + double(record.section_length) * kMilesPerLengthUnit);
+    walk.sum = static_cast<float>(double(walk.sum) + double(record.section_length) * kMilesPerLengthUnit);
   }
   return true;
 }
@@ -66,22 +78,25 @@ bool is_track_geometry_name(std::string_view member_name) {
   return mark != std::string::npos && mark >= 1;
 }
 
-float archive_track_length(host::ByteSource& archive) {
-  float sum = 0;
+float archive_track_length(host::ByteSource& archive, std::uint64_t archive_size) {
+  // Sound members do not overlap, so all their offset tables together fit
+  // in the archive, four bytes a section. Entries that name the same bytes
+  // again and again would otherwise read them once per entry.
+  Walk walk{archive, archive_size / kTableEntrySize};
   std::uint16_t entry_count = 0;
-  if (!archive::read_entry_count(archive, entry_count)) return sum;
+  if (!archive::read_entry_count(archive, entry_count)) return walk.sum;
   for (std::uint32_t k = 0; k < entry_count; ++k) {
     archive::ArchiveEntry entry;
     if (!archive::read_entry(archive, k, entry)) break;
-    if (is_track_geometry_name(entry.name) && !add_member_sections(archive, entry.offset, sum)) break;
+    if (is_track_geometry_name(entry.name) && !add_member_sections(walk, entry.offset)) break;
   }
-  return sum;
+  return walk.sum;
 }
 
 float archive_track_length(std::string_view dos_path) {
   host::InputFile file;
   if (!file.open(dos_path)) return -1.0f;
-  return archive_track_length(file);
+  return archive_track_length(file, file.size());
 }
 
 }  // namespace report

@@ -16,7 +16,7 @@ using testing_support::kUnitsPerMile;
 
 float sum_of(const std::string& archive_bytes) {
   testing_support::MemorySource source(archive_bytes);
-  return archive_track_length(source);
+  return archive_track_length(source, archive_bytes.size());
 }
 
 std::string with_section_count(std::string member, std::int32_t count) {
@@ -77,6 +77,15 @@ TEST(ArchiveTrackLength, SectionCountOfZeroOrLessAddsNothing) {
               1.0f)
         << count;
   }
+}
+
+TEST(ArchiveTrackLength, EntriesNamingTheSameMemberShareOneReadingBudget) {
+  // 300 entries at one offset (299 of size 0), each naming 100 one-mile
+  // sections: read in full that would be 30000 miles from 20 KB of archive.
+  std::vector<ArchiveMember> members(299, {"T.TRK", ""});
+  members.push_back({"T.TRK", geometry_member(std::vector<std::int32_t>(100, kUnitsPerMile))});
+  const std::string archive = testing_support::track_archive(members);
+  EXPECT_EQ(sum_of(archive), float(archive.size() / 4));
 }
 
 TEST(ArchiveTrackLength, ArchiveWithoutEntriesOrFileGivesZeroOrMinusOne) {
