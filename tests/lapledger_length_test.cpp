@@ -45,12 +45,12 @@ struct Track {
   std::string folder;
   std::optional<std::string> archive;  // bytes of the folder's .dat
   std::string description = kDemoDescription;
-  std::string extension_case = "lower";  // "upper": OVAL.TXT, OVAL.DAT, RECORDS.TXT
+  bool upper_case_files = false;  // OVAL.TXT, OVAL.DAT, RECORDS.TXT as copied from DOS
 };
 
 // A game folder without the game's executable, holding this one track.
 void add_track(const ScratchDir& game, const Track& track) {
-  const bool upper = track.extension_case == "upper";
+  const bool upper = track.upper_case_files;
   const std::string folder = "tracks/" + track.folder + "/";
   game.write(folder + track.folder + (upper ? ".TXT" : ".txt"), track.description);
   game.write(folder + (upper ? "RECORDS.TXT" : "records.txt"), kDemoRecords);
@@ -70,7 +70,7 @@ TEST(LapledgerLength, ArchiveSumThenTableWithoutTheGame) {
       {"table without an archive", {"atlanta", std::nullopt}, kAtlantaLine},
       {"unknown track takes the archive", {"oval", mile_and_a_half_archive()}, kMileAndAHalfLine},
       {"trailing blank matches no row", {"atlanta ", mile_and_a_half_archive()}, kMileAndAHalfLine},
-      {"upper-case DOS names", {"OVAL", mile_and_a_half_archive("OVAL.TRK"), kDemoDescription, "upper"}, kMileAndAHalfLine},
+      {"upper-case DOS names", {"OVAL", mile_and_a_half_archive("OVAL.TRK"), kDemoDescription, true}, kMileAndAHalfLine},
       {"two geometry members summed",
        {"oval", track_archive({{"A.TRK", geometry_member({kUnitsPerMile})},
                                {"B.TRK", geometry_member({kUnitsPerMile / 2})}})},
