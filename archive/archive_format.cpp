@@ -25,16 +25,20 @@ EntryBytes encode_entry(const ArchiveEntry& entry) {
   return bytes;
 }
 
+bool read_at(host::ByteSource& source, std::uint32_t position, std::uint8_t* bytes, std::size_t n) {
+  return source.seek(position) && source.read(bytes, n) == n;
+}
+
 bool read_entry_count(host::ByteSource& source, std::uint16_t& count) {
   std::uint8_t bytes[2];
-  if (!source.seek(0) || source.read(bytes, 2) != 2) return false;
+  if (!read_at(source, 0, bytes, 2)) return false;
   count = get_u16(bytes);
   return true;
 }
 
 bool read_entry(host::ByteSource& source, std::uint32_t k, ArchiveEntry& entry) {
   EntryBytes bytes;
-  if (!source.seek(entry_position(k)) || source.read(bytes.data(), kEntrySize) != kEntrySize) return false;
+  if (!read_at(source, entry_position(k), bytes.data(), kEntrySize)) return false;
   entry = decode_entry(bytes);
   return true;
 }

@@ -54,6 +54,10 @@ EntryBytes encode_entry(const ArchiveEntry& entry);
 // File position of directory entry k, in 32-bit arithmetic.
 constexpr std::uint32_t entry_position(std::uint32_t k) { return 2u + std::uint32_t(kEntrySize) * k; }
 
+// Reads exactly n bytes at a position; false when the seek fails or fewer
+// bytes come, which is how a short or damaged archive shows itself.
+bool read_at(host::ByteSource& source, std::uint32_t position, std::uint8_t* bytes, std::size_t n);
+
 // Reads entry_count at position 0; false when two bytes cannot be read.
 bool read_entry_count(host::ByteSource& source, std::uint16_t& count);
 // Reads entry k at its stated position; false on a short read.

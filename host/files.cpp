@@ -32,6 +32,12 @@ bool InputFile::seek(std::uint64_t position) {
   return false;
 }
 
+std::uint64_t InputFile::size() {
+  std::uint64_t length = 0;
+  if (file_ && !platform::file_size(file_, length)) error_ = platform::error_text();
+  return length;
+}
+
 bool InputFile::failed() const { return file_ && std::ferror(file_); }
 
 void InputFile::close() {

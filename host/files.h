@@ -26,6 +26,8 @@ class InputFile final : public ByteSource {
   bool is_open() const { return file_ != nullptr; }
   std::size_t read(void* buffer, std::size_t n) override;
   bool seek(std::uint64_t position) override;
+  // The file's length in bytes; 0 when it cannot be told.
+  std::uint64_t size();
   // True once a read has failed for a reason other than the end of the file.
   bool failed() const;
   void close();

@@ -96,6 +96,16 @@ TEST(Files, ReplacementKeepsNameAndModeAndIsAllOrNothing) {
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+TEST(Files, InputFileTellsItsSizeWhereverItReads) {
+  ScratchDir dir;
+  dir.write("t.dat", std::string(70000, 'x'));
+  InputFile in;
+  ASSERT_TRUE(in.open(dos(dir, "T.DAT")));
+  char byte;
+  ASSERT_TRUE(in.seek(69999) && in.read(&byte, 1) == 1);
+  EXPECT_EQ(in.size(), 70000u);
+}
+
 TEST(Files, CopyReplacesTheTarget) {
   ScratchDir dir;
   std::string big(200000, 'z');

@@ -19,6 +19,7 @@ void name_created(const std::string& native_path);
 std::FILE* open_read(const std::string& native_path);
 std::FILE* open_write(const std::string& native_path);
 bool seek(std::FILE* file, std::uint64_t position);
+bool file_size(std::FILE* file, std::uint64_t& size);
 
 // A new, uniquely named file in the folder of the target, open for writing.
 std::FILE* create_temp_beside(const std::string& native_target, std::string& temp_path);

@@ -1,9 +1,27 @@
 #include "report/track_length.h"
 
+#include <cstdint>
+
+#include "report/archive_track_length.h"
+#include "report/track_length_table.h"
+
 namespace report {
 
-// The length is used as read until the archive walk and the built-in
-// table are in place.
-float rederive_track_length(float length, std::optional<std::string_view>, std::string_view) { return length; }
+namespace {
+
+constexpr double kThousandthsPerMile = 1000.0;
+constexpr double kThousandthsPerTableUnit = 0.01;  // the table counts hundred-thousandths
+
+}  // namespace
+
+float rederive_track_length(float length, std::optional<std::string_view> archive_path, std::string_view track_name) {
+  if (archive_path) {
+    const float miles = archive_track_length(*archive_path);
+    if (miles > 0) length = static_cast<float>(double(miles) * kThousandthsPerMile);
+  }
+  const std::int32_t table_length = table_track_length(track_name);
+  if (table_length > 0) length = static_cast<float>(double(table_length) * kThousandthsPerTableUnit);
+  return length;
+}
 
 }  // namespace report

@@ -14,15 +14,12 @@ namespace {
 using testing_support::RunResult;
 using testing_support::ScratchDir;
 using lapledger_run::kBanner;
+using lapledger_run::kDemoConsole;
+using lapledger_run::kDemoCsv;
+using lapledger_run::kDemoDescription;
+using lapledger_run::kDemoRecords;
+using lapledger_run::kHeader;
 using lapledger_run::lapledger;
-
-const std::string kHeader = "Name,Type,RACET,(time),RACEO,(time),(%),BLAP,(time),(%),FASTT,(time),(%),RELS,Opp%\r\n";
-
-const std::string kDemoDescription = "LENGT 1522\r\nBLAP 30500\r\nRELS 2\r\nTTYPE 1\r\n";
-const std::string kDemoRecords = "FASTT 30125\r\nRACEO 30900\r\nRACET 31250\r\n";
-const std::string kDemoConsole =
-    " RACET 175.334mph(31.250) RACEO 177.320mph(30.900) BLAP 179.646mph(30.500) FASTT 181.882mph(30.125) RELS 2\n\n";
-const std::string kDemoCsv = ",1,175.334,31.250,177.320,30.900,98.880,179.646,30.500,97.600,181.882,30.125,96.400,2,0.987\r\n";
 
 // A game folder holding the game's executable, so lengths are used as read.
 void add_track(const ScratchDir& game, const std::string& folder, const std::string& description_name,
@@ -195,11 +192,8 @@ TEST(LapledgerReport, RecBatchReadsTheFixedFolder) {
   scratch.write("f/GAMES/N2I/demo.old.txt", "LENGT 1\r\n");  // not the stem's file
   scratch.write("f/GAMES/N2I/lone.rec", kDemoRecords);       // no description file
   scratch.write("f/GAMES/N2I/notes.txt", kDemoDescription);
-  const std::string script =
-      "mount -t tmpfs tmpfs /mnt && mkdir /mnt/f && mount --bind \"$0/f\" /mnt/f && cd \"$0/game\" && exec \"$1\" -X";
-  RunResult r = testing_support::run("/usr/bin/unshare", {"-m", "sh", "-c", script, scratch.path().string(),
-                                                          testing_support::program_path("LAPLEDGER", LAPLEDGER_BUILT)},
-                                     scratch.path());
+  RunResult r = testing_support::run_with_drive_f(lapledger_run::lapledger_path(), {"-X"},
+                                                  scratch);
   if (r.status != 0 && r.out.empty()) GTEST_SKIP() << "no private mount namespace here: " << r.err;
 
   const std::string demo_console =

@@ -61,6 +61,13 @@ bool seek(std::FILE* file, std::uint64_t position) {
   return fseeko(file, static_cast<off_t>(position), SEEK_SET) == 0;
 }
 
+bool file_size(std::FILE* file, std::uint64_t& size) {
+  struct stat info;
+  if (fstat(fileno(file), &info) != 0) return false;
+  size = static_cast<std::uint64_t>(info.st_size);
+  return true;
+}
+
 std::FILE* create_temp_beside(const std::string& native_target, std::string& temp_path) {
   std::size_t slash = native_target.find_last_of('/');
   std::string name = slash == std::string::npos ? native_target : native_target.substr(slash + 1);

@@ -118,6 +118,15 @@ RunResult run(const std::string& program, const std::vector<std::string>& args, 
   return result;
 }
 
+RunResult run_with_drive_f(const std::string& program, const std::vector<std::string>& args,
+                           const ScratchDir& scratch) {
+  const std::string script =
+      "mount -t tmpfs tmpfs /mnt && mkdir /mnt/f && mount --bind \"$0/f\" /mnt/f && cd \"$0/game\" && exec \"$@\"";
+  std::vector<std::string> unshare_args = {"-m", "sh", "-c", script, scratch.path().string(), program};
+  unshare_args.insert(unshare_args.end(), args.begin(), args.end());
+  return run("/usr/bin/unshare", unshare_args, scratch.path());
+}
+
 std::string program_path(const char* variable, const char* built) {
   const char* chosen = std::getenv(variable);
   return chosen && *chosen ? chosen : built;

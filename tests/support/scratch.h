@@ -45,6 +45,13 @@ struct RunResult {
 RunResult run(const std::string& program, const std::vector<std::string>& args,
               const std::filesystem::path& cwd, const std::vector<std::string>& env = {});
 
+// Runs the program in the folder game of the scratch folder, with the
+// scratch folder's f as drive f (/mnt/f), inside a private mount namespace.
+// Without such a namespace on this host the status is not 0 and nothing is
+// printed on standard output.
+RunResult run_with_drive_f(const std::string& program, const std::vector<std::string>& args,
+                           const ScratchDir& scratch);
+
 // The path of a built program: the environment variable (LAPLEDGER,
 // ARCSPLICE) wins, so the same tests can run another build of it.
 std::string program_path(const char* variable, const char* built);

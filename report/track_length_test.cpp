@@ -1,0 +1,30 @@
+#include "report/track_length.h"
+
+#include <gtest/gtest.h>
+
+#include "report/track_length_table.h"
+
+namespace report {
+
+TEST(TrackLengthTable, MatchesWholeFoldedNamesOnly) {
+  const struct {
+    const char* name;
+    std::int32_t length;
+  } cases[] = {
+      {"atlanta", 155692}, {"Atlanta", 155692}, {"ATLANTA", 155692}, {"nbristol", 56095}, {"texas", 149714},
+      {"wilkes", 63845},   {"atlanta ", 0},     {"atlant", 0},       {"xatlanta", 0},     {"", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(table_track_length(c.name), c.length) << '"' << c.name << '"';
+}
+
+TEST(RederiveTrackLength, TableWinsAndNothingElseReplacesTheLength) {
+  // The table's hundred-thousandths times 0.01, rounded to float.
+  EXPECT_EQ(rederive_track_length(1522.0f, std::nullopt, "texas"), 1497.14f);
+  EXPECT_EQ(rederive_track_length(1522.0f, std::nullopt, "ATLANTA"), 1556.92f);
+  EXPECT_EQ(rederive_track_length(1522.0f, std::nullopt, "oval"), 1522.0f);
+  // An archive that cannot be opened leaves the length, and the table still applies.
+  EXPECT_EQ(rederive_track_length(1522.0f, "no\\such\\oval.dat", "oval"), 1522.0f);
+  EXPECT_EQ(rederive_track_length(1522.0f, "no\\such\\texas.dat", "texas"), 1497.14f);
+}
+
+}  // namespace report
