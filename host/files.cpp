@@ -1,11 +1,26 @@
 #include "host/files.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "host/platform.h"
 
 namespace host {
+
+namespace {
+
+// Writes all n bytes; after the first failure nothing more is written.
+bool write_all(std::FILE* file, bool& ok, std::string& error, const void* data, std::size_t n) {
+  if (!file || !ok) return false;
+  if (std::fwrite(data, 1, n, file) == n) return true;
+  ok = false;
+  error = platform::error_text();
+  return false;
+}
+
+}  // namespace
 
 // --- InputFile ---
 
@@ -14,22 +29,63 @@ InputFile::~InputFile() { close(); }
 bool InputFile::open(std::string_view dos_path) {
   close();
   file_ = platform::open_read(platform::resolve(dos_path));
-  if (!file_) error_ = platform::error_text();
-  return file_ != nullptr;
+  if (!file_) {
+    error_ = platform::error_text();
+    return false;
+  }
+  std::setvbuf(file_, nullptr, _IONBF, 0);  // buffer_ does the buffering
+  if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
+  window_start_ = 0;
+  window_length_ = cursor_ = 0;
+  failed_ = false;
+  return true;
 }
 
 std::size_t InputFile::read(void* buffer, std::size_t n) {
   if (!file_) return 0;
-  std::size_t got = std::fread(buffer, 1, n, file_);
-  if (got < n && std::ferror(file_)) error_ = platform::error_text();
-  return got;
+  char* out = static_cast<char*>(buffer);
+  std::size_t done = 0;
+  while (done < n) {
+    if (cursor_ < window_length_) {
+      std::size_t take = std::min(n - done, window_length_ - cursor_);
+      std::memcpy(out + done, buffer_.get() + cursor_, take);
+      cursor_ += take;
+      done += take;
+      continue;
+    }
+    const std::uint64_t next = window_start_ + window_length_;
+    const std::size_t wanted = n - done;
+    // A large read goes straight to the caller's memory.
+    const bool direct = wanted >= kBufferSize;
+    std::size_t got = std::fread(direct ? out + done : buffer_.get(), 1, direct ? wanted : kBufferSize, file_);
+    window_start_ = direct ? next + got : next;
+    window_length_ = direct ? 0 : got;
+    cursor_ = 0;
+    if (direct) done += got;
+    if (got == 0 || (direct && got < wanted)) {
+      if (std::ferror(file_)) {
+        failed_ = true;
+        error_ = platform::error_text();
+      }
+      break;
+    }
+  }
+  return done;
 }
 
 bool InputFile::seek(std::uint64_t position) {
   if (!file_) return false;
-  if (platform::seek(file_, position)) return true;
-  error_ = platform::error_text();
-  return false;
+  if (position >= window_start_ && position - window_start_ <= window_length_) {
+    cursor_ = static_cast<std::size_t>(position - window_start_);
+    return true;
+  }
+  if (!platform::seek(file_, position)) {
+    error_ = platform::error_text();
+    return false;
+  }
+  window_start_ = position;
+  window_length_ = cursor_ = 0;
+  return true;
 }
 
 std::uint64_t InputFile::size() {
@@ -37,8 +93,6 @@ std::uint64_t InputFile::size() {
   if (file_ && !platform::file_size(file_, length)) error_ = platform::error_text();
   return length;
 }
-
-bool InputFile::failed() const { return file_ && std::ferror(file_); }
 
 void InputFile::close() {
   if (file_) std::fclose(file_);
@@ -62,13 +116,7 @@ bool OutputFile::create(std::string_view dos_path) {
   return true;
 }
 
-bool OutputFile::write(const void* data, std::size_t n) {
-  if (!file_ || !ok_) return false;
-  if (std::fwrite(data, 1, n, file_) == n) return true;
-  ok_ = false;
-  error_ = platform::error_text();
-  return false;
-}
+bool OutputFile::write(const void* data, std::size_t n) { return write_all(file_, ok_, error_, data, n); }
 
 bool OutputFile::close() {
   if (!file_) return ok_;
@@ -100,13 +148,7 @@ bool ReplacementFile::begin(std::string_view dos_target) {
   return true;
 }
 
-bool ReplacementFile::write(const void* data, std::size_t n) {
-  if (!file_ || !ok_) return false;
-  if (std::fwrite(data, 1, n, file_) == n) return true;
-  ok_ = false;
-  error_ = platform::error_text();
-  return false;
-}
+bool ReplacementFile::write(const void* data, std::size_t n) { return write_all(file_, ok_, error_, data, n); }
 
 bool ReplacementFile::commit() {
   if (!file_ || !ok_) {

@@ -14,7 +14,9 @@
 
 namespace host {
 
-// A file opened for binary reading, buffered.
+// A file opened for binary reading, through a buffer of its own: a seek
+// that lands inside what was read last costs no call to the host, which
+// keeps walks that hop about inside a small region of an archive cheap.
 class InputFile final : public ByteSource {
  public:
   InputFile() = default;
@@ -29,12 +31,21 @@ class InputFile final : public ByteSource {
   // The file's length in bytes; 0 when it cannot be told.
   std::uint64_t size();
   // True once a read has failed for a reason other than the end of the file.
-  bool failed() const;
+  bool failed() const { return failed_; }
   void close();
   const std::string& error() const { return error_; }
 
  private:
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
   std::FILE* file_ = nullptr;
+  std::unique_ptr<char[]> buffer_;
+  // buffer_ holds the bytes from window_start_ on, window_length_ of them;
+  // the host file's own position is always just past them.
+  std::uint64_t window_start_ = 0;
+  std::size_t window_length_ = 0;
+  std::size_t cursor_ = 0;
+  bool failed_ = false;
   std::string error_;
 };
 

@@ -106,6 +106,31 @@ TEST(Files, InputFileTellsItsSizeWhereverItReads) {
   EXPECT_EQ(in.size(), 70000u);
 }
 
+TEST(Files, InputSeeksAndReadsAnywhere) {
+  ScratchDir dir;
+  std::string bytes;
+  for (int i = 0; i < 200000; ++i) bytes += char(i * 7 + i / 251);
+  dir.write("data", bytes);
+  InputFile in;
+  ASSERT_TRUE(in.open(dos(dir, "DATA")));
+  EXPECT_EQ(in.size(), bytes.size());
+  // In the window read last, before it, past it, straddling the end of the
+  // file and beyond it, small reads and ones larger than the buffer.
+  struct Step {
+    std::uint64_t at;
+    std::size_t n;
+  } steps[] = {{0, 10}, {5, 3}, {65530, 20}, {100, 70000}, {70100, 5}, {199990, 50},
+               {150000, 1}, {140000, 9}, {300000, 4}, {0, 200000}, {65536, 65536}};
+  for (const Step& step : steps) {
+    ASSERT_TRUE(in.seek(step.at));
+    std::string got(step.n, '\0');
+    got.resize(in.read(got.data(), step.n));
+    std::string want = step.at < bytes.size() ? bytes.substr(step.at, step.n) : "";
+    EXPECT_EQ(got, want) << step.at << "+" << step.n;
+  }
+  EXPECT_FALSE(in.failed());
+}
+
 TEST(Files, CopyReplacesTheTarget) {
   ScratchDir dir;
   std::string big(200000, 'z');

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <list>
 #include <unordered_map>
-#include <unordered_set>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -17,20 +17,22 @@ namespace {
 
 struct FolderIndex {
   std::string key;  // the folder's path, lexically normalised
-  std::unordered_set<std::string> names;
-  // Folded name -> first name in byte order with that folding.
-  std::unordered_map<std::string, std::string> by_folded;
+  // Folded name -> the names with that folding, in byte order, so that a
+  // removal needs no second reading of the folder.
+  std::unordered_map<std::string, std::set<std::string>> by_folded;
 
-  void add(const std::string& name) {
-    names.insert(name);
-    auto [slot, inserted] = by_folded.try_emplace(to_lower_ascii(name), name);
-    if (!inserted && name < slot->second) slot->second = name;
+  void add(const std::string& name) { by_folded[to_lower_ascii(name)].insert(name); }
+  void remove(const std::string& name) {
+    auto names = by_folded.find(to_lower_ascii(name));
+    if (names == by_folded.end()) return;
+    names->second.erase(name);
+    if (names->second.empty()) by_folded.erase(names);
   }
   std::string match(std::string_view name) const {
-    std::string wanted(name);
-    if (names.count(wanted)) return wanted;
-    auto found = by_folded.find(to_lower_ascii(name));
-    return found == by_folded.end() ? "" : found->second;
+    auto names = by_folded.find(to_lower_ascii(name));
+    if (names == by_folded.end()) return "";
+    std::string exact(name);
+    return names->second.count(exact) ? exact : *names->second.begin();
   }
 };
 
@@ -75,7 +77,7 @@ FolderIndex* cached(const std::string& key) {
 const FolderIndex* read_folder(const std::string& folder, std::string key) {
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return nullptr;
-  FolderIndex index{std::move(key), {}, {}};
+  FolderIndex index{std::move(key), {}};
   while (dirent* entry = readdir(dir)) index.add(entry->d_name);
   closedir(dir);
   if (cache.size() == kFoldersKept) cache.pop_front();
@@ -111,8 +113,9 @@ void note_created(const std::string& path) {
 
 void note_removed(const std::string& path) {
   auto [folder, name] = split_last(path);
-  std::string keys[] = {normalise(folder), normalise(path)};  // its folder, and itself if a folder
-  cache.remove_if([&](const FolderIndex& index) { return index.key == keys[0] || index.key == keys[1]; });
+  const std::string itself = normalise(path);  // when it was a folder
+  cache.remove_if([&](const FolderIndex& index) { return index.key == itself; });
+  if (FolderIndex* index = cached(normalise(folder))) index->remove(name);
 }
 
 }  // namespace host::posix
