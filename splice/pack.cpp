@@ -37,8 +37,7 @@ std::int16_t pack_folder(std::string_view archive_path, std::string_view source_
   const std::string_view wanted = pattern && !pattern->empty() ? *pattern : "*.*";
   const std::vector<host::FileListing> files = host::list_ordinary_files(folder, wanted);
   if (files.empty()) return 0;
-  if (files.size() > archive::kMaxMembers)
-    return failure(kTooManyMembers, "more than 2427 files to pack", error);
+  if (files.size() > archive::kMaxMembers) return failure(kTooManyMembers, "more than 2427 files to pack", error);
   std::vector<archive::MemberSpec> members;
   if (std::optional<std::string> unfit = plan_members(files, members))
     return failure(kArchiveUncreatable, *unfit, error);

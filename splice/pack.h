@@ -11,7 +11,7 @@ namespace splice {
 
 // Result codes of pack_folder; a count of members packed is 1 or more, and
 // 0 means no file matched (nothing is written then).
-constexpr std::int16_t kTooManyMembers = -1;     // the directory would not fit its block
+constexpr std::int16_t kTooManyMembers = -1;      // the directory would not fit its block
 constexpr std::int16_t kArchiveUncreatable = -4;  // also a folder that does not fit the format
 constexpr std::int16_t kArchiveUnwritable = -5;
 

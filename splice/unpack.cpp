@@ -41,13 +41,13 @@ std::int16_t unpack_archive(std::string_view archive_path, std::string_view targ
     host::OutputFile member;
     if (!member.create(output_path))
       return failure(kMemberUncreatable,
-                  "cannot create member file " + host::native_path(output_path) + ": " + member.error(), error);
+                     "cannot create member file " + host::native_path(output_path) + ": " + member.error(), error);
     if (!archive.seek(entry.offset)) return failure(kArchiveUnreadable, "cannot position: " + archive.error(), error);
     // A member whose last bytes are lost when it is closed is as incomplete
     // as one whose write failed.
     if (!copy_member(archive, member, entry.size) || !member.close())
       return failure(kMemberUnwritable,
-                  "cannot write member file " + host::native_path(output_path) + ": " + member.error(), error);
+                     "cannot write member file " + host::native_path(output_path) + ": " + member.error(), error);
     ++written;
   }
   return written;
