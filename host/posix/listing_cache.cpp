@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -24,8 +25,9 @@ struct FolderId {
 struct FolderIndex {
   std::string key;  // the folder's path, lexically normalised
   FolderId id;
-  // Folded name -> first on-disk name in byte order with that folding.
-  std::unordered_map<std::string, std::string> by_folded;
+  // Folded name -> the on-disk names with that folding, in byte order, so
+  // that a removal can be applied without reading the folder again.
+  std::unordered_map<std::string, std::set<std::string>> by_folded;
 };
 
 // A handful of folders is all a run revisits: the track scan goes through
@@ -81,12 +83,9 @@ const FolderIndex* index_folder(const std::string& folder) {
   forget(key);  // the path now names another folder
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return nullptr;
-  std::vector<std::string> names;
-  while (dirent* entry = readdir(dir)) names.emplace_back(entry->d_name);
-  closedir(dir);
-  std::sort(names.begin(), names.end());
   FolderIndex index{std::move(key), id, {}};
-  for (std::string& name : names) index.by_folded.try_emplace(to_lower_ascii(name), std::move(name));
+  while (dirent* entry = readdir(dir)) index.by_folded[to_lower_ascii(entry->d_name)].insert(entry->d_name);
+  closedir(dir);
   if (cache.size() == kFoldersKept) cache.pop_front();
   cache.push_back(std::move(index));
   return &cache.back();
@@ -109,7 +108,7 @@ std::string find_folded(const std::string& folder, std::string_view name) {
   const FolderIndex* index = index_folder(folder);
   if (!index) return "";
   auto found = index->by_folded.find(to_lower_ascii(name));
-  return found == index->by_folded.end() ? "" : found->second;
+  return found == index->by_folded.end() ? "" : *found->second.begin();
 }
 
 void note_created(const std::string& path) {
@@ -117,11 +116,8 @@ void note_created(const std::string& path) {
   split_last(path, folder, name);
   FolderId id;
   if (!folder_id(folder, id)) return;
-  for (FolderIndex& index : cache) {
-    if (!(index.id == id)) continue;
-    auto [slot, inserted] = index.by_folded.try_emplace(to_lower_ascii(name), name);
-    if (!inserted && name < slot->second) slot->second = name;
-  }
+  for (FolderIndex& index : cache)
+    if (index.id == id) index.by_folded[to_lower_ascii(name)].insert(name);
 }
 
 void note_removed(const std::string& path) {
@@ -130,9 +126,14 @@ void note_removed(const std::string& path) {
   forget(normalise(path));  // the path itself, when it was a folder
   FolderId id;
   if (!folder_id(folder, id)) return;
-  // Another name of the same folding may take its place: read it anew.
-  cache.erase(std::remove_if(cache.begin(), cache.end(), [&](const FolderIndex& index) { return index.id == id; }),
-              cache.end());
+  // Another name of the same folding, if any, takes its place.
+  for (FolderIndex& index : cache) {
+    if (!(index.id == id)) continue;
+    auto names = index.by_folded.find(to_lower_ascii(name));
+    if (names == index.by_folded.end()) continue;
+    names->second.erase(name);
+    if (names->second.empty()) index.by_folded.erase(names);
+  }
 }
 
 }  // namespace host::posix
