@@ -73,6 +73,18 @@ TEST(Files, CreateAfterAnEarlierLookupSeesTheNewName) {
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"New.txt", "x"}));
 }
 
+TEST(Files, RemovalLetsTheNextMatchingNameTakeOver) {
+  ScratchDir dir;
+  dir.write("A.TXT", "upper");
+  dir.write("a.Txt", "mixed");
+  EXPECT_EQ(read_all(dos(dir, "a.txt")), "upper");  // the folder is now indexed
+  EXPECT_TRUE(remove_file(dos(dir, "a.txt")));
+  EXPECT_EQ(read_all(dos(dir, "a.txt")), "mixed");
+  EXPECT_TRUE(remove_file(dos(dir, "A.TXT")));
+  EXPECT_FALSE(exists(dos(dir, "a.txt")));
+  EXPECT_TRUE(dir.names().empty());
+}
+
 TEST(Files, ReplacementKeepsNameAndModeAndIsAllOrNothing) {
   ScratchDir dir;
   dir.write("RECORDS.TXT", "old");

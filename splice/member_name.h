@@ -1,0 +1,30 @@
+// The name under which an unpacked member comes out: its lower-cased name,
+// or, for a member of the track being renamed, the new track name followed
+// by the part of the name from its first ".".
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace splice {
+
+class TrackRename {
+ public:
+  // Renames nothing without a source track name. The source name matches
+  // without regard to case; the destination name is used as typed.
+  TrackRename(std::optional<std::string_view> source_track, std::optional<std::string_view> destination_track);
+
+  // The output name for a member name that is already lower-cased.
+  std::string output_name(std::string_view lowered_name) const;
+
+ private:
+  std::string source_key_;  // the lower-cased source name and ".", or empty
+  std::string destination_name_;
+};
+
+// Whether a name names a file inside the target folder: not empty, not
+// "." or "..", and without a separator or drive colon that would lead out.
+bool stays_in_folder(std::string_view output_name);
+
+}  // namespace splice

@@ -1,0 +1,128 @@
+// unpack_archive on real files: member files, result codes, the 0xFF fill
+// and names that match existing files without regard to case.
+#include "splice/unpack.h"
+
+#include <gtest/gtest.h>
+
+#include "archive_bytes.h"
+#include "scratch.h"
+
+namespace splice {
+
+using testing_support::packed_archive;
+using testing_support::raw_archive;
+using testing_support::RawEntry;
+using testing_support::ScratchDir;
+
+namespace {
+
+std::string path_in(const ScratchDir& dir, const std::string& relative) { return (dir / relative).string(); }
+
+std::int16_t unpack(const ScratchDir& dir, std::optional<std::string_view> filter = std::nullopt,
+                    std::optional<std::string_view> source_track = std::nullopt,
+                    std::optional<std::string_view> destination_track = std::nullopt) {
+  return unpack_archive(path_in(dir, "a.dat"), path_in(dir, "out"), filter, source_track, destination_track);
+}
+
+}  // namespace
+
+TEST(UnpackArchive, WritesEveryMemberUnderItsLowerCasedName) {
+  ScratchDir dir;
+  dir.write("out/keep", "");
+  // Members out of order, one of size 0, kind and alt_size of no meaning.
+  const std::string body = "WALLatlanta-track";
+  dir.write("a.dat", raw_archive(3,
+                                 {{"ATLANTA.TRK", 13, 2 + 81 + 4, 9, 77},
+                                  {"EMPTY.TXT", 0, 2 + 81 + 4, 5, 5},
+                                  {"Wall.Txt", 4, 2 + 81, 0, 0}},
+                                 body));
+  EXPECT_EQ(unpack(dir), 3);
+  EXPECT_EQ(dir.names("out"), (std::vector<std::string>{"atlanta.trk", "empty.txt", "keep", "wall.txt"}));
+  EXPECT_EQ(dir.read("out/atlanta.trk"), "atlanta-track");
+  EXPECT_EQ(dir.read("out/empty.txt"), "");
+  EXPECT_EQ(dir.read("out/wall.txt"), "WALL");
+}
+
+TEST(UnpackArchive, FilterAndRenameCompareWithoutRegardToCase) {
+  ScratchDir dir;
+  dir.write("out/.keep", "");
+  dir.write("a.dat", packed_archive({{"ATLANTA.TRK", "1"}, {"atlanta.txt", "2"}, {"WALL.TRK", "3"}}));
+  EXPECT_EQ(unpack(dir, "TRK", "ATLANTA", "Bristol"), 2);
+  EXPECT_EQ(dir.names("out"), (std::vector<std::string>{".keep", "Bristol.trk", "wall.trk"}));
+}
+
+TEST(UnpackArchive, MemberReplacesAFileOfTheSameNameInAnyCase) {
+  ScratchDir dir;
+  dir.write("out/Bristol.trk", "old and longer");
+  dir.write("a.dat", packed_archive({{"BRISTOL.TRK", "new"}, {"bristol.TRK", "newer"}}));
+  EXPECT_EQ(unpack(dir), 2);  // both written and counted; the later one wins
+  EXPECT_EQ(dir.names("out"), (std::vector<std::string>{"Bristol.trk"}));
+  EXPECT_EQ(dir.read("out/Bristol.trk"), "newer");
+}
+
+TEST(UnpackArchive, BytesPastTheEndComeOutAs0xFF) {
+  ScratchDir dir;
+  dir.write("out/.keep", "");
+  // One member starts past the end; the other runs past it across more than
+  // one copy block.
+  const std::uint32_t start = 2 + 54;
+  const std::string present(70000, 'x');
+  dir.write("a.dat", raw_archive(2, {{"GONE.TRK", 5, 1000000}, {"LONG.TRK", 200000, start}}, present));
+  EXPECT_EQ(unpack(dir), 2);
+  EXPECT_EQ(dir.read("out/gone.trk"), std::string(5, '\xFF'));
+  EXPECT_EQ(dir.read("out/long.trk"), present + std::string(200000 - present.size(), '\xFF'));
+}
+
+TEST(UnpackArchive, ResultCodes) {
+  const std::string one_member = raw_archive(1, {{"A.TRK", 1, 29}}, "a");
+  const struct {
+    const char* what;
+    std::string archive;  // empty: none
+    bool folder_exists;
+    std::int16_t result;
+    std::vector<std::string> written;
+  } cases[] = {
+      {"no archive", "", true, kArchiveUnopenable, {}},
+      {"entry_count 0", raw_archive(0, {}), true, 0, {}},
+      {"entry_count 32768", raw_archive(32768, {{"A.TRK", 1, 29}}, "a"), true, 0, {}},
+      {"entry_count 65535", raw_archive(65535, {{"A.TRK", 1, 29}}, "a"), true, 0, {}},
+      {"shorter than entry_count", "\x01", true, kArchiveUnreadable, {}},
+      {"directory ends early",
+       raw_archive(3, {{"A.TRK", 0, 0}, {"B.TRK", 0, 0}}, "xx"),
+       true,
+       kArchiveUnreadable,
+       {"a.trk", "b.trk"}},
+      {"name that climbs out",
+       raw_archive(2, {{"A.TRK", 0, 0}, {"../EVIL", 0, 0}}),
+       true,
+       kMemberUncreatable,
+       {"a.trk"}},
+      {"name with a drive", raw_archive(1, {{"C:EVIL", 0, 0}}), true, kMemberUncreatable, {}},
+      {"empty name", raw_archive(1, {{"", 0, 0}}), true, kMemberUncreatable, {}},
+      {"no target folder", one_member, false, kMemberUncreatable, {}},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    if (!c.archive.empty()) dir.write("a.dat", c.archive);
+    if (c.folder_exists) dir.write("out/.keep", "");
+    EXPECT_EQ(unpack(dir), c.result) << c.what;
+    if (c.folder_exists) {
+      std::vector<std::string> written = c.written;
+      written.insert(written.begin(), ".keep");
+      EXPECT_EQ(dir.names("out"), written) << c.what;
+    }
+    EXPECT_FALSE(dir.exists("evil") || dir.exists("EVIL")) << c.what;
+  }
+}
+
+TEST(UnpackArchive, BytesLostWhenTheMemberFileIsClosedFailTheUnpacking) {
+  // /dev/full takes every write into the buffer and refuses it on the flush.
+  ScratchDir dir;
+  dir.write("a.dat", packed_archive({{"FULL", std::string(100, 'f')}}));
+  std::string error;
+  EXPECT_EQ(unpack_archive(path_in(dir, "a.dat"), "/dev", std::nullopt, std::nullopt, std::nullopt, &error),
+            kMemberUnwritable);
+  EXPECT_EQ(error, "cannot write member file /dev/full: No space left on device");
+}
+
+}  // namespace splice

@@ -1,0 +1,30 @@
+// What Arcsplice's end-to-end tests share: running the built program with
+// TMP unset unless a test sets it, and the two tracks of the merge table.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "archive_bytes.h"
+#include "scratch.h"
+
+namespace arcsplice_test {
+
+using testing_support::Member;
+using testing_support::packed_archive;
+
+inline testing_support::RunResult arcsplice(const testing_support::ScratchDir& dir,
+                                            const std::vector<std::string>& args,
+                                            const std::vector<std::string>& env = {"TMP"}) {
+  return testing_support::run(testing_support::program_path("ARCSPLICE", ARCSPLICE_BUILT), args, dir.path(), env);
+}
+
+// The destination track and the source track, each with a WALL.TXT.
+const Member kBristolTrack{"BRISTOL.TRK", "bristol track bytes"};
+const Member kBristolWall{"WALL.TXT", "bristol wall"};
+const Member kAtlantaTrack{"ATLANTA.TRK", "atlanta track, longer than bristol's"};
+const Member kAtlantaWall{"WALL.TXT", "atlanta wall"};
+const std::string kBristol = packed_archive({kBristolTrack, kBristolWall});
+const std::string kAtlanta = packed_archive({kAtlantaTrack, kAtlantaWall});
+
+}  // namespace arcsplice_test

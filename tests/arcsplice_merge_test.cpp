@@ -1,0 +1,175 @@
+// Arcsplice end to end: the built program merging real archives in scratch
+// folders, every byte of the rewritten destination, stdout and the exit
+// status compared.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "arcsplice_fixtures.h"
+
+namespace {
+
+using namespace arcsplice_test;
+using testing_support::raw_archive;
+using testing_support::RunResult;
+using testing_support::ScratchDir;
+
+using Names = std::vector<std::string>;
+
+const std::string kUsage =
+    "Arcsplice - merges one track archive of the game into another\n"
+    "Copyright (c) 2026 the Arcsplice authors\n"
+    "Free software under the MIT License; you may copy and share it.\n"
+    "\n"
+    "Arcsplice args : <SrcDATName> <DstDATName> [SrcTrkName] [DstTrkName]\n";
+
+void expect_merged(const RunResult& r, const std::string& temp_folder) {
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, temp_folder);
+  EXPECT_EQ(r.err, "");
+}
+
+}  // namespace
+
+TEST(ArcspliceMerge, UsageWithFewerThanTwoArguments) {
+  for (const Names& args : {Names{}, Names{"atlanta.dat"}}) {
+    ScratchDir dir;
+    dir.write("atlanta.dat", kAtlanta);
+    RunResult r = arcsplice(dir, args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, kUsage);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(dir.names(), Names{"atlanta.dat"});
+  }
+}
+
+TEST(ArcspliceMerge, MergeTable) {
+  const std::string plain = packed_archive({kAtlantaTrack, kBristolTrack, kAtlantaWall});
+  const struct {
+    const char* what;
+    Names args;
+    std::string destination;  // what it holds afterwards
+  } cases[] = {
+      {"plain", {"atlanta.dat", "BRISTOL.DAT"}, plain},
+      {"plain, third argument ignored", {"atlanta.dat", "BRISTOL.DAT", "atlanta"}, plain},
+      {"plain, five arguments", {"atlanta.dat", "BRISTOL.DAT", "atlanta", "bristol", "x"}, plain},
+      {"renaming", {"atlanta.dat", "BRISTOL.DAT", "atlanta", "bristol"}, packed_archive({kBristolTrack, kBristolWall})},
+      {"renaming into a new destination",
+       {"atlanta.dat", "NEW.DAT", "ATLANTA", "Bristol"},
+       packed_archive({{"BRISTOL.TRK", kAtlantaTrack.bytes}, kAtlantaWall})},
+      {"plain into a new destination", {"atlanta.dat", "NEW.DAT"}, kAtlanta},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    dir.write("atlanta.dat", kAtlanta);
+    dir.write("BRISTOL.DAT", kBristol);
+    RunResult r = arcsplice(dir, c.args);
+    expect_merged(r, "./dir2");
+    EXPECT_EQ(dir.read(c.args[1]), c.destination) << c.what;
+    EXPECT_EQ(dir.read("atlanta.dat"), kAtlanta) << c.what;
+    Names expected_names{"BRISTOL.DAT", "atlanta.dat"};
+    if (c.args[1] == "NEW.DAT") expected_names.insert(expected_names.begin() + 1, "NEW.DAT");
+    EXPECT_EQ(dir.names(), expected_names) << c.what;
+  }
+}
+
+TEST(ArcspliceMerge, WorkedExampleIntoANewDestination) {
+  ScratchDir dir;
+  // The source lists B.TXT first and stores it last, with other kinds.
+  const std::string a(100, 'A'), b(50, 'B');
+  dir.write("source.dat", raw_archive(2, {{"b.txt", 50, 56 + 100, 1, 0}, {"A.TRK", 100, 56, 2, 7}}, a + b));
+  std::filesystem::create_directory(dir / "sub");
+  expect_merged(arcsplice(dir, {"source.dat", "sub/copy.dat"}), "sub/dir2");
+
+  const std::string expected = std::string("\x02\x00", 2) +
+                               // kind 5, size 100, alt_size 100, "A.TRK", offset 56
+                               std::string("\x05\x00\x64\x00\x00\x00\x64\x00\x00\x00", 10) + "A.TRK" +
+                               std::string(8, '\0') + std::string("\x38\x00\x00\x00", 4) +
+                               // kind 5, size 50, alt_size 50, "B.TXT", offset 156
+                               std::string("\x05\x00\x32\x00\x00\x00\x32\x00\x00\x00", 10) + "B.TXT" +
+                               std::string(8, '\0') + std::string("\x9C\x00\x00\x00", 4) + a + b;
+  ASSERT_EQ(expected.size(), 206u);
+  EXPECT_EQ(dir.read("sub/copy.dat"), expected);
+  EXPECT_EQ(dir.names("sub"), Names{"copy.dat"});
+}
+
+TEST(ArcspliceMerge, OddArchivesComeOutInTheWriterLayout) {
+  const std::string bristol_odd = raw_archive(2, {{"wall.txt", 12, 56 + 19, 0, 1}, {"Bristol.Trk", 19, 56, 9, 0}},
+                                              kBristolTrack.bytes + kBristolWall.bytes);
+  const std::string normalised = kBristol;
+  const struct {
+    const char* what;
+    std::string source;
+    std::string destination;  // absent when empty
+    std::string merged;       // absent when empty
+  } cases[] = {
+      {"kind and alt_size of any value, names in any case", bristol_odd, "", normalised},
+      {"members of size 0", raw_archive(3, {{"Z.TXT", 0, 83}, {"A.TRK", 2, 83}, {"M.TXT", 0, 83 + 2}}, "aa"), "",
+       packed_archive({{"A.TRK", "aa"}, {"M.TXT", ""}, {"Z.TXT", ""}})},
+      {"offsets past the end", raw_archive(2, {{"A.TRK", 3, 56}, {"B.TRK", 4, 5000}}, "a"), "",
+       packed_archive({{"A.TRK", "a\xFF\xFF"}, {"B.TRK", "\xFF\xFF\xFF\xFF"}})},
+      {"source with entry_count 0", raw_archive(0, {}), bristol_odd, normalised},
+      {"source with entry_count 32768", raw_archive(32768, {{"A.TRK", 1, 29}}, "a"), bristol_odd, normalised},
+      {"nothing in either", raw_archive(0, {}), "", ""},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    dir.write("src.dat", c.source);
+    if (!c.destination.empty()) dir.write("dst.dat", c.destination);
+    expect_merged(arcsplice(dir, {"src.dat", "dst.dat"}), "./dir2");
+    if (c.merged.empty()) {
+      EXPECT_EQ(dir.names(), Names{"src.dat"}) << c.what;
+    } else {
+      EXPECT_EQ(dir.read("dst.dat"), c.merged) << c.what;
+      EXPECT_EQ(dir.names(), (Names{"dst.dat", "src.dat"})) << c.what;
+    }
+  }
+}
+
+TEST(ArcspliceMerge, TemporaryFolderPlace) {
+  const struct {
+    const char* what;
+    const char* tmp;        // relative to the scratch folder; nullptr: unset
+    const char* taken_dir;  // a folder in the way
+    const char* taken_file;
+    const char* printed;  // relative to the scratch folder when TMP is used
+  } cases[] = {
+      {"TMP unset", nullptr, nullptr, nullptr, "game/dir2"},
+      {"TMP an existing folder", "temp", nullptr, nullptr, "temp/dir2"},
+      {"TMP a missing folder", "missing", nullptr, nullptr, "game/dir2"},
+      {"dir2 taken by a folder", nullptr, "game/dir2", nullptr, "game/dir3"},
+      {"dir2 taken by a file", nullptr, nullptr, "game/dir2", "game/dir3"},
+      {"DIR2 taken in another case", "temp", nullptr, "temp/DIR2", "temp/dir3"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    dir.write("atlanta.dat", kAtlanta);
+    dir.write("game/BRISTOL.DAT", kBristol);
+    dir.write("temp/.keep", "");
+    if (c.taken_dir) dir.write(std::string(c.taken_dir) + "/inside", "x");
+    if (c.taken_file) dir.write(c.taken_file, "x");
+    Names before_game = dir.names("game"), before_temp = dir.names("temp");
+    std::vector<std::string> env{"TMP"};
+    if (c.tmp) env = {"TMP=" + (dir / c.tmp).string()};
+    RunResult r = arcsplice(dir, {"atlanta.dat", "game\\BRISTOL.DAT"}, env);
+    std::string printed = c.tmp && std::string(c.printed).starts_with("temp") ? (dir / c.printed).string() : c.printed;
+    expect_merged(r, printed);
+    EXPECT_EQ(dir.read("game/BRISTOL.DAT"), packed_archive({kAtlantaTrack, kBristolTrack, kAtlantaWall})) << c.what;
+    EXPECT_EQ(dir.names("game"), before_game) << c.what;
+    EXPECT_EQ(dir.names("temp"), before_temp) << c.what;
+  }
+}
+
+TEST(ArcspliceMerge, DestinationTypedInAnotherCaseReplacesTheFileOnDisk) {
+  ScratchDir dir;
+  dir.write("atlanta.dat", kAtlanta);
+  dir.write("BRISTOL.DAT", kBristol);
+  ASSERT_EQ(chmod((dir / "BRISTOL.DAT").c_str(), 0640), 0);
+  expect_merged(arcsplice(dir, {"ATLANTA.DAT", "bristol.dat"}), "./dir2");
+  EXPECT_EQ(dir.names(), (Names{"BRISTOL.DAT", "atlanta.dat"}));
+  EXPECT_EQ(dir.read("BRISTOL.DAT"), packed_archive({kAtlantaTrack, kBristolTrack, kAtlantaWall}));
+  struct stat st;
+  ASSERT_EQ(stat((dir / "BRISTOL.DAT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}

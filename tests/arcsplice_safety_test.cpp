@@ -1,0 +1,122 @@
+// Arcsplice end to end when a merge cannot complete: it is abandoned with
+// exit status 1 and one line on standard error, the destination stays byte
+// for byte as it was, and nothing is left behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+
+#include "arcsplice_fixtures.h"
+
+namespace {
+
+using namespace arcsplice_test;
+using testing_support::raw_archive;
+using testing_support::RunResult;
+using testing_support::ScratchDir;
+
+// Every file and folder below the scratch folder, with its bytes.
+std::map<std::string, std::string> snapshot(const ScratchDir& dir) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+    std::string relative = std::filesystem::relative(entry.path(), dir.path()).string();
+    tree[relative] = entry.is_directory() ? "<folder>" : testing_support::read_file(entry.path());
+  }
+  return tree;
+}
+
+}  // namespace
+
+TEST(ArcspliceSafety, AbandonedMergeChangesNothing) {
+  const std::string kFolder = "<folder>";  // a folder in the archive's place
+  const struct {
+    const char* what;
+    std::optional<std::string> source;       // atlanta.dat, absent when none
+    std::optional<std::string> destination;  // BRISTOL.DAT
+    const char* error;                       // after "arcsplice: "
+    std::vector<std::string> track_names = {};
+  } cases[] = {
+      {"source cannot be opened", std::nullopt, kBristol, "atlanta.dat: cannot open: No such file or directory"},
+      {"source directory ends early", raw_archive(3, {{"A.TRK", 0, 0}, {"B.TRK", 0, 0}}), kBristol,
+       "atlanta.dat: directory ends early"},
+      {"destination directory ends early", kAtlanta, kBristol.substr(0, 40), "BRISTOL.DAT: directory ends early"},
+      {"destination too short for entry_count", kAtlanta, "\x01", "BRISTOL.DAT: directory ends early"},
+      {"destination cannot be read", kAtlanta, kFolder, "BRISTOL.DAT: cannot read: Is a directory"},
+      {"source member that would leave the folder", packed_archive({kAtlantaTrack, {"../EVIL", "x"}}), kBristol,
+       "atlanta.dat: member name \"../evil\" would leave the folder"},
+      {"source claiming more than 4 GiB - 1 bytes",
+       raw_archive(2, {{"A.TRK", 0x80000000u, 56}, {"B.TRK", 0x80000000u, 56}}), kBristol,
+       "atlanta.dat: its members add up to more than 4 GiB - 1 bytes"},
+      {"renamed member name too long to pack",
+       kAtlanta,
+       kBristol,
+       "BRISTOL.DAT: file name \"BRISTOLMOTOR.TRK\" is longer than 12 characters",
+       {"atlanta", "bristolmotor"}},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    if (c.source) dir.write("atlanta.dat", *c.source);
+    if (c.destination == kFolder)
+      dir.write("BRISTOL.DAT/inside", "x");
+    else if (c.destination)
+      dir.write("BRISTOL.DAT", *c.destination);
+    const auto before = snapshot(dir);
+    std::vector<std::string> args{"atlanta.dat", "BRISTOL.DAT"};
+    args.insert(args.end(), c.track_names.begin(), c.track_names.end());
+    RunResult r = arcsplice(dir, args);
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_EQ(r.out, "./dir2") << c.what;
+    EXPECT_EQ(r.err, "arcsplice: " + std::string(c.error) + "\n") << c.what;
+    EXPECT_EQ(snapshot(dir), before) << c.what;
+  }
+}
+
+TEST(ArcspliceSafety, NoTemporaryFolderCanBeMade) {
+  ScratchDir dir;
+  dir.write("atlanta.dat", kAtlanta);
+  dir.write("BRISTOL.DAT", kBristol);
+  dir.write("not-a-folder", "");
+  const auto before = snapshot(dir);
+  RunResult r = arcsplice(dir, {"atlanta.dat", "BRISTOL.DAT"}, {"TMP=" + (dir / "not-a-folder").string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "arcsplice: " + (dir / "not-a-folder/dir2").string() + ": cannot create folder: Not a directory\n");
+  EXPECT_EQ(snapshot(dir), before);
+}
+
+TEST(ArcspliceSafety, FileSizeLimitLeavesTheDestinationOldOrCompletelyMerged) {
+  const std::string bristol =
+      packed_archive({{"BRISTOL.TRK", std::string(3000, 'b')}, {"WALL.TXT", std::string(1500, 'w')}});
+  const std::string atlanta =
+      packed_archive({{"ATLANTA.TRK", std::string(4000, 'a')}, {"WALL.TXT", std::string(2000, 'W')}});
+  const std::string merged = packed_archive({{"ATLANTA.TRK", std::string(4000, 'a')},
+                                             {"BRISTOL.TRK", std::string(3000, 'b')},
+                                             {"WALL.TXT", std::string(2000, 'W')}});
+  int abandoned = 0, completed = 0;
+  // ulimit -f counts 512-byte blocks: the sweep runs from below the smallest
+  // member to above the merged archive's 9083 bytes.
+  for (int blocks = 1; blocks <= 20; ++blocks) {
+    ScratchDir dir;
+    dir.write("atlanta.dat", atlanta);
+    dir.write("BRISTOL.DAT", bristol);
+    RunResult r =
+        testing_support::run("/bin/sh",
+                             {"-c", "ulimit -f \"$0\" && exec \"$1\" atlanta.dat BRISTOL.DAT", std::to_string(blocks),
+                              testing_support::program_path("ARCSPLICE", ARCSPLICE_BUILT)},
+                             dir.path(), {"TMP"});
+    EXPECT_EQ(r.out, "./dir2") << blocks;
+    if (r.status == 0) {
+      ++completed;
+      EXPECT_EQ(dir.read("BRISTOL.DAT"), merged) << blocks;
+    } else {
+      ++abandoned;
+      EXPECT_EQ(r.status, 1) << blocks;
+      EXPECT_TRUE(r.err.starts_with("arcsplice: ") && r.err.ends_with(": File too large\n")) << r.err;
+      EXPECT_EQ(dir.read("BRISTOL.DAT"), bristol) << blocks;
+    }
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"BRISTOL.DAT", "atlanta.dat"})) << blocks;
+  }
+  EXPECT_EQ(abandoned, 17);  // the merged archive needs 18 blocks
+  EXPECT_EQ(completed, 3);
+}
