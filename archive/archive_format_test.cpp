@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "track_archive.h"
+#include "archive_bytes.h"
 
 namespace archive {
 
@@ -20,7 +20,7 @@ TEST(ArchiveFormat, WorkedExampleOfTwoMembersIn206Bytes) {
   };
   EXPECT_EQ(dir, std::vector<std::uint8_t>(std::begin(expected), std::end(expected)));
 
-  std::string file = testing_support::track_archive({{"A.TRK", a}, {"B.TXT", b}});
+  std::string file = testing_support::packed_archive({{"A.TRK", a}, {"B.TXT", b}});
   ASSERT_EQ(file.size(), 206u);
   EXPECT_EQ(file, std::string(std::begin(expected), std::end(expected)) + a + b);
 

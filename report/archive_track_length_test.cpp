@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "archive/archive_format.h"
-#include "track_archive.h"
+#include "archive_bytes.h"
 
 namespace report {
 
 namespace {
 
-using testing_support::ArchiveMember;
+using testing_support::Member;
 using testing_support::geometry_member;
 using testing_support::kMileAndAHalf;
 using testing_support::kUnitsPerMile;
@@ -27,7 +27,7 @@ std::string with_section_count(std::string member, std::int32_t count) {
 }  // namespace
 
 TEST(ArchiveTrackLength, SumsEveryGeometryMemberAndIgnoresKindAndSizes) {
-  std::string archive = testing_support::track_archive({
+  std::string archive = testing_support::packed_archive({
       {"OVAL.TXT", geometry_member({kUnitsPerMile})},  // not geometry by name
       {"oval.trk", geometry_member({kUnitsPerMile / 2, kUnitsPerMile / 4})},
       {"PIT.TRK", geometry_member({kUnitsPerMile / 4})},
@@ -55,7 +55,7 @@ TEST(ArchiveTrackLength, WhichMemberNamesHoldGeometry) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(is_track_geometry_name(c.name), c.geometry) << c.name;
-    EXPECT_EQ(sum_of(testing_support::track_archive({{c.name, geometry_member({kMileAndAHalf})}})),
+    EXPECT_EQ(sum_of(testing_support::packed_archive({{c.name, geometry_member({kMileAndAHalf})}})),
               c.geometry ? 1.5f : 0.0f)
         << c.name;
   }
@@ -64,16 +64,16 @@ TEST(ArchiveTrackLength, WhichMemberNamesHoldGeometry) {
 TEST(ArchiveTrackLength, SumIsRoundedToFloatAfterEverySection) {
   // Each single unit is below half a float step at 1.5 miles, so it is lost
   // every time; summed in double first, the three would show.
-  EXPECT_EQ(sum_of(testing_support::track_archive({{"T.TRK", geometry_member({kMileAndAHalf, 1, 1, 1})}})), 1.5f);
-  EXPECT_EQ(sum_of(testing_support::track_archive({{"T.TRK", geometry_member({kMileAndAHalf, -kUnitsPerMile})}})),
+  EXPECT_EQ(sum_of(testing_support::packed_archive({{"T.TRK", geometry_member({kMileAndAHalf, 1, 1, 1})}})), 1.5f);
+  EXPECT_EQ(sum_of(testing_support::packed_archive({{"T.TRK", geometry_member({kMileAndAHalf, -kUnitsPerMile})}})),
             0.5f);
 }
 
 TEST(ArchiveTrackLength, SectionCountOfZeroOrLessAddsNothing) {
   for (std::int32_t count : {0, -1, INT32_MIN}) {
     const std::string none = with_section_count(geometry_member({kMileAndAHalf}), count);
-    EXPECT_EQ(sum_of(testing_support::track_archive({{"A.TRK", none}})), 0.0f) << count;
-    EXPECT_EQ(sum_of(testing_support::track_archive({{"A.TRK", none}, {"B.TRK", geometry_member({kUnitsPerMile})}})),
+    EXPECT_EQ(sum_of(testing_support::packed_archive({{"A.TRK", none}})), 0.0f) << count;
+    EXPECT_EQ(sum_of(testing_support::packed_archive({{"A.TRK", none}, {"B.TRK", geometry_member({kUnitsPerMile})}})),
               1.0f)
         << count;
   }
@@ -82,9 +82,9 @@ TEST(ArchiveTrackLength, SectionCountOfZeroOrLessAddsNothing) {
 TEST(ArchiveTrackLength, EntriesNamingTheSameMemberShareOneReadingBudget) {
   // 300 entries at one offset (299 of size 0), each naming 100 one-mile
   // sections: read in full that would be 30000 miles from 20 KB of archive.
-  std::vector<ArchiveMember> members(299, {"T.TRK", ""});
+  std::vector<Member> members(299, {"T.TRK", ""});
   members.push_back({"T.TRK", geometry_member(std::vector<std::int32_t>(100, kUnitsPerMile))});
-  const std::string archive = testing_support::track_archive(members);
+  const std::string archive = testing_support::packed_archive(members);
   EXPECT_EQ(sum_of(archive), float(archive.size() / 4));
 }
 

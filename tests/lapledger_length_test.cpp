@@ -7,7 +7,7 @@
 
 #include "lapledger_run.h"
 #include "scratch.h"
-#include "track_archive.h"
+#include "archive_bytes.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ using testing_support::kUnitsPerMile;
 using testing_support::put_le32;
 using testing_support::RunResult;
 using testing_support::ScratchDir;
-using testing_support::track_archive;
+using testing_support::packed_archive;
 
 // The console line after the track name, for each length the tests end with.
 const std::string& kAsRead = lapledger_run::kDemoConsole;  // 1522, from LENGT
@@ -36,7 +36,7 @@ const std::string kTexasLine =  // 1497.14, from the table
     " RACET 172.471mph(31.250) RACEO 174.424mph(30.900) BLAP 176.712mph(30.500) FASTT 178.911mph(30.125) RELS 2\n\n";
 
 std::string mile_and_a_half_archive(const std::string& member_name = "OVAL.TRK") {
-  return track_archive({{member_name, geometry_member({kMileAndAHalf})}});
+  return packed_archive({{member_name, geometry_member({kMileAndAHalf})}});
 }
 
 struct Track {
@@ -70,12 +70,12 @@ TEST(LapledgerLength, ArchiveSumThenTableWithoutTheGame) {
       {"trailing blank matches no row", {"atlanta ", mile_and_a_half_archive()}, kMileAndAHalfLine},
       {"upper-case DOS names", {"OVAL", mile_and_a_half_archive("OVAL.TRK"), kDemoDescription, true}, kMileAndAHalfLine},
       {"two geometry members summed",
-       {"oval", track_archive({{"A.TRK", geometry_member({kUnitsPerMile})},
+       {"oval", packed_archive({{"A.TRK", geometry_member({kUnitsPerMile})},
                                {"B.TRK", geometry_member({kUnitsPerMile / 2})}})},
        kMileAndAHalfLine},
       {"no archive", {"oval", std::nullopt}, kAsRead},
       {"no geometry member", {"oval", mile_and_a_half_archive("OVAL.DAT")}, kAsRead},
-      {"geometry without sections", {"oval", track_archive({{"OVAL.TRK", geometry_member({})}})}, kAsRead},
+      {"geometry without sections", {"oval", packed_archive({{"OVAL.TRK", geometry_member({})}})}, kAsRead},
   };
   for (const auto& c : cases) {
     ScratchDir game;
@@ -128,14 +128,14 @@ TEST(LapledgerLength, HostileArchivesStillGiveANumber) {
   // 65535 entries: after the first, the "entries" are the member's bytes, then the file ends.
   directory_ends_early[0] = directory_ends_early[1] = '\xFF';
 
-  std::string member_past_the_end = track_archive({{"A.TRK", geometry_member({kMileAndAHalf})},
+  std::string member_past_the_end = packed_archive({{"A.TRK", geometry_member({kMileAndAHalf})},
                                                    {"B.TRK", geometry_member({kMileAndAHalf})}});
   put_le32(member_past_the_end, 2 + 23, 0xFFFFFFF0u);
 
   auto with_record_at = [](std::uint32_t table_entry) {
     std::string member = geometry_member({kMileAndAHalf});
     put_le32(member, 68, table_entry);
-    return track_archive({{"OVAL.TRK", member}});
+    return packed_archive({{"OVAL.TRK", member}});
   };
 
   std::string name_without_nul = mile_and_a_half_archive("ABCDEFGH.TRK");
@@ -149,8 +149,8 @@ TEST(LapledgerLength, HostileArchivesStillGiveANumber) {
       {"empty file", "", kAsRead},
       {"one byte", "\x01", kAsRead},
       {"entry count only", std::string("\x01\0", 2), kAsRead},
-      {"section_count 2^31-1, one section readable", track_archive({{"OVAL.TRK", huge_count}}), kMileAndAHalfLine},
-      {"section_count 2^31-1, header alone", track_archive({{"OVAL.TRK", header_alone}}), kAsRead},
+      {"section_count 2^31-1, one section readable", packed_archive({{"OVAL.TRK", huge_count}}), kMileAndAHalfLine},
+      {"section_count 2^31-1, header alone", packed_archive({{"OVAL.TRK", header_alone}}), kAsRead},
       {"directory ends early", directory_ends_early, kMileAndAHalfLine},
       {"member offset past the end ends the walk", member_past_the_end, kAsRead},
       {"section record past the end", with_record_at(0x7FFFFF00u), kAsRead},
