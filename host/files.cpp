@@ -9,19 +9,6 @@
 
 namespace host {
 
-namespace {
-
-// Writes all n bytes; after the first failure nothing more is written.
-bool write_all(std::FILE* file, bool& ok, std::string& error, const void* data, std::size_t n) {
-  if (!file || !ok) return false;
-  if (std::fwrite(data, 1, n, file) == n) return true;
-  ok = false;
-  error = platform::error_text();
-  return false;
-}
-
-}  // namespace
-
 // --- InputFile ---
 
 InputFile::~InputFile() { close(); }
@@ -35,10 +22,39 @@ bool InputFile::open(std::string_view dos_path) {
   }
   std::setvbuf(file_, nullptr, _IONBF, 0);  // buffer_ does the buffering
   if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
-  window_start_ = 0;
-  window_length_ = cursor_ = 0;
+  position_ = window_start_ = file_position_ = 0;
+  window_length_ = 0;
   failed_ = false;
   return true;
+}
+
+std::size_t InputFile::buffered() const {
+  if (position_ < window_start_ || position_ - window_start_ >= window_length_) return 0;
+  return window_length_ - static_cast<std::size_t>(position_ - window_start_);
+}
+
+void InputFile::note_failure() {
+  failed_ = true;
+  error_ = platform::error_text();
+}
+
+std::size_t InputFile::read_file(char* into, std::size_t n) {
+  if (file_position_ != position_) {
+    if (!platform::seek(file_, position_)) {
+      note_failure();
+      return 0;
+    }
+    file_position_ = position_;
+  }
+  const bool to_buffer = into == nullptr;
+  std::size_t got = std::fread(to_buffer ? buffer_.get() : into, 1, to_buffer ? kBufferSize : n, file_);
+  if (to_buffer) {
+    window_start_ = position_;
+    window_length_ = got;
+  }
+  file_position_ += got;
+  if (std::ferror(file_)) note_failure();
+  return got;
 }
 
 std::size_t InputFile::read(void* buffer, std::size_t n) {
@@ -46,27 +62,19 @@ std::size_t InputFile::read(void* buffer, std::size_t n) {
   char* out = static_cast<char*>(buffer);
   std::size_t done = 0;
   while (done < n) {
-    if (cursor_ < window_length_) {
-      std::size_t take = std::min(n - done, window_length_ - cursor_);
-      std::memcpy(out + done, buffer_.get() + cursor_, take);
-      cursor_ += take;
+    if (std::size_t ready = buffered()) {
+      std::size_t take = std::min(n - done, ready);
+      std::memcpy(out + done, buffer_.get() + (position_ - window_start_), take);
+      position_ += take;
       done += take;
-      continue;
-    }
-    const std::uint64_t next = window_start_ + window_length_;
-    const std::size_t wanted = n - done;
-    // A large read goes straight to the caller's memory.
-    const bool direct = wanted >= kBufferSize;
-    std::size_t got = std::fread(direct ? out + done : buffer_.get(), 1, direct ? wanted : kBufferSize, file_);
-    window_start_ = direct ? next + got : next;
-    window_length_ = direct ? 0 : got;
-    cursor_ = 0;
-    if (direct) done += got;
-    if (got == 0 || (direct && got < wanted)) {
-      if (std::ferror(file_)) {
-        failed_ = true;
-        error_ = platform::error_text();
-      }
+    } else if (n - done >= kBufferSize) {
+      // A large read goes straight to the caller's memory.
+      std::size_t wanted = n - done;
+      std::size_t got = read_file(out + done, wanted);
+      position_ += got;
+      done += got;
+      if (got < wanted) break;
+    } else if (read_file(nullptr, 0) == 0) {
       break;
     }
   }
@@ -75,16 +83,7 @@ std::size_t InputFile::read(void* buffer, std::size_t n) {
 
 bool InputFile::seek(std::uint64_t position) {
   if (!file_) return false;
-  if (position >= window_start_ && position - window_start_ <= window_length_) {
-    cursor_ = static_cast<std::size_t>(position - window_start_);
-    return true;
-  }
-  if (!platform::seek(file_, position)) {
-    error_ = platform::error_text();
-    return false;
-  }
-  window_start_ = position;
-  window_length_ = cursor_ = 0;
+  position_ = position;
   return true;
 }
 
@@ -97,6 +96,43 @@ std::uint64_t InputFile::size() {
 void InputFile::close() {
   if (file_) std::fclose(file_);
   file_ = nullptr;
+}
+
+// --- FileSink ---
+
+bool FileSink::write(const void* data, std::size_t n) {
+  if (!file_ || !ok_) return false;
+  if (std::fwrite(data, 1, n, file_) == n) return true;
+  ok_ = false;
+  error_ = platform::error_text();
+  return false;
+}
+
+// --- copy_bytes ---
+
+bool copy_bytes(InputFile& from, FileSink& to, std::uint64_t n, std::uint64_t& copied) {
+  copied = 0;
+  if (!from.file_ || !to.file_ || !to.ok_) return false;
+  // What the input has buffered goes first, then the operating system
+  // copies the rest, and the buffered path takes over wherever it cannot.
+  auto write_buffered = [&] {
+    std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(n - copied, from.buffered()));
+    if (!to.write(from.buffer_.get() + (from.position_ - from.window_start_), take)) return false;
+    from.position_ += take;
+    copied += take;
+    return true;
+  };
+  if (!write_buffered()) return false;
+  if (copied < n && std::fflush(to.file_) == 0) {
+    const std::uint64_t moved = platform::copy_file_data(from.file_, from.position_, to.file_, n - copied);
+    from.position_ += moved;
+    copied += moved;
+  }
+  while (copied < n) {
+    if (from.buffered() == 0 && from.read_file(nullptr, 0) == 0) break;
+    if (!write_buffered()) return false;
+  }
+  return true;
 }
 
 // --- OutputFile ---
@@ -115,8 +151,6 @@ bool OutputFile::create(std::string_view dos_path) {
   ok_ = true;
   return true;
 }
-
-bool OutputFile::write(const void* data, std::size_t n) { return write_all(file_, ok_, error_, data, n); }
 
 bool OutputFile::close() {
   if (!file_) return ok_;
@@ -147,8 +181,6 @@ bool ReplacementFile::begin(std::string_view dos_target) {
   ok_ = true;
   return true;
 }
-
-bool ReplacementFile::write(const void* data, std::size_t n) { return write_all(file_, ok_, error_, data, n); }
 
 bool ReplacementFile::commit() {
   if (!file_ || !ok_) {

@@ -14,9 +14,12 @@
 
 namespace host {
 
-// A file opened for binary reading, through a buffer of its own: a seek
-// that lands inside what was read last costs no call to the host, which
-// keeps walks that hop about inside a small region of an archive cheap.
+class FileSink;
+
+// A file opened for binary reading, through a buffer of its own. A seek
+// only notes where the next read starts: one that lands inside what was
+// read last costs no call to the host, which keeps walks that hop about
+// inside a small region of an archive cheap.
 class InputFile final : public ByteSource {
  public:
   InputFile() = default;
@@ -27,6 +30,8 @@ class InputFile final : public ByteSource {
   bool open(std::string_view dos_path);
   bool is_open() const { return file_ != nullptr; }
   std::size_t read(void* buffer, std::size_t n) override;
+  // Always succeeds on an open file; a position the host cannot reach
+  // shows as a read that fails.
   bool seek(std::uint64_t position) override;
   // The file's length in bytes; 0 when it cannot be told.
   std::uint64_t size();
@@ -36,22 +41,50 @@ class InputFile final : public ByteSource {
   const std::string& error() const { return error_; }
 
  private:
+  friend bool copy_bytes(InputFile& from, FileSink& to, std::uint64_t n, std::uint64_t& copied);
   static constexpr std::size_t kBufferSize = 64 * 1024;
+
+  // How many of the buffered bytes lie at and after position_.
+  std::size_t buffered() const;
+  // Reads into the caller's memory, or into buffer_ when `into` is null,
+  // from position_ on; the bytes read.
+  std::size_t read_file(char* into, std::size_t n);
+  void note_failure();
 
   std::FILE* file_ = nullptr;
   std::unique_ptr<char[]> buffer_;
-  // buffer_ holds the bytes from window_start_ on, window_length_ of them;
-  // the host file's own position is always just past them.
+  std::uint64_t position_ = 0;  // where the next read starts
+  // buffer_ holds the file's bytes from window_start_ on, window_length_
+  // of them; file_position_ is where the host file's own position stands.
   std::uint64_t window_start_ = 0;
   std::size_t window_length_ = 0;
-  std::size_t cursor_ = 0;
+  std::uint64_t file_position_ = 0;
   bool failed_ = false;
   std::string error_;
 };
 
+// A file being written, buffered: what OutputFile and ReplacementFile
+// share. After the first failed write nothing more is written.
+class FileSink : public ByteSink {
+ public:
+  bool write(const void* data, std::size_t n) override;
+  const std::string& error() const { return error_; }
+
+ protected:
+  FileSink() = default;
+  ~FileSink() override = default;
+
+  std::FILE* file_ = nullptr;
+  bool ok_ = true;
+  std::string error_;
+
+ private:
+  friend bool copy_bytes(InputFile& from, FileSink& to, std::uint64_t n, std::uint64_t& copied);
+};
+
 // A file created for binary writing in place: an existing file whose name
 // matches without regard to case is truncated and keeps its name.
-class OutputFile final : public ByteSink {
+class OutputFile final : public FileSink {
  public:
   OutputFile() = default;
   ~OutputFile() override;
@@ -60,15 +93,8 @@ class OutputFile final : public ByteSink {
 
   bool create(std::string_view dos_path);
   bool is_open() const { return file_ != nullptr; }
-  bool write(const void* data, std::size_t n) override;
   // Flushes and closes; false if any write or the flush failed.
   bool close();
-  const std::string& error() const { return error_; }
-
- private:
-  std::FILE* file_ = nullptr;
-  bool ok_ = true;
-  std::string error_;
 };
 
 // A safe replacement of a file: the new content goes to a new file beside
@@ -76,7 +102,7 @@ class OutputFile final : public ByteSink {
 // (an existing file matching without regard to case, whose name and
 // permission bits are kept). Until then the target is untouched; without a
 // commit the new file is removed again.
-class ReplacementFile final : public ByteSink {
+class ReplacementFile final : public FileSink {
  public:
   ReplacementFile() = default;
   ~ReplacementFile() override;
@@ -84,18 +110,19 @@ class ReplacementFile final : public ByteSink {
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
   bool begin(std::string_view dos_target);
-  bool write(const void* data, std::size_t n) override;
   bool commit();
   void abandon();
-  const std::string& error() const { return error_; }
 
  private:
-  std::FILE* file_ = nullptr;
-  bool ok_ = true;
   std::string temp_path_;
   std::string target_path_;
-  std::string error_;
 };
+
+// Copies up to n bytes from the input's position to the output, inside
+// the operating system where it can (no trip through this program's
+// memory). `copied` falls short of n only where the input ended or could
+// not be read (then from.failed()). False when writing failed.
+bool copy_bytes(InputFile& from, FileSink& to, std::uint64_t n, std::uint64_t& copied);
 
 // Copies a file byte for byte over a target (created, or replaced through a
 // ReplacementFile), in fixed-size blocks.

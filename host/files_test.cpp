@@ -49,6 +49,15 @@ TEST(Files, PrefersTheExactNameThenTheFirstInByteOrder) {
   EXPECT_EQ(read_all(dos(dir, "a.TXT")), "upper");  // "A.TXT" < "A.txt" < "a.txt"
 }
 
+TEST(Files, DotDotAfterAFolderNamedInAnotherCase) {
+  ScratchDir dir;
+  dir.write("RECORDS.TXT", "game folder");
+  dir.write("TRACKS/x", "");
+  EXPECT_EQ(read_all(dos(dir, "records.txt")), "game folder");  // the game folder is now read
+  EXPECT_EQ(read_all(dos(dir, "tracks\\..\\records.txt")), "game folder");
+  EXPECT_EQ(read_all(dos(dir, "tracks\\.\\X")), "");
+}
+
 TEST(Files, CreatingReusesAMatchingName) {
   ScratchDir dir;
   dir.write("RECORDS.CSV", "old");

@@ -21,6 +21,12 @@ std::FILE* open_write(const std::string& native_path);
 bool seek(std::FILE* file, std::uint64_t position);
 bool file_size(std::FILE* file, std::uint64_t& size);
 
+// Copies up to n bytes from the input file at this position to the
+// output file's position, inside the operating system; the bytes copied,
+// 0 where it cannot (the caller then copies them itself). Both files are
+// unbuffered at that moment, and the input's own position is left alone.
+std::uint64_t copy_file_data(std::FILE* from, std::uint64_t position, std::FILE* to, std::uint64_t n);
+
 // A new, uniquely named file in the folder of the target, open for writing.
 std::FILE* create_temp_beside(const std::string& native_target, std::string& temp_path);
 // Gives the new file the target's permission bits, or the defaults a newly

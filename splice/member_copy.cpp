@@ -1,24 +1,33 @@
 #include "splice/member_copy.h"
 
 #include <algorithm>
-#include <vector>
+#include <array>
 
 namespace splice {
 
-bool copy_member(host::ByteSource& from, host::ByteSink& to, std::uint32_t size) {
-  std::vector<std::uint8_t> block(std::min<std::size_t>(size, kCopyBlockSize));
-  bool source_ended = false;
-  std::uint32_t remaining = size;
-  while (remaining > 0) {
-    std::size_t n = std::min<std::size_t>(remaining, block.size());
-    std::size_t got = source_ended ? 0 : from.read(block.data(), n);
-    if (got < n) {
-      // Not read again: past a short read the source has nothing reliable.
-      source_ended = true;
-      std::fill(block.begin() + std::ptrdiff_t(got), block.begin() + std::ptrdiff_t(n), std::uint8_t(0xFF));
-    }
-    if (!to.write(block.data(), n)) return false;
-    remaining -= std::uint32_t(n);
+namespace {
+
+constexpr std::size_t kFillBlockSize = 64 * 1024;
+
+const std::array<std::uint8_t, kFillBlockSize>& fill_block() {
+  static const std::array<std::uint8_t, kFillBlockSize> block = [] {
+    std::array<std::uint8_t, kFillBlockSize> bytes;
+    bytes.fill(0xFF);
+    return bytes;
+  }();
+  return block;
+}
+
+}  // namespace
+
+bool copy_member(host::InputFile& from, host::FileSink& to, std::uint32_t size) {
+  std::uint64_t copied = 0;
+  if (!host::copy_bytes(from, to, size, copied)) return false;
+  // Past a short read the file has nothing reliable: it is not read again.
+  for (std::uint64_t missing = size - copied; missing > 0;) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(missing, kFillBlockSize));
+    if (!to.write(fill_block().data(), n)) return false;
+    missing -= n;
   }
   return true;
 }

@@ -1,20 +1,18 @@
-// Copying one member's bytes between an archive and a file, in fixed-size
-// blocks so that memory stays flat whatever the member's size.
+// Copying one member's bytes between an archive and a file. Memory stays
+// flat whatever the member's size: the bytes move inside the operating
+// system where it can, otherwise through a fixed-size buffer.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
-#include "host/stream.h"
+#include "host/files.h"
 
 namespace splice {
 
-constexpr std::size_t kCopyBlockSize = 64 * 1024;
-
-// Writes exactly `size` bytes to the sink, read from the source's current
-// position. Once the source comes up short (its end, or a read error) every
+// Writes exactly `size` bytes to the sink, read from the file's current
+// position. Once the file comes up short (its end, or a read error) every
 // missing byte is written as 0xFF, so a member always fills its full size.
 // False when a write fails.
-bool copy_member(host::ByteSource& from, host::ByteSink& to, std::uint32_t size);
+bool copy_member(host::InputFile& from, host::FileSink& to, std::uint32_t size);
 
 }  // namespace splice

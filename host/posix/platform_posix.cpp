@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -26,24 +27,47 @@ std::string folder_of(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The spelling on disk of a name in a folder that exists: the exact name
+// or the first that matches without regard to case; "" when none does.
+std::string match_in(const std::string& folder, const std::string& name) {
+  if (name == "." || name == "..") return name;
+  if (std::optional<std::string> known = posix::known_match(folder, name)) return *known;
+  return present(join_native(folder, name)) ? name : posix::find_match(folder, name);
+}
+
 }  // namespace
 
 std::string resolve(std::string_view dos_path) {
   std::string native = native_path(dos_path);
-  if (native.empty() || present(native)) return native;
-  int saved_errno = errno;
-  SplitPath split = split_native(native);
+  const SplitPath split = split_native(native);
+  if (split.components.empty()) return native;
   std::string current = split.root;
-  bool resolving = true;
+  const std::size_t last = split.components.size() - 1;
+  for (std::size_t i = 0; i < last; ++i) current = join_native(current, split.components[i]);
+  const std::string& final_name = split.components[last];
+  // A folder read before answers without asking the disk again, unless a
+  // ".." may step back over a name that is still to be resolved.
+  const bool plain = std::find(split.components.begin(), split.components.end(), "..") == split.components.end();
+  if (plain && final_name != ".")
+    if (std::optional<std::string> known = posix::known_match(current, final_name))
+      return known->empty() ? native : join_native(current, *known);
+  if (present(native)) return native;
+  int saved_errno = errno;
+  // Most often the folder exists as written and only the last name is
+  // spelled otherwise on disk, or is new: one look at the folder settles it.
+  if (last == 0 || present(current)) {
+    std::string name = match_in(current, final_name);
+    errno = saved_errno;
+    return name.empty() ? native : join_native(current, name);
+  }
+  current = split.root;
   for (const std::string& component : split.components) {
-    std::string name = component;
-    if (resolving && component != "." && component != "..") {
-      std::optional<std::string> known = posix::known_match(current, component);
-      if (!known) known = present(join_native(current, component)) ? component : posix::find_match(current, component);
-      if (known->empty())
-        resolving = false;  // nothing below a missing name can exist
-      else
-        name = std::move(*known);
+    std::string name = match_in(current, component);
+    if (name.empty()) {  // nothing below a missing name can exist
+      current = join_native(current, component);
+      for (std::size_t i = &component - split.components.data() + 1; i <= last; ++i)
+        current = join_native(current, split.components[i]);
+      break;
     }
     current = join_native(current, name);
   }
@@ -66,6 +90,24 @@ bool file_size(std::FILE* file, std::uint64_t& size) {
   if (fstat(fileno(file), &info) != 0) return false;
   size = static_cast<std::uint64_t>(info.st_size);
   return true;
+}
+
+std::uint64_t copy_file_data(std::FILE* from, std::uint64_t position, std::FILE* to, std::uint64_t n) {
+  std::uint64_t copied = 0;
+#ifdef __linux__
+  int saved_errno = errno;
+  off_t at = static_cast<off_t>(position);
+  while (copied < n) {
+    const std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(n - copied, 1u << 30));
+    ssize_t moved = copy_file_range(fileno(from), &at, fileno(to), nullptr, chunk, 0);
+    if (moved <= 0) break;  // the end of the input, or a case for the buffered copy
+    copied += static_cast<std::uint64_t>(moved);
+  }
+  errno = saved_errno;
+#else
+  (void)from, (void)position, (void)to, (void)n;
+#endif
+  return copied;
 }
 
 std::FILE* create_temp_beside(const std::string& native_target, std::string& temp_path) {
