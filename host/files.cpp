@@ -100,12 +100,32 @@ void InputFile::close() {
 
 // --- FileSink ---
 
+void FileSink::reset(std::FILE* file, bool bound_for_disk) {
+  file_ = file;
+  ok_ = true;
+  bound_for_disk_ = bound_for_disk;
+  not_yet_on_its_way_ = 0;
+}
+
 bool FileSink::write(const void* data, std::size_t n) {
   if (!file_ || !ok_) return false;
-  if (std::fwrite(data, 1, n, file_) == n) return true;
+  if (std::fwrite(data, 1, n, file_) == n) {
+    wrote(n);
+    return true;
+  }
   ok_ = false;
   error_ = platform::error_text();
   return false;
+}
+
+void FileSink::wrote(std::uint64_t n) {
+  // Writing to the disk while more is being written leaves less for the
+  // final sync to wait for.
+  constexpr std::uint64_t kWritebackStep = 8 << 20;
+  not_yet_on_its_way_ += n;
+  if (!bound_for_disk_ || not_yet_on_its_way_ < kWritebackStep) return;
+  if (std::fflush(file_) == 0) platform::start_writeback(file_);
+  not_yet_on_its_way_ = 0;
 }
 
 // --- copy_bytes ---
@@ -127,6 +147,7 @@ bool copy_bytes(InputFile& from, FileSink& to, std::uint64_t n, std::uint64_t& c
     const std::uint64_t moved = platform::copy_file_data(from.file_, from.position_, to.file_, n - copied);
     from.position_ += moved;
     copied += moved;
+    to.wrote(moved);
   }
   while (copied < n) {
     if (from.buffered() == 0 && from.read_file(nullptr, 0) == 0) break;
@@ -142,13 +163,13 @@ OutputFile::~OutputFile() { close(); }
 bool OutputFile::create(std::string_view dos_path) {
   close();
   std::string native = platform::resolve(dos_path);
-  file_ = platform::open_write(native);
-  if (!file_) {
+  std::FILE* file = platform::open_write(native);
+  if (!file) {
     error_ = platform::error_text();
     return false;
   }
   platform::name_created(native);
-  ok_ = true;
+  reset(file, false);
   return true;
 }
 
@@ -173,12 +194,12 @@ ReplacementFile::~ReplacementFile() { abandon(); }
 bool ReplacementFile::begin(std::string_view dos_target) {
   abandon();
   target_path_ = platform::resolve(dos_target);
-  file_ = platform::create_temp_beside(target_path_, temp_path_);
-  if (!file_) {
+  std::FILE* file = platform::create_temp_beside(target_path_, temp_path_);
+  if (!file) {
     error_ = platform::error_text();
     return false;
   }
-  ok_ = true;
+  reset(file, true);  // commit() syncs it
   return true;
 }
 

@@ -73,6 +73,9 @@ class FileSink : public ByteSink {
  protected:
   FileSink() = default;
   ~FileSink() override = default;
+  // Starts over on a newly opened file; `bound_for_disk` asks for its data
+  // to go to the disk as it comes, for a file that is synced at the end.
+  void reset(std::FILE* file, bool bound_for_disk);
 
   std::FILE* file_ = nullptr;
   bool ok_ = true;
@@ -80,6 +83,10 @@ class FileSink : public ByteSink {
 
  private:
   friend bool copy_bytes(InputFile& from, FileSink& to, std::uint64_t n, std::uint64_t& copied);
+  void wrote(std::uint64_t n);
+
+  bool bound_for_disk_ = false;
+  std::uint64_t not_yet_on_its_way_ = 0;
 };
 
 // A file created for binary writing in place: an existing file whose name

@@ -32,6 +32,8 @@ std::FILE* create_temp_beside(const std::string& native_target, std::string& tem
 // Gives the new file the target's permission bits, or the defaults a newly
 // created file would get when there is no target yet.
 bool copy_permissions(std::FILE* temp, const std::string& native_target);
+// Starts writing the file's data to the disk without waiting for it.
+void start_writeback(std::FILE* file);
 // Flushes the file's data to the disk.
 bool sync(std::FILE* file);
 // Renames over the target in one step, then makes the rename durable.

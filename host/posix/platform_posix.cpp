@@ -142,6 +142,14 @@ bool copy_permissions(std::FILE* temp, const std::string& native_target) {
   return fchmod(fileno(temp), mode) == 0;
 }
 
+void start_writeback(std::FILE* file) {
+#ifdef __linux__
+  sync_file_range(fileno(file), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)file;  // the final sync does it all
+#endif
+}
+
 bool sync(std::FILE* file) { return fsync(fileno(file)) == 0; }
 
 bool rename_over(const std::string& from, const std::string& to) {
