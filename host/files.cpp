@@ -137,6 +137,7 @@ bool copy_bytes(InputFile& from, FileSink& to, std::uint64_t n, std::uint64_t& c
   // copies the rest, and the buffered path takes over wherever it cannot.
   auto write_buffered = [&] {
     std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(n - copied, from.buffered()));
+    if (take == 0) return true;  // position_ may lie outside the window
     if (!to.write(from.buffer_.get() + (from.position_ - from.window_start_), take)) return false;
     from.position_ += take;
     copied += take;

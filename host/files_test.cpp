@@ -152,6 +152,36 @@ TEST(Files, InputSeeksAndReadsAnywhere) {
   EXPECT_FALSE(in.failed());
 }
 
+TEST(Files, CopiesBytesFromAnyPositionAndStopsAtTheEnd) {
+  ScratchDir dir;
+  std::string bytes;
+  for (int i = 0; i < 150000; ++i) bytes += char(i * 13 + i / 97);
+  dir.write("data", bytes);
+  InputFile in;
+  ASSERT_TRUE(in.open(dos(dir, "data")));
+  char probe[8];
+  ASSERT_TRUE(in.seek(100000));
+  ASSERT_EQ(in.read(probe, sizeof probe), sizeof probe);  // the window now starts at 100000
+  // Before the window, inside it, past it, and running over the end.
+  struct Step {
+    std::uint64_t at;
+    std::uint64_t n;
+  } steps[] = {{10, 70000}, {100004, 100}, {120000, 5}, {149990, 100}, {160000, 7}};
+  std::string expected;
+  ReplacementFile out;
+  ASSERT_TRUE(out.begin(dos(dir, "copy")));
+  for (const Step& step : steps) {
+    ASSERT_TRUE(in.seek(step.at));
+    std::uint64_t copied = 0;
+    ASSERT_TRUE(copy_bytes(in, out, step.n, copied));
+    std::string want = step.at < bytes.size() ? bytes.substr(step.at, step.n) : "";
+    EXPECT_EQ(copied, want.size()) << step.at;
+    expected += want;
+  }
+  ASSERT_TRUE(out.commit());
+  EXPECT_EQ(dir.read("copy"), expected);
+}
+
 TEST(Files, CopyReplacesTheTarget) {
   ScratchDir dir;
   std::string big(200000, 'z');
