@@ -26,6 +26,13 @@ std::string read_all(const std::string& dos_path) {
   return bytes;
 }
 
+// Bytes that differ from one position to the next over a long stretch.
+std::string patterned(std::size_t n) {
+  std::string bytes;
+  for (std::size_t i = 0; i < n; ++i) bytes += char(i * 7 + i / 251);
+  return bytes;
+}
+
 }  // namespace
 
 TEST(Files, ResolvesEveryComponentWithoutRegardToCase) {
@@ -129,8 +136,7 @@ TEST(Files, InputFileTellsItsSizeWhereverItReads) {
 
 TEST(Files, InputSeeksAndReadsAnywhere) {
   ScratchDir dir;
-  std::string bytes;
-  for (int i = 0; i < 200000; ++i) bytes += char(i * 7 + i / 251);
+  const std::string bytes = patterned(200000);
   dir.write("data", bytes);
   InputFile in;
   ASSERT_TRUE(in.open(dos(dir, "DATA")));
@@ -154,8 +160,7 @@ TEST(Files, InputSeeksAndReadsAnywhere) {
 
 TEST(Files, CopiesBytesFromAnyPositionAndStopsAtTheEnd) {
   ScratchDir dir;
-  std::string bytes;
-  for (int i = 0; i < 150000; ++i) bytes += char(i * 13 + i / 97);
+  const std::string bytes = patterned(150000);
   dir.write("data", bytes);
   InputFile in;
   ASSERT_TRUE(in.open(dos(dir, "data")));
