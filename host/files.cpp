@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "host/platform.h"
 
@@ -194,7 +194,12 @@ ReplacementFile::~ReplacementFile() { abandon(); }
 
 bool ReplacementFile::begin(std::string_view dos_target) {
   abandon();
-  target_path_ = platform::resolve(dos_target);
+  target_path_ = platform::replacement_target(platform::resolve(dos_target));
+  permissions_model_.clear();
+  if (!platform::may_replace(target_path_)) {
+    error_ = platform::error_text();
+    return false;
+  }
   std::FILE* file = platform::create_temp_beside(target_path_, temp_path_);
   if (!file) {
     error_ = platform::error_text();
@@ -204,13 +209,17 @@ bool ReplacementFile::begin(std::string_view dos_target) {
   return true;
 }
 
+void ReplacementFile::take_permissions_from(std::string_view dos_path) {
+  permissions_model_ = platform::resolve(dos_path);
+}
+
 bool ReplacementFile::commit() {
   if (!file_ || !ok_) {
     abandon();
     return false;
   }
   bool done = std::fflush(file_) == 0 && platform::sync(file_) &&
-              platform::copy_permissions(file_, target_path_);
+              platform::copy_permissions(file_, target_path_, permissions_model_);
   if (!done) error_ = platform::error_text();
   // A failed close loses data that was never written: no rename then.
   if (std::fclose(file_) != 0 && done) {
@@ -251,23 +260,17 @@ bool copy_file(std::string_view dos_source, std::string_view dos_target, std::st
     return false;
   }
   ReplacementFile out;
-  if (!out.begin(dos_target)) {
+  std::uint64_t copied = 0;
+  // Up to the input's end, however long it has become meanwhile.
+  if (!out.begin(dos_target) || !copy_bytes(in, out, UINT64_MAX, copied)) {
     if (error) *error = out.error();
     return false;
-  }
-  std::vector<char> block(64 * 1024);
-  for (;;) {
-    std::size_t got = in.read(block.data(), block.size());
-    if (got == 0) break;
-    if (!out.write(block.data(), got)) {
-      if (error) *error = out.error();
-      return false;
-    }
   }
   if (in.failed()) {
     if (error) *error = in.error();
     return false;
   }
+  out.take_permissions_from(dos_source);
   if (!out.commit()) {
     if (error) *error = out.error();
     return false;

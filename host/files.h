@@ -116,13 +116,19 @@ class ReplacementFile final : public FileSink {
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
+  // Fails, touching nothing, when the target exists and the user may not
+  // write it.
   bool begin(std::string_view dos_target);
+  // A target that does not exist yet is created with this file's
+  // permission bits, as a copy of it should be.
+  void take_permissions_from(std::string_view dos_path);
   bool commit();
   void abandon();
 
  private:
   std::string temp_path_;
   std::string target_path_;
+  std::string permissions_model_;
 };
 
 // Copies up to n bytes from the input's position to the output, inside
@@ -131,8 +137,8 @@ class ReplacementFile final : public FileSink {
 // not be read (then from.failed()). False when writing failed.
 bool copy_bytes(InputFile& from, FileSink& to, std::uint64_t n, std::uint64_t& copied);
 
-// Copies a file byte for byte over a target (created, or replaced through a
-// ReplacementFile), in fixed-size blocks.
+// Copies a file byte for byte over a target, created with the source's
+// permission bits or replaced through a ReplacementFile.
 bool copy_file(std::string_view dos_source, std::string_view dos_target, std::string* error);
 
 }  // namespace host

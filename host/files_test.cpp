@@ -2,6 +2,7 @@
 // listings, and the safe replacement.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "host/files.h"
@@ -185,6 +186,55 @@ TEST(Files, CopiesBytesFromAnyPositionAndStopsAtTheEnd) {
   }
   ASSERT_TRUE(out.commit());
   EXPECT_EQ(dir.read("copy"), expected);
+}
+
+// Replacing a file takes the rights that writing it in place would: a
+// read-only file stays as it is. Root writes anything, so as root the
+// check runs as an unprivileged user.
+TEST(Files, ReplacementLeavesAReadOnlyFileAlone) {
+  ScratchDir dir;
+  dir.write("DST.DAT", "old");
+  chmod((dir / "DST.DAT").c_str(), 0444);
+  chmod(dir.path().c_str(), 0777);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    ReplacementFile out;
+    if (out.begin(dos(dir, "dst.dat"))) _exit(1);
+    _exit(out.error().empty() ? 2 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(dir.read("DST.DAT"), "old");
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"DST.DAT"}));
+}
+
+TEST(Files, ReplacementThroughALinkReplacesTheFileItNames) {
+  ScratchDir dir;
+  dir.write("real/records.txt", "old");
+  std::filesystem::create_directory(dir / "game");
+  std::filesystem::create_symlink("../real/records.txt", dir / "game/records.txt");
+  ReplacementFile out;
+  ASSERT_TRUE(out.begin(dos(dir, "game\\RECORDS.TXT")));
+  ASSERT_TRUE(out.write("new", 3));
+  ASSERT_TRUE(out.commit());
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "game/records.txt"));
+  EXPECT_EQ(dir.read("real/records.txt"), "new");
+  EXPECT_EQ(dir.names("real"), (std::vector<std::string>{"records.txt"}));
+}
+
+TEST(Files, ANewCopyTakesTheSourcesPermissions) {
+  ScratchDir dir;
+  dir.write("records.txt", "secret");
+  chmod((dir / "records.txt").c_str(), 0600);
+  std::string error;
+  ASSERT_TRUE(copy_file(dos(dir, "records.txt"), dos(dir, "records.000"), &error)) << error;
+  struct stat st;
+  ASSERT_EQ(stat((dir / "records.000").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  EXPECT_EQ(dir.read("records.000"), "secret");
 }
 
 TEST(Files, CopyReplacesTheTarget) {

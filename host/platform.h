@@ -27,11 +27,18 @@ bool file_size(std::FILE* file, std::uint64_t& size);
 // unbuffered at that moment, and the input's own position is left alone.
 std::uint64_t copy_file_data(std::FILE* from, std::uint64_t position, std::FILE* to, std::uint64_t n);
 
+// What replacing this path replaces: the file a symbolic link names, so
+// that the link stays a link; the path itself otherwise.
+std::string replacement_target(const std::string& native_path);
+// Whether an existing file may be replaced: only one the user may write,
+// as writing it in place would require. True when there is none.
+bool may_replace(const std::string& native_target);
 // A new, uniquely named file in the folder of the target, open for writing.
 std::FILE* create_temp_beside(const std::string& native_target, std::string& temp_path);
-// Gives the new file the target's permission bits, or the defaults a newly
-// created file would get when there is no target yet.
-bool copy_permissions(std::FILE* temp, const std::string& native_target);
+// Gives the new file the target's permission bits; when there is no
+// target yet, those of `model` when given, else the defaults of a newly
+// created file.
+bool copy_permissions(std::FILE* temp, const std::string& native_target, const std::string& model);
 // Starts writing the file's data to the disk without waiting for it.
 void start_writeback(std::FILE* file);
 // Flushes the file's data to the disk.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "host/path.h"
@@ -110,6 +111,20 @@ std::uint64_t copy_file_data(std::FILE* from, std::uint64_t position, std::FILE*
   return copied;
 }
 
+std::string replacement_target(const std::string& native_path) {
+  struct stat st;
+  if (lstat(native_path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return native_path;
+  char* real = realpath(native_path.c_str(), nullptr);
+  if (!real) return native_path;  // a dangling link is replaced itself
+  std::string target(real);
+  std::free(real);
+  return target;
+}
+
+bool may_replace(const std::string& native_target) {
+  return access(native_target.c_str(), W_OK) == 0 || errno == ENOENT;
+}
+
 std::FILE* create_temp_beside(const std::string& native_target, std::string& temp_path) {
   std::size_t slash = native_target.find_last_of('/');
   std::string name = slash == std::string::npos ? native_target : native_target.substr(slash + 1);
@@ -129,10 +144,10 @@ std::FILE* create_temp_beside(const std::string& native_target, std::string& tem
   return file;
 }
 
-bool copy_permissions(std::FILE* temp, const std::string& native_target) {
+bool copy_permissions(std::FILE* temp, const std::string& native_target, const std::string& model) {
   mode_t mode;
   struct stat st;
-  if (stat(native_target.c_str(), &st) == 0) {
+  if (stat(native_target.c_str(), &st) == 0 || (!model.empty() && stat(model.c_str(), &st) == 0)) {
     mode = st.st_mode & 07777;
   } else {
     mode_t mask = umask(0);
