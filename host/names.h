@@ -22,11 +22,4 @@ inline std::string to_upper_ascii(std::string_view s) {
   return out;
 }
 
-inline bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (fold_lower(a[i]) != fold_lower(b[i])) return false;
-  return true;
-}
-
 }  // namespace host
