@@ -1,27 +1,31 @@
 // The programs build paths the DOS way: plain concatenation with '\' as the
-// separator, optionally led by a drive letter. This maps them onto the host.
+// separator, optionally led by a drive letter. This maps them onto the host,
+// by pure rules that know no disk.
 #pragma once
 
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "host/platform.h"
 
 namespace host {
 
-// The path in the host's own form, without touching the disk. On POSIX both
-// '\' and '/' separate components and a drive "X:" becomes the folder
-// /mnt/x; on Windows '/' becomes '\'. This is also the form shown to users.
-std::string native_path(std::string_view dos_path);
+// The path in a host's form under its rules: both '\' and '/' become the
+// separator, and with drive_as_mount a leading drive "X:" becomes the folder
+// /mnt/x. This is also the form shown to users.
+std::string host_path(std::string_view dos_path, const platform::PathRules& rules);
+// The same under this host's rules.
+std::string host_path(std::string_view dos_path);
 
-// A native path cut into its root ("/" or "", or "C:\" on Windows) and its
-// components; empty components (doubled separators) are dropped.
-struct SplitPath {
-  std::string root;
-  std::vector<std::string> components;
+// A path cut at its last separator ('\' or '/'): the folder ("" for none;
+// the root itself when the separator leads the path) and the last name.
+struct SplitName {
+  std::string folder;
+  std::string name;
 };
-SplitPath split_native(std::string_view native);
+SplitName split_last(std::string_view path);
 
-// Joins a folder and a name with the host's separator.
-std::string join_native(std::string_view folder, std::string_view name);
+// Joins a folder and a name with the rules' separator.
+std::string join_path(std::string_view folder, std::string_view name, const platform::PathRules& rules);
 
 }  // namespace host
