@@ -1,0 +1,155 @@
+// Files on Windows: CreateFile with sharing modes that let no one else
+// write while the program does, reads at a position, whole writes, and
+// replacement by MoveFileEx onto the name as the folder spells it.
+#include <windows.h>
+
+#include <algorithm>
+
+#include "host/windows/windows_platform.h"
+
+namespace host::platform::windows {
+
+namespace {
+
+// Only a file on a disk (no device such as CON or NUL, no pipe) that is no
+// folder counts as a file; the handle is closed otherwise.
+Result<Handle> only_disk_file(HANDLE handle, const std::string& path) {
+  Handle owned(to_native(handle));
+  Result<FileStatus> status = status_of_handle(handle, path);
+  if (!status) return status.error();
+  if (status->kind != Kind::regular) return Error{path, "not a regular file"};
+  return owned;
+}
+
+// Opens or makes the file for writing, and empties it; others may read it
+// meanwhile, but a file someone else holds open for writing is refused, not
+// written at the same time.
+Result<Handle> open_for_writing(const std::string& path, DWORD sharing, DWORD flags) {
+  HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, sharing, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | flags,
+                              nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return last_error(path);
+  Result<Handle> file = only_disk_file(handle, path);
+  // Emptied only once it is known to be a file; OPEN_ALWAYS keeps the
+  // attributes of an existing file (CREATE_ALWAYS would refuse a hidden one).
+  if (file && !SetEndOfFile(handle)) return last_error(path);
+  return file;
+}
+
+// A name ending that no file in the folder is likely to have already.
+std::string unique_ending(unsigned attempt) {
+  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::uint64_t seed = GetTickCount64() * 2654435761u + GetCurrentProcessId() * 40503u + attempt * 2246822519u;
+  std::string ending;
+  for (int i = 0; i < 6; ++i) {
+    ending += kDigits[seed % 36];
+    seed /= 36;
+  }
+  return ending;
+}
+
+}  // namespace
+
+Result<Handle> WindowsPlatform::open_read(const std::string& path) {
+  HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return last_error(path);
+  return only_disk_file(handle, path);
+}
+
+Result<Handle> WindowsPlatform::open_read_in(const Folder& folder, const std::string& name) {
+  return open_read(join(folder.path, name));
+}
+
+Result<Handle> WindowsPlatform::create(const std::string& path) {
+  return open_for_writing(path, FILE_SHARE_READ, 0);
+}
+
+Result<Handle> WindowsPlatform::create_in(const Folder& folder, const std::string& name) {
+  // The name itself is opened, never what a link there leads to, and a
+  // link refused.
+  return open_for_writing(join(folder.path, name), FILE_SHARE_READ, FILE_FLAG_OPEN_REPARSE_POINT);
+}
+
+Result<Handle> WindowsPlatform::create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) {
+  // Delete sharing, so that the new file can be renamed over its target, or
+  // removed, while it is still open.
+  for (unsigned attempt = 0;; ++attempt) {
+    const std::string candidate = prefix + unique_ending(attempt);
+    const std::string path = join(folder.path, candidate);
+    HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      name = candidate;
+      return Handle(to_native(handle));
+    }
+    const DWORD code = GetLastError();
+    if ((code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) || attempt == 100) return error_of(path, code);
+  }
+}
+
+Result<std::size_t> WindowsPlatform::read_at(NativeHandle file, void* buffer, std::size_t n, std::uint64_t position) {
+  std::size_t done = 0;
+  while (done < n) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(position + done);
+    at.OffsetHigh = static_cast<DWORD>((position + done) >> 32);
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(n - done, 1u << 30));
+    DWORD got = 0;
+    if (!ReadFile(to_handle(file), static_cast<char*>(buffer) + done, wanted, &got, &at)) {
+      if (GetLastError() == ERROR_HANDLE_EOF) break;
+      return last_error("read");
+    }
+    if (got == 0) break;
+    done += got;
+  }
+  return done;
+}
+
+Status WindowsPlatform::write(NativeHandle file, const void* data, std::size_t n) {
+  std::size_t done = 0;
+  while (done < n) {
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(n - done, 1u << 30));
+    DWORD wrote = 0;
+    if (!WriteFile(to_handle(file), static_cast<const char*>(data) + done, wanted, &wrote, nullptr))
+      return last_error("write");
+    if (wrote == 0) return error_of("write", ERROR_DISK_FULL);
+    done += wrote;
+  }
+  return {};
+}
+
+Result<FileStatus> WindowsPlatform::status_of(NativeHandle file) { return status_of_handle(to_handle(file), "status"); }
+
+Status WindowsPlatform::set_permissions(NativeHandle file, std::optional<std::uint32_t> permissions) {
+  // A new file already has what a new file gets.
+  if (!permissions) return {};
+  FILE_BASIC_INFO info{};  // times left at 0: unchanged
+  info.FileAttributes = (*permissions & kKeptAttributes) ? (*permissions & kKeptAttributes) : FILE_ATTRIBUTE_NORMAL;
+  if (!SetFileInformationByHandle(to_handle(file), FileBasicInfo, &info, sizeof info))
+    return last_error("set attributes");
+  return {};
+}
+
+Status WindowsPlatform::sync(NativeHandle file) {
+  if (!FlushFileBuffers(to_handle(file))) return last_error("flush to disk");
+  return {};
+}
+
+void WindowsPlatform::close(NativeHandle handle) { CloseHandle(to_handle(handle)); }
+
+Status WindowsPlatform::rename_in(const Folder& folder, const std::string& from, const std::string& to) {
+  // Onto the spelling the folder reports: renamed onto "records.txt", a
+  // "RECORDS.TXT" would otherwise come out in lower case.
+  const std::string target = resolve(join(folder.path, to));
+  if (!MoveFileExA(join(folder.path, from).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return last_error(target);
+  return {};
+}
+
+Status WindowsPlatform::remove_in(const Folder& folder, const std::string& name) {
+  const std::string path = join(folder.path, name);
+  if (!DeleteFileA(path.c_str())) return last_error(path);
+  return {};
+}
+
+}  // namespace host::platform::windows

@@ -1,0 +1,192 @@
+// Names, what they stand for, and the environment, on Windows; the pieces
+// of the seam that each host defines once.
+#include <windows.h>
+
+#include "host/windows/windows_platform.h"
+
+namespace host::platform {
+
+void Handle::reset() {
+  if (valid()) CloseHandle(windows::to_handle(release()));
+}
+
+Platform& native() {
+  static windows::WindowsPlatform platform;
+  return platform;
+}
+
+PathRules host_path_rules() { return {'\\', false}; }
+
+}  // namespace host::platform
+
+namespace host::platform::windows {
+
+std::string reason_for(DWORD code) {
+  char* text = nullptr;
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                nullptr, code, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
+  std::string reason = length ? std::string(text, length) : "error " + std::to_string(code);
+  if (text) LocalFree(text);
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' ')) reason.pop_back();
+  return reason;
+}
+
+Error last_error(std::string what) {
+  const DWORD code = GetLastError();
+  return error_of(std::move(what), code);
+}
+
+Error error_of(std::string what, DWORD code) { return {std::move(what), reason_for(code)}; }
+
+std::string join(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  const char last = folder.back();
+  return last == '\\' || last == '/' || last == ':' ? folder + name : folder + '\\' + name;
+}
+
+bool is_missing(DWORD code) {
+  return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_NAME;
+}
+
+HANDLE open_to_query(const std::string& path, DWORD flags) {
+  return CreateFileA(path.empty() ? "." : path.c_str(), FILE_READ_ATTRIBUTES,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+}
+
+namespace {
+
+// A reparse point that makes a name lead elsewhere; other kinds (cloud
+// placeholders, deduplicated files) are ordinary files to their users.
+bool is_link_tag(DWORD tag) { return tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT; }
+
+// The reparse tag of an open reparse point; 0 where it has none.
+DWORD reparse_tag(HANDLE handle) {
+  FILE_ATTRIBUTE_TAG_INFO info;
+  if (!GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &info, sizeof info)) return 0;
+  return (info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? info.ReparseTag : 0;
+}
+
+// The listing's own spelling of the path's last component, or "" when it
+// cannot be had (a root, ".", "..", a name that is not there).
+std::string listed_spelling(const std::string& path) {
+  const std::size_t cut = path.find_last_of("\\/:");
+  const std::string last = cut == std::string::npos ? path : path.substr(cut + 1);
+  if (last.empty() || last == "." || last == ".." || last.find_first_of("*?") != std::string::npos) return "";
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA(path.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return "";
+  FindClose(search);
+  return found.cFileName;
+}
+
+}  // namespace
+
+void close_keeping_error(HANDLE handle) {
+  const DWORD code = GetLastError();
+  CloseHandle(handle);
+  SetLastError(code);
+}
+
+Result<FileStatus> status_of_handle(HANDLE handle, const std::string& what) {
+  FileStatus status;
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    status.kind = Kind::other;
+    return status;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info)) return last_error(what);
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && is_link_tag(reparse_tag(handle)))
+    status.kind = Kind::link;
+  else
+    status.kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Kind::folder : Kind::regular;
+  status.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+  status.identity = {info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+  status.permissions = info.dwFileAttributes & kKeptAttributes;
+  return status;
+}
+
+std::string WindowsPlatform::resolve(const std::string& path) {
+  const std::string spelling = listed_spelling(path);
+  if (spelling.empty()) return path;
+  const std::size_t cut = path.find_last_of("\\/:");
+  return cut == std::string::npos ? spelling : path.substr(0, cut + 1) + spelling;
+}
+
+Result<FileStatus> WindowsPlatform::status(const std::string& path, bool follow_link) {
+  HANDLE handle = open_to_query(path, follow_link ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    if (is_missing(code)) return FileStatus{};
+    return error_of(path, code);
+  }
+  Result<FileStatus> status = status_of_handle(handle, path);
+  close_keeping_error(handle);
+  return status;
+}
+
+Result<FileStatus> WindowsPlatform::status_in(const Folder& folder, const std::string& name) {
+  return status(join(folder.path, name), false);
+}
+
+Result<std::string> WindowsPlatform::link_target(const std::string& path) {
+  HANDLE link = open_to_query(path, FILE_FLAG_OPEN_REPARSE_POINT);
+  if (link == INVALID_HANDLE_VALUE) return path;  // nothing there: the name is its own target
+  const bool is_link = is_link_tag(reparse_tag(link));
+  CloseHandle(link);
+  if (!is_link) return path;
+  // A link that dangles cannot be opened, and so is never written through.
+  HANDLE target = open_to_query(path, 0);
+  if (target == INVALID_HANDLE_VALUE) return last_error(path);
+  char buffer[MAX_PATH + 8];
+  const DWORD length = GetFinalPathNameByHandleA(target, buffer, sizeof buffer, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (length == 0 || length >= sizeof buffer) {
+    Error error = last_error(path);
+    CloseHandle(target);
+    return error;
+  }
+  CloseHandle(target);
+  std::string final_path(buffer, length);
+  if (final_path.starts_with("\\\\?\\UNC\\")) return "\\" + final_path.substr(7);
+  if (final_path.starts_with("\\\\?\\")) return final_path.substr(4);
+  return final_path;
+}
+
+Status WindowsPlatform::check_may_write(const std::string& path) {
+  // The read-only attribute is asked for itself: where the system maps it
+  // onto permission bits that the user's rights pass over (Wine run as
+  // root), opening would not refuse. Opening for writing, touching nothing,
+  // tells the rest the system would refuse: the file's access rights, and a
+  // program that holds it open without letting others write.
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+    return error_of(path, ERROR_ACCESS_DENIED);
+  HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    if (is_missing(code)) return {};
+    return error_of(path, code);
+  }
+  CloseHandle(handle);
+  return {};
+}
+
+std::optional<std::string> WindowsPlatform::environment(const char* name) {
+  std::string value(256, '\0');
+  for (;;) {
+    SetLastError(ERROR_SUCCESS);
+    const DWORD length = GetEnvironmentVariableA(name, value.data(), static_cast<DWORD>(value.size()));
+    if (length == 0) {
+      if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+      return std::string();
+    }
+    if (length < value.size()) {
+      value.resize(length);
+      return value;
+    }
+    value.resize(length);  // the size needed, its terminating NUL included
+  }
+}
+
+}  // namespace host::platform::windows
