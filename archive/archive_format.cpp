@@ -15,42 +15,66 @@ ArchiveEntry decode_entry(const EntryBytes& bytes) {
   return entry;
 }
 
-EntryBytes encode_entry(const ArchiveEntry& entry) {
+host::Result<EntryBytes> encode_entry(const ArchiveEntry& entry) {
+  if (entry.name.size() > kMaxNameLength)
+    return host::Error{"file name \"" + entry.name + "\" is longer than 12 characters", ""};
   EntryBytes bytes{};
   put_u16(&bytes[0], entry.kind);
   put_u32(&bytes[2], entry.size);
   put_u32(&bytes[6], entry.alt_size);
-  std::memcpy(&bytes[10], entry.name.data(), std::min(entry.name.size(), kMaxNameLength));
+  std::memcpy(&bytes[10], entry.name.data(), entry.name.size());
   put_u32(&bytes[23], entry.offset);
   return bytes;
 }
 
-bool read_at(host::ByteSource& source, std::uint32_t position, std::uint8_t* bytes, std::size_t n) {
-  return source.seek(position) && source.read(bytes, n) == n;
+host::Result<bool> read_at(host::ByteSource& source, std::uint32_t position, std::uint8_t* bytes, std::size_t n) {
+  source.seek(position);
+  host::Result<std::size_t> got = source.read(bytes, n);
+  if (!got) return got.error();
+  return *got == n;
 }
 
-bool read_entry_count(host::ByteSource& source, std::uint16_t& count) {
-  std::uint8_t bytes[2];
-  if (!read_at(source, 0, bytes, 2)) return false;
-  count = get_u16(bytes);
-  return true;
+host::Status read_directory(host::ByteSource& source, DirectoryRules rules,
+                            const std::function<host::Status(const ArchiveEntry&)>& visit) {
+  // Tells what a short read means under the rules.
+  auto came_short = [&]() -> host::Status {
+    if (rules.short_read_fails) return host::Error{"directory ends early", ""};
+    return {};
+  };
+  std::uint8_t count_bytes[2];
+  host::Result<bool> read = read_at(source, 0, count_bytes, 2);
+  if (!read) return read.error();
+  if (!*read) return came_short();
+  const std::uint16_t stored = get_u16(count_bytes);
+  const std::uint32_t count = rules.count_is_signed && stored >= 0x8000 ? 0 : stored;
+  for (std::uint32_t k = 0; k < count; ++k) {
+    EntryBytes bytes;
+    read = read_at(source, entry_position(k), bytes.data(), kEntrySize);
+    if (!read) return read.error();
+    if (!*read) return came_short();
+    if (host::Status visited = visit(decode_entry(bytes)); !visited) return visited;
+  }
+  return {};
 }
 
-bool read_entry(host::ByteSource& source, std::uint32_t k, ArchiveEntry& entry) {
-  EntryBytes bytes;
-  if (!read_at(source, entry_position(k), bytes.data(), kEntrySize)) return false;
-  entry = decode_entry(bytes);
-  return true;
+std::uint64_t archive_size(std::size_t member_count, std::uint64_t member_bytes) {
+  return 2 + std::uint64_t(kEntrySize) * member_count + member_bytes;
 }
 
-std::vector<std::uint8_t> build_directory(const std::vector<MemberSpec>& members) {
+host::Result<std::vector<std::uint8_t>> build_directory(const std::vector<MemberSpec>& members) {
+  if (members.size() > kMaxMembers) return host::Error{"more than 2427 files to pack", ""};
+  std::uint64_t member_bytes = 0;
+  for (const MemberSpec& member : members) member_bytes += member.size;
+  if (archive_size(members.size(), member_bytes) > kLargestArchive)
+    return host::Error{"the archive would pass 4 GiB - 1 bytes", ""};
   std::vector<std::uint8_t> block(entry_position(std::uint32_t(members.size())));
   put_u16(block.data(), std::uint16_t(members.size()));
   std::uint32_t offset = entry_position(std::uint32_t(members.size()));
   for (std::size_t k = 0; k < members.size(); ++k) {
-    ArchiveEntry entry{kWrittenKind, members[k].size, members[k].size, members[k].name, offset};
-    EntryBytes bytes = encode_entry(entry);
-    std::memcpy(&block[entry_position(std::uint32_t(k))], bytes.data(), kEntrySize);
+    host::Result<EntryBytes> bytes =
+        encode_entry({kWrittenKind, members[k].size, members[k].size, members[k].name, offset});
+    if (!bytes) return bytes.error();
+    std::memcpy(&block[entry_position(std::uint32_t(k))], bytes->data(), kEntrySize);
     offset += members[k].size;
   }
   return block;

@@ -6,10 +6,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/result.h"
 #include "host/stream.h"
 
 namespace archive {
@@ -20,6 +22,8 @@ constexpr std::size_t kMaxNameLength = kNameFieldSize - 1;  // and its NUL
 constexpr std::uint16_t kWrittenKind = 5;
 // The directory is built in one block below 64 KiB: 27 x 2427 = 65,529.
 constexpr std::size_t kMaxMembers = 2427;
+// Offsets and sizes are 32 bits: no archive may pass this many bytes.
+constexpr std::uint64_t kLargestArchive = 0xFFFFFFFFu;
 
 struct ArchiveEntry {
   std::uint16_t kind = 0;
@@ -47,21 +51,33 @@ inline void put_u32(std::uint8_t* p, std::uint32_t v) {
 }
 
 ArchiveEntry decode_entry(const EntryBytes& bytes);
-// The name must hold at most kMaxNameLength characters; the rest of the
-// field is filled with NULs.
-EntryBytes encode_entry(const ArchiveEntry& entry);
+// The rest of the name field is filled with NULs; a name longer than
+// kMaxNameLength characters cannot be stored and is refused.
+host::Result<EntryBytes> encode_entry(const ArchiveEntry& entry);
 
 // File position of directory entry k, in 32-bit arithmetic.
 constexpr std::uint32_t entry_position(std::uint32_t k) { return 2u + std::uint32_t(kEntrySize) * k; }
 
-// Reads exactly n bytes at a position; false when the seek fails or fewer
-// bytes come, which is how a short or damaged archive shows itself.
-bool read_at(host::ByteSource& source, std::uint32_t position, std::uint8_t* bytes, std::size_t n);
+// Reads exactly n bytes at a position: true when they all came, false
+// when fewer did (how a short or damaged archive shows itself), an Error
+// when the source could not be read.
+host::Result<bool> read_at(host::ByteSource& source, std::uint32_t position, std::uint8_t* bytes, std::size_t n);
 
-// Reads entry_count at position 0; false when two bytes cannot be read.
-bool read_entry_count(host::ByteSource& source, std::uint16_t& count);
-// Reads entry k at its stated position; false on a short read.
-bool read_entry(host::ByteSource& source, std::uint32_t k, ArchiveEntry& entry);
+// The two ways readers take a directory.
+struct DirectoryRules {
+  // entry_count as a signed 16-bit value, so that a stored value from
+  // 32768 up lists no members (the unpacker); else unsigned.
+  bool count_is_signed = true;
+  // A read that comes up short is an error ("directory ends early"); else
+  // it quietly ends the walk.
+  bool short_read_fails = true;
+};
+
+// Calls `visit` for each directory entry in order, each read at its stated
+// position, so a visitor may read members in between. A visitor's Error
+// ends the walk and is returned, as is a failure to read.
+host::Status read_directory(host::ByteSource& source, DirectoryRules rules,
+                            const std::function<host::Status(const ArchiveEntry&)>& visit);
 
 // A member to be written: its name and length, in directory order.
 struct MemberSpec {
@@ -71,7 +87,13 @@ struct MemberSpec {
 
 // entry_count and the directory for these members, laid out as the writer
 // lays them out: kind 5, alt_size = size, the first member right after the
-// directory and each next one right after the one before.
-std::vector<std::uint8_t> build_directory(const std::vector<MemberSpec>& members);
+// directory and each next one right after the one before. Refused, rather
+// than cut short, when the format cannot hold them: more than kMaxMembers
+// members, a name longer than 12 characters, or an archive that would pass
+// kLargestArchive bytes (its offsets would wrap).
+host::Result<std::vector<std::uint8_t>> build_directory(const std::vector<MemberSpec>& members);
+
+// The size of the archive that holds members of these sizes.
+std::uint64_t archive_size(std::size_t member_count, std::uint64_t member_bytes);
 
 }  // namespace archive

@@ -10,7 +10,7 @@ namespace archive {
 // bytes: the directory, then A at 56..155 and B at 156..205.
 TEST(ArchiveFormat, WorkedExampleOfTwoMembersIn206Bytes) {
   const std::string a(100, 'a'), b(50, 'b');
-  std::vector<std::uint8_t> dir = build_directory({{"A.TRK", 100}, {"B.TXT", 50}});
+  std::vector<std::uint8_t> dir = *build_directory({{"A.TRK", 100}, {"B.TXT", 50}});
   const std::uint8_t expected[] = {
       0x02, 0x00,
       0x05, 0x00, 0x64, 0x00, 0x00, 0x00, 0x64, 0x00, 0x00, 0x00,
@@ -24,19 +24,69 @@ TEST(ArchiveFormat, WorkedExampleOfTwoMembersIn206Bytes) {
   ASSERT_EQ(file.size(), 206u);
   EXPECT_EQ(file, std::string(std::begin(expected), std::end(expected)) + a + b);
 
-  // Read back entry by entry at the stated positions.
+  // Read back entry by entry at the stated positions, whatever a visitor
+  // reads in between.
   testing_support::MemorySource source(file);
-  std::uint16_t count = 0;
-  ASSERT_TRUE(read_entry_count(source, count));
-  EXPECT_EQ(count, 2);
-  ArchiveEntry entry;
-  ASSERT_TRUE(read_entry(source, 1, entry));
-  EXPECT_EQ(entry.name, "B.TXT");
-  EXPECT_EQ(file.substr(entry.offset, entry.size), b);
-  ASSERT_TRUE(read_entry(source, 0, entry));
-  EXPECT_EQ(entry.name, "A.TRK");
-  EXPECT_EQ(file.substr(entry.offset, entry.size), a);
-  EXPECT_FALSE(read_entry(source, 7, entry));  // past the end: a short read
+  std::vector<std::string> members;
+  ASSERT_TRUE(read_directory(source, {}, [&](const ArchiveEntry& entry) {
+    std::string bytes(entry.size, '\0');
+    source.seek(entry.offset);
+    EXPECT_EQ(*source.read(bytes.data(), bytes.size()), bytes.size());
+    members.push_back(entry.name + "=" + bytes);
+    return host::Status();
+  }));
+  EXPECT_EQ(members, (std::vector<std::string>{"A.TRK=" + a, "B.TXT=" + b}));
+}
+
+// The two readers differ in two ways: how entry_count is taken, and
+// whether a directory that ends early is an error or the end of the walk.
+TEST(ArchiveFormat, DirectoryRules) {
+  const std::string two = testing_support::packed_archive({{"A.TRK", "a"}, {"B.TXT", "b"}});
+  const std::string cut = two.substr(0, 2 + 27 + 10);
+  std::string high = two;
+  high[1] = '\x80';  // entry_count 32770
+  const DirectoryRules unpacking{};
+  const DirectoryRules walking{.count_is_signed = false, .short_read_fails = false};
+  const struct {
+    const char* what;
+    std::string bytes;
+    DirectoryRules rules;
+    bool ok;
+    int visited;
+  } cases[] = {
+      {"whole, unpacking", two, unpacking, true, 2},
+      {"cut, unpacking", cut, unpacking, false, 1},
+      {"cut, walking", cut, walking, true, 1},
+      {"too short for entry_count, unpacking", "\x01", unpacking, false, 0},
+      {"too short for entry_count, walking", "\x01", walking, true, 0},
+      {"entry_count from 32768, unpacking", high, unpacking, true, 0},
+      {"entry_count from 32768, walking", high, walking, true, 2},
+  };
+  for (const auto& c : cases) {
+    testing_support::MemorySource source(c.bytes);
+    int visited = 0;
+    host::Status read = read_directory(source, c.rules, [&](const ArchiveEntry&) {
+      ++visited;
+      return host::Status();
+    });
+    EXPECT_EQ(read.ok(), c.ok) << c.what;
+    if (!read) {
+      EXPECT_EQ(read.error().what, "directory ends early") << c.what;
+    }
+    EXPECT_EQ(visited, c.visited) << c.what;
+  }
+}
+
+// The writer refuses what the format cannot hold instead of cutting it.
+TEST(ArchiveFormat, WriterRefusesWhatTheFormatCannotHold) {
+  EXPECT_FALSE(encode_entry({5, 1, 1, "ABCDEFGHI.TRK", 7}));
+  EXPECT_FALSE(build_directory({{"A", 1}, {"ABCDEFGHI.TRK", 1}}));
+  EXPECT_FALSE(build_directory(std::vector<MemberSpec>(kMaxMembers + 1, {"A", 0})));
+  EXPECT_TRUE(build_directory(std::vector<MemberSpec>(kMaxMembers, {"A", 0})));
+  // 2 + 27 + (4 GiB - 30) bytes is the largest archive of one member.
+  EXPECT_TRUE(build_directory({{"A", 0xFFFFFFFFu - 29}}));
+  EXPECT_FALSE(build_directory({{"A", 0xFFFFFFFFu - 28}}));
+  EXPECT_FALSE(build_directory({{"A", 0x80000000u}, {"B", 0x80000000u}}));
 }
 
 TEST(ArchiveFormat, NameStopsAtNulAndNeverPassesItsField) {
@@ -52,7 +102,7 @@ TEST(ArchiveFormat, NameStopsAtNulAndNeverPassesItsField) {
 }
 
 TEST(ArchiveFormat, TwelveCharacterNameFillsTheFieldWithItsNul) {
-  EntryBytes bytes = encode_entry({5, 1, 1, "ABCDEFGH.TRK", 7});
+  EntryBytes bytes = *encode_entry({5, 1, 1, "ABCDEFGH.TRK", 7});
   EXPECT_EQ(bytes[10 + 11], 'K');
   EXPECT_EQ(bytes[10 + 12], 0);
   EXPECT_EQ(decode_entry(bytes).name, "ABCDEFGH.TRK");

@@ -1,31 +1,37 @@
 #include "host/files.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdint>
 #include <cstring>
 
-#include "host/platform.h"
+#include "host/folders.h"
+#include "host/interruption.h"
+#include "host/path.h"
 
 namespace host {
 
+namespace {
+
+platform::Platform& host_platform() { return platform::current(); }
+
+}  // namespace
+
 // --- InputFile ---
 
-InputFile::~InputFile() { close(); }
-
-bool InputFile::open(std::string_view dos_path) {
-  close();
-  file_ = platform::open_read(platform::resolve(dos_path));
-  if (!file_) {
-    error_ = platform::error_text();
-    return false;
-  }
-  std::setvbuf(file_, nullptr, _IONBF, 0);  // buffer_ does the buffering
+Status InputFile::adopt(Result<platform::Handle> opened) {
+  if (!opened) return opened.error();
+  file_ = std::move(opened.value());
   if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
-  position_ = window_start_ = file_position_ = 0;
+  position_ = window_start_ = 0;
   window_length_ = 0;
-  failed_ = false;
-  return true;
+  return {};
+}
+
+Status InputFile::open(std::string_view dos_path) {
+  return adopt(host_platform().open_read(host_platform().resolve(host_path(dos_path))));
+}
+
+Status InputFile::open_in(const WorkFolder& folder, const std::string& name) {
+  return adopt(host_platform().open_read_in(folder.folder(), folder.spelling(name)));
 }
 
 std::size_t InputFile::buffered() const {
@@ -33,89 +39,96 @@ std::size_t InputFile::buffered() const {
   return window_length_ - static_cast<std::size_t>(position_ - window_start_);
 }
 
-void InputFile::note_failure() {
-  failed_ = true;
-  error_ = platform::error_text();
+std::string_view InputFile::take_buffered(std::uint64_t n) {
+  const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(n, buffered()));
+  std::string_view bytes(buffer_.get() + (position_ - window_start_), take);
+  position_ += take;
+  return bytes;
 }
 
-std::size_t InputFile::read_file(char* into, std::size_t n) {
-  if (file_position_ != position_) {
-    if (!platform::seek(file_, position_)) {
-      note_failure();
-      return 0;
-    }
-    file_position_ = position_;
-  }
-  const bool to_buffer = into == nullptr;
-  std::size_t got = std::fread(to_buffer ? buffer_.get() : into, 1, to_buffer ? kBufferSize : n, file_);
-  if (to_buffer) {
-    window_start_ = position_;
-    window_length_ = got;
-  }
-  file_position_ += got;
-  if (std::ferror(file_)) note_failure();
-  return got;
+Result<bool> InputFile::refill() {
+  Result<std::size_t> got = host_platform().read_at(file_.get(), buffer_.get(), kBufferSize, position_);
+  if (!got) return got.error();
+  window_start_ = position_;
+  window_length_ = *got;
+  return *got > 0;
 }
 
-std::size_t InputFile::read(void* buffer, std::size_t n) {
-  if (!file_) return 0;
+Result<std::size_t> InputFile::read(void* buffer, std::size_t n) {
+  if (!file_.valid()) return Error{"cannot read", "the file is not open"};
   char* out = static_cast<char*>(buffer);
   std::size_t done = 0;
   while (done < n) {
-    if (std::size_t ready = buffered()) {
-      std::size_t take = std::min(n - done, ready);
-      std::memcpy(out + done, buffer_.get() + (position_ - window_start_), take);
-      position_ += take;
-      done += take;
+    if (buffered() > 0) {
+      std::string_view bytes = take_buffered(n - done);
+      std::memcpy(out + done, bytes.data(), bytes.size());
+      done += bytes.size();
     } else if (n - done >= kBufferSize) {
       // A large read goes straight to the caller's memory.
-      std::size_t wanted = n - done;
-      std::size_t got = read_file(out + done, wanted);
-      position_ += got;
-      done += got;
-      if (got < wanted) break;
-    } else if (read_file(nullptr, 0) == 0) {
-      break;
+      const std::size_t wanted = n - done;
+      Result<std::size_t> got = host_platform().read_at(file_.get(), out + done, wanted, position_);
+      if (!got) return got.error();
+      position_ += *got;
+      done += *got;
+      if (*got < wanted) break;
+    } else {
+      Result<bool> more = refill();
+      if (!more) return more.error();
+      if (!*more) break;
     }
   }
   return done;
 }
 
-bool InputFile::seek(std::uint64_t position) {
-  if (!file_) return false;
-  position_ = position;
-  return true;
-}
-
-std::uint64_t InputFile::size() {
-  std::uint64_t length = 0;
-  if (file_ && !platform::file_size(file_, length)) error_ = platform::error_text();
-  return length;
-}
-
-void InputFile::close() {
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
+Result<std::uint64_t> InputFile::size() const {
+  Result<platform::FileStatus> status = host_platform().status_of(file_.get());
+  if (!status) return status.error();
+  return status->size;
 }
 
 // --- FileSink ---
 
-void FileSink::reset(std::FILE* file, bool bound_for_disk) {
-  file_ = file;
-  ok_ = true;
+void FileSink::reset(platform::Handle file, bool bound_for_disk) {
+  file_ = std::move(file);
+  failure_.reset();
+  if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
+  buffered_ = 0;
   bound_for_disk_ = bound_for_disk;
   not_yet_on_its_way_ = 0;
 }
 
-bool FileSink::write(const void* data, std::size_t n) {
-  if (!file_ || !ok_) return false;
-  if (std::fwrite(data, 1, n, file_) == n) {
-    wrote(n);
-    return true;
+Status FileSink::fail(Error error) {
+  if (!failure_) failure_ = std::move(error);
+  return *failure_;
+}
+
+Status FileSink::flush() {
+  if (failure_) return *failure_;
+  if (buffered_ == 0) return {};
+  Status done = host_platform().write(file_.get(), buffer_.get(), buffered_);
+  buffered_ = 0;
+  if (!done) return fail(done.error());
+  return {};
+}
+
+Status FileSink::write(const void* data, std::size_t n) {
+  if (failure_) return *failure_;
+  if (!file_.valid()) return fail({"cannot write", "the file is not open"});
+  if (interrupted()) return fail(interruption_error());
+  const char* in = static_cast<const char*>(data);
+  if (buffered_ + n > kBufferSize) {
+    if (Status flushed = flush(); !flushed) return flushed;
+    if (n >= kBufferSize) {  // a large write goes straight to the file
+      Status done = host_platform().write(file_.get(), in, n);
+      if (!done) return fail(done.error());
+      wrote(n);
+      return {};
+    }
   }
-  ok_ = false;
-  error_ = platform::error_text();
-  return false;
+  std::memcpy(buffer_.get() + buffered_, in, n);
+  buffered_ += n;
+  wrote(n);
+  return {};
 }
 
 void FileSink::wrote(std::uint64_t n) {
@@ -124,158 +137,146 @@ void FileSink::wrote(std::uint64_t n) {
   constexpr std::uint64_t kWritebackStep = 8 << 20;
   not_yet_on_its_way_ += n;
   if (!bound_for_disk_ || not_yet_on_its_way_ < kWritebackStep) return;
-  if (std::fflush(file_) == 0) platform::start_writeback(file_);
+  if (flush()) host_platform().start_writeback(file_.get());
   not_yet_on_its_way_ = 0;
 }
 
-// --- copy_bytes ---
-
-bool copy_bytes(InputFile& from, FileSink& to, std::uint64_t n, std::uint64_t& copied) {
-  copied = 0;
-  if (!from.file_ || !to.file_ || !to.ok_) return false;
+Result<std::uint64_t> FileSink::copy_from(InputFile& from, std::uint64_t n) {
   // What the input has buffered goes first, then the operating system
-  // copies the rest, and the buffered path takes over wherever it cannot.
-  auto write_buffered = [&] {
-    std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(n - copied, from.buffered()));
-    if (take == 0) return true;  // position_ may lie outside the window
-    if (!to.write(from.buffer_.get() + (from.position_ - from.window_start_), take)) return false;
-    from.position_ += take;
-    copied += take;
-    return true;
+  // copies the rest in steps (an interruption is seen between them), and
+  // the buffered path takes over wherever it cannot.
+  constexpr std::uint64_t kKernelStep = 8 << 20;
+  std::uint64_t copied = 0;
+  auto write_buffered = [&]() -> Status {
+    std::string_view bytes = from.take_buffered(n - copied);
+    copied += bytes.size();
+    return bytes.empty() ? Status{} : write(bytes.data(), bytes.size());
   };
-  if (!write_buffered()) return false;
-  if (copied < n && std::fflush(to.file_) == 0) {
-    const std::uint64_t moved = platform::copy_file_data(from.file_, from.position_, to.file_, n - copied);
-    from.position_ += moved;
-    copied += moved;
-    to.wrote(moved);
+  if (Status done = write_buffered(); !done) return done.error();
+  if (copied < n) {
+    if (Status flushed = flush(); !flushed) return flushed.error();
+    while (copied < n) {
+      if (interrupted()) return fail(interruption_error()).error();
+      const std::uint64_t moved = host_platform().copy_in_kernel(from.handle(), from.position(), file_.get(),
+                                                                 std::min(n - copied, kKernelStep));
+      if (moved == 0) break;  // the end of the input, or a case for the buffered copy
+      from.skip(moved);
+      copied += moved;
+      wrote(moved);
+    }
   }
   while (copied < n) {
-    if (from.buffered() == 0 && from.read_file(nullptr, 0) == 0) break;
-    if (!write_buffered()) return false;
+    Result<bool> more = from.refill();
+    if (!more) return more.error();
+    if (!*more) break;
+    if (Status done = write_buffered(); !done) return done.error();
   }
-  return true;
+  return copied;
 }
 
 // --- OutputFile ---
 
-OutputFile::~OutputFile() { close(); }
+OutputFile::~OutputFile() { (void)close(); }
 
-bool OutputFile::create(std::string_view dos_path) {
-  close();
-  std::string native = platform::resolve(dos_path);
-  std::FILE* file = platform::open_write(native);
-  if (!file) {
-    error_ = platform::error_text();
-    return false;
-  }
-  platform::name_created(native);
-  reset(file, false);
-  return true;
+Status OutputFile::create(std::string_view dos_path) {
+  (void)close();
+  Result<platform::Handle> file = host_platform().create(host_platform().resolve(host_path(dos_path)));
+  if (!file) return file.error();
+  reset(std::move(file.value()), false);
+  return {};
 }
 
-bool OutputFile::close() {
-  if (!file_) return ok_;
-  if (std::fflush(file_) != 0 && ok_) {
-    ok_ = false;
-    error_ = platform::error_text();
-  }
-  if (std::fclose(file_) != 0 && ok_) {
-    ok_ = false;
-    error_ = platform::error_text();
-  }
-  file_ = nullptr;
-  return ok_;
+Status OutputFile::create_in(WorkFolder& folder, const std::string& name) {
+  (void)close();
+  Result<platform::Handle> file = host_platform().create_in(folder.folder(), folder.spelling(name));
+  if (!file) return file.error();
+  reset(std::move(file.value()), false);
+  return {};
+}
+
+Status OutputFile::close() {
+  if (!file_.valid()) return failure_ ? Status(*failure_) : Status();
+  Status flushed = flush();
+  file_.reset();
+  return flushed;
 }
 
 // --- ReplacementFile ---
 
 ReplacementFile::~ReplacementFile() { abandon(); }
 
-bool ReplacementFile::begin(std::string_view dos_target) {
+Status ReplacementFile::begin(std::string_view dos_target) {
   abandon();
-  target_path_ = platform::replacement_target(platform::resolve(dos_target));
+  platform::Platform& host = host_platform();
+  Result<std::string> target = host.link_target(host.resolve(host_path(dos_target)));
+  if (!target) return target.error();
+  // A link that dangles is replaced itself.
+  Result<platform::FileStatus> named = host.status(*target, true);
+  target_path_ = named && named->kind != platform::Kind::missing ? *target : host.resolve(host_path(dos_target));
   permissions_model_.clear();
-  if (!platform::may_replace(target_path_)) {
-    error_ = platform::error_text();
-    return false;
-  }
-  std::FILE* file = platform::create_temp_beside(target_path_, temp_path_);
+  if (Status writable = host.check_may_write(target_path_); !writable) return writable;
+  const SplitName split = split_last(target_path_);
+  Result<platform::Folder> folder = host.open_folder(split.folder);
+  if (!folder) return folder.error();
+  folder_ = std::move(folder.value());
+  target_name_ = split.name;
+  Result<platform::Handle> file = host.create_unique_in(*folder_, "." + target_name_ + ".", temp_name_);
   if (!file) {
-    error_ = platform::error_text();
-    return false;
+    folder_.reset();
+    return file.error();
   }
-  reset(file, true);  // commit() syncs it
-  return true;
+  reset(std::move(file.value()), true);  // commit() syncs it
+  return {};
 }
 
 void ReplacementFile::take_permissions_from(std::string_view dos_path) {
-  permissions_model_ = platform::resolve(dos_path);
+  permissions_model_ = host_platform().resolve(host_path(dos_path));
 }
 
-bool ReplacementFile::commit() {
-  if (!file_ || !ok_) {
-    abandon();
-    return false;
+Status ReplacementFile::commit() {
+  if (!folder_) return fail({"cannot write", "nothing to commit"});
+  platform::Platform& host = host_platform();
+  Result<platform::FileStatus> target = host.status(target_path_, true);
+  std::optional<std::uint32_t> permissions;
+  if (target && target->kind != platform::Kind::missing) {
+    permissions = target->permissions;
+  } else if (!permissions_model_.empty()) {
+    if (Result<platform::FileStatus> model = host.status(permissions_model_, true); model && model->kind != platform::Kind::missing)
+      permissions = model->permissions;
   }
-  bool done = std::fflush(file_) == 0 && platform::sync(file_) &&
-              platform::copy_permissions(file_, target_path_, permissions_model_);
-  if (!done) error_ = platform::error_text();
-  // A failed close loses data that was never written: no rename then.
-  if (std::fclose(file_) != 0 && done) {
-    done = false;
-    error_ = platform::error_text();
-  }
-  file_ = nullptr;
-  if (done && !platform::rename_over(temp_path_, target_path_)) {
-    done = false;
-    error_ = platform::error_text();
-  }
+  Status done = flush();
+  if (done) done = host.sync(file_.get());
+  if (done) done = host.set_permissions(file_.get(), permissions);
+  file_.reset();
+  if (done && interrupted()) done = interruption_error();
+  if (done) done = host.rename_in(*folder_, temp_name_, target_name_);
   if (!done) {
-    platform::remove_file(temp_path_);
-  } else {
-    platform::name_created(target_path_);
+    abandon();
+    return fail(done.error());
   }
-  temp_path_.clear();
-  return done;
+  temp_name_.clear();
+  folder_.reset();
+  return {};
 }
 
 void ReplacementFile::abandon() {
-  if (file_) {
-    std::fclose(file_);
-    file_ = nullptr;
-  }
-  if (!temp_path_.empty()) {
-    platform::remove_file(temp_path_);
-    temp_path_.clear();
-  }
+  file_.reset();
+  if (folder_ && !temp_name_.empty()) (void)host_platform().remove_in(*folder_, temp_name_);
+  temp_name_.clear();
+  folder_.reset();
 }
 
 // --- copy_file ---
 
-bool copy_file(std::string_view dos_source, std::string_view dos_target, std::string* error) {
+Status copy_file(std::string_view dos_source, std::string_view dos_target) {
   InputFile in;
-  if (!in.open(dos_source)) {
-    if (error) *error = in.error();
-    return false;
-  }
+  if (Status opened = in.open(dos_source); !opened) return opened;
   ReplacementFile out;
-  std::uint64_t copied = 0;
+  if (Status begun = out.begin(dos_target); !begun) return begun;
   // Up to the input's end, however long it has become meanwhile.
-  if (!out.begin(dos_target) || !copy_bytes(in, out, UINT64_MAX, copied)) {
-    if (error) *error = out.error();
-    return false;
-  }
-  if (in.failed()) {
-    if (error) *error = in.error();
-    return false;
-  }
+  if (Result<std::uint64_t> copied = out.copy_from(in, UINT64_MAX); !copied) return copied.error();
   out.take_permissions_from(dos_source);
-  if (!out.commit()) {
-    if (error) *error = out.error();
-    return false;
-  }
-  return true;
+  return out.commit();
 }
 
 }  // namespace host

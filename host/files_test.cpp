@@ -23,9 +23,11 @@ std::string read_all(const std::string& dos_path) {
   if (!in.open(dos_path)) return "<missing>";
   std::string bytes;
   char buffer[4096];
-  while (std::size_t got = in.read(buffer, sizeof buffer)) bytes.append(buffer, got);
+  while (std::size_t got = *in.read(buffer, sizeof buffer)) bytes.append(buffer, got);
   return bytes;
 }
+
+WorkFolder open_folder(const ScratchDir& dir) { return std::move(WorkFolder::open(dir.path().string()).value()); }
 
 // Bytes that differ from one position to the next over a long stretch.
 std::string patterned(std::size_t n) {
@@ -44,7 +46,7 @@ TEST(Files, ResolvesEveryComponentWithoutRegardToCase) {
   EXPECT_EQ(read_all(dos(dir, "Tracks/Atlanta/ATLANTA.DAT")), "lower");
   EXPECT_TRUE(exists(dos(dir, "tracks\\ATLANTA")));
   EXPECT_FALSE(exists(dos(dir, "tracks\\bristol")));
-  EXPECT_EQ(resolve_path(dos(dir, "tracks\\atlanta\\missing\\x")),
+  EXPECT_EQ(platform::current().resolve(dir.path().string() + "/tracks/atlanta/missing/x"),
             (dir.path() / "TRACKS/ATLANTA/missing/x").string());
 }
 
@@ -83,10 +85,10 @@ TEST(Files, CreateAfterAnEarlierLookupSeesTheNewName) {
   EXPECT_FALSE(exists(dos(dir, "NEW.TXT")));  // the folder is now indexed
   OutputFile out;
   ASSERT_TRUE(out.create(dos(dir, "New.txt")));
-  out.close();
+  ASSERT_TRUE(out.close());
   OutputFile again;
   ASSERT_TRUE(again.create(dos(dir, "NEW.TXT")));
-  again.close();
+  ASSERT_TRUE(again.close());
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"New.txt", "x"}));
 }
 
@@ -95,9 +97,10 @@ TEST(Files, RemovalLetsTheNextMatchingNameTakeOver) {
   dir.write("A.TXT", "upper");
   dir.write("a.Txt", "mixed");
   EXPECT_EQ(read_all(dos(dir, "a.txt")), "upper");  // the folder is now indexed
-  EXPECT_TRUE(remove_file(dos(dir, "a.txt")));
+  WorkFolder folder = open_folder(dir);
+  EXPECT_TRUE(folder.remove("a.txt"));
   EXPECT_EQ(read_all(dos(dir, "a.txt")), "mixed");
-  EXPECT_TRUE(remove_file(dos(dir, "A.TXT")));
+  EXPECT_TRUE(folder.remove("A.TXT"));
   EXPECT_FALSE(exists(dos(dir, "a.txt")));
   EXPECT_TRUE(dir.names().empty());
 }
@@ -131,8 +134,9 @@ TEST(Files, InputFileTellsItsSizeWhereverItReads) {
   InputFile in;
   ASSERT_TRUE(in.open(dos(dir, "T.DAT")));
   char byte;
-  ASSERT_TRUE(in.seek(69999) && in.read(&byte, 1) == 1);
-  EXPECT_EQ(in.size(), 70000u);
+  in.seek(69999);
+  ASSERT_EQ(*in.read(&byte, 1), 1u);
+  EXPECT_EQ(*in.size(), 70000u);
 }
 
 TEST(Files, InputSeeksAndReadsAnywhere) {
@@ -141,7 +145,7 @@ TEST(Files, InputSeeksAndReadsAnywhere) {
   dir.write("data", bytes);
   InputFile in;
   ASSERT_TRUE(in.open(dos(dir, "DATA")));
-  EXPECT_EQ(in.size(), bytes.size());
+  EXPECT_EQ(*in.size(), bytes.size());
   // In the window read last, before it, past it, straddling the end of the
   // file and beyond it, small reads and ones larger than the buffer.
   struct Step {
@@ -150,13 +154,12 @@ TEST(Files, InputSeeksAndReadsAnywhere) {
   } steps[] = {{0, 10}, {5, 3}, {65530, 20}, {100, 70000}, {70100, 5}, {199990, 50},
                {150000, 1}, {140000, 9}, {300000, 4}, {0, 200000}, {65536, 65536}};
   for (const Step& step : steps) {
-    ASSERT_TRUE(in.seek(step.at));
+    in.seek(step.at);
     std::string got(step.n, '\0');
-    got.resize(in.read(got.data(), step.n));
+    got.resize(*in.read(got.data(), step.n));
     std::string want = step.at < bytes.size() ? bytes.substr(step.at, step.n) : "";
     EXPECT_EQ(got, want) << step.at << "+" << step.n;
   }
-  EXPECT_FALSE(in.failed());
 }
 
 TEST(Files, CopiesBytesFromAnyPositionAndStopsAtTheEnd) {
@@ -166,8 +169,8 @@ TEST(Files, CopiesBytesFromAnyPositionAndStopsAtTheEnd) {
   InputFile in;
   ASSERT_TRUE(in.open(dos(dir, "data")));
   char probe[8];
-  ASSERT_TRUE(in.seek(100000));
-  ASSERT_EQ(in.read(probe, sizeof probe), sizeof probe);  // the window now starts at 100000
+  in.seek(100000);
+  ASSERT_EQ(*in.read(probe, sizeof probe), sizeof probe);  // the window now starts at 100000
   // Before the window, inside it, past it, and running over the end.
   struct Step {
     std::uint64_t at;
@@ -177,11 +180,11 @@ TEST(Files, CopiesBytesFromAnyPositionAndStopsAtTheEnd) {
   ReplacementFile out;
   ASSERT_TRUE(out.begin(dos(dir, "copy")));
   for (const Step& step : steps) {
-    ASSERT_TRUE(in.seek(step.at));
-    std::uint64_t copied = 0;
-    ASSERT_TRUE(copy_bytes(in, out, step.n, copied));
+    in.seek(step.at);
+    Result<std::uint64_t> copied = out.copy_from(in, step.n);
+    ASSERT_TRUE(copied);
     std::string want = step.at < bytes.size() ? bytes.substr(step.at, step.n) : "";
-    EXPECT_EQ(copied, want.size()) << step.at;
+    EXPECT_EQ(*copied, want.size()) << step.at;
     expected += want;
   }
   ASSERT_TRUE(out.commit());
@@ -201,8 +204,9 @@ TEST(Files, ReplacementLeavesAReadOnlyFileAlone) {
   if (child == 0) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
     ReplacementFile out;
-    if (out.begin(dos(dir, "dst.dat"))) _exit(1);
-    _exit(out.error().empty() ? 2 : 0);
+    Status begun = out.begin(dos(dir, "dst.dat"));
+    if (begun) _exit(1);
+    _exit(begun.error().reason.empty() ? 2 : 0);
   }
   int status = 0;
   waitpid(child, &status, 0);
@@ -229,8 +233,8 @@ TEST(Files, ANewCopyTakesTheSourcesPermissions) {
   ScratchDir dir;
   dir.write("records.txt", "secret");
   chmod((dir / "records.txt").c_str(), 0600);
-  std::string error;
-  ASSERT_TRUE(copy_file(dos(dir, "records.txt"), dos(dir, "records.000"), &error)) << error;
+  Status copied = copy_file(dos(dir, "records.txt"), dos(dir, "records.000"));
+  ASSERT_TRUE(copied) << copied.error().message();
   struct stat st;
   ASSERT_EQ(stat((dir / "records.000").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
@@ -242,10 +246,10 @@ TEST(Files, CopyReplacesTheTarget) {
   std::string big(200000, 'z');
   dir.write("a", big);
   dir.write("B", "old");
-  std::string error;
-  ASSERT_TRUE(copy_file(dos(dir, "A"), dos(dir, "b"), &error)) << error;
+  Status copied = copy_file(dos(dir, "A"), dos(dir, "b"));
+  ASSERT_TRUE(copied) << copied.error().message();
   EXPECT_EQ(dir.read("B"), big);
-  EXPECT_FALSE(copy_file(dos(dir, "missing"), dos(dir, "c"), &error));
+  EXPECT_FALSE(copy_file(dos(dir, "missing"), dos(dir, "c")));
   EXPECT_FALSE(dir.exists("c"));
 }
 
@@ -257,14 +261,14 @@ TEST(Folders, ListsEveryEntryAndOrdinaryFiles) {
   std::filesystem::create_directory(dir / "t/sub.rec");
   symlink("b.rec", (dir / "t/link.rec").c_str());
 
-  std::vector<std::string> all = list_entries(dos(dir, "T"), "*.*");
+  std::vector<std::string> all = *list_entries(dos(dir, "T"), "*.*");
   std::sort(all.begin(), all.end());
   EXPECT_EQ(all, (std::vector<std::string>{".", "..", ".hidden", "A.REC", "b.rec", "link.rec", "sub.rec"}));
-  std::vector<std::string> recs = list_entries(dos(dir, "t"), "*.REC");
+  std::vector<std::string> recs = *list_entries(dos(dir, "t"), "*.REC");
   EXPECT_EQ(recs.size(), 4u);
-  EXPECT_TRUE(list_entries(dos(dir, "none"), "*.*").empty());
+  EXPECT_TRUE(list_entries(dos(dir, "none"), "*.*")->empty());
 
-  std::vector<FileListing> files = list_ordinary_files(dos(dir, "t"), "*.*");
+  std::vector<FileListing> files = *std::move(WorkFolder::open(dos(dir, "t")).value()).ordinary_files("*.*");
   ASSERT_EQ(files.size(), 3u);
   EXPECT_EQ(files[0].name, ".HIDDEN");
   EXPECT_EQ(files[1].name, "A.REC");
@@ -272,17 +276,24 @@ TEST(Folders, ListsEveryEntryAndOrdinaryFiles) {
   EXPECT_EQ(files[2].size, 5u);
 }
 
-TEST(Folders, MakeFolderTreatsAnyCaseAsTaken) {
+TEST(Folders, TemporaryFolderTreatsAnyCaseAsTakenAndGoesWithItsFiles) {
   ScratchDir dir;
   dir.write("DIR2", "a file");
-  EXPECT_FALSE(make_folder(dos(dir, "dir2")));
-  ASSERT_TRUE(make_folder(dos(dir, "dir3")));
-  struct stat st;
-  ASSERT_EQ(stat((dir / "dir3").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0700u);
-  EXPECT_TRUE(remove_folder(dos(dir, "DIR3")));
-  EXPECT_TRUE(remove_file(dos(dir, "Dir2")));
-  EXPECT_TRUE(dir.names().empty());
+  EXPECT_FALSE(TemporaryFolder::make(dos(dir, "dir2")));
+  {
+    Result<TemporaryFolder> made = TemporaryFolder::make(dos(dir, "dir3"));
+    ASSERT_TRUE(made);
+    struct stat st;
+    ASSERT_EQ(stat((dir / "dir3").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    OutputFile member;
+    ASSERT_TRUE(member.create_in(*made, "wall.txt"));
+    ASSERT_TRUE(member.close());
+    ASSERT_TRUE(member.create_in(*made, "WALL.TXT"));  // the same file
+    ASSERT_TRUE(member.close());
+    EXPECT_EQ(dir.names("dir3"), (std::vector<std::string>{"wall.txt"}));
+  }
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"DIR2"}));
 }
 
 }  // namespace host

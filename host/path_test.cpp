@@ -4,31 +4,55 @@
 
 namespace host {
 
-TEST(NativePath, MapsSeparatorsAndDrives) {
+// Both hosts' forms are pure rules: each is tested here, on any host.
+TEST(HostPath, MapsSeparatorsAndDrivesUnderEachHostsRules) {
+  const platform::PathRules posix{'/', true};
+  const platform::PathRules windows{'\\', false};
   struct Case {
     const char* dos;
-    const char* native;
+    const char* posix;
+    const char* windows;
   } cases[] = {
-      {"tracks\\atlanta\\records.txt", "tracks/atlanta/records.txt"},
-      {"tracks/atlanta\\x", "tracks/atlanta/x"},
-      {"f:\\games\\n2i\\*.rec", "/mnt/f/games/n2i/*.rec"},
-      {"F:\\games", "/mnt/f/games"},
-      {"c:games", "/mnt/c/games"},
-      {"\\", "/"},
-      {"", ""},
-      {"1:\\x", "1:/x"},  // not a drive letter
+      {"tracks\\atlanta\\records.txt", "tracks/atlanta/records.txt", "tracks\\atlanta\\records.txt"},
+      {"tracks/atlanta\\x", "tracks/atlanta/x", "tracks\\atlanta\\x"},
+      {"f:\\games\\n2i\\*.rec", "/mnt/f/games/n2i/*.rec", "f:\\games\\n2i\\*.rec"},
+      {"F:\\games", "/mnt/f/games", "F:\\games"},
+      {"c:games", "/mnt/c/games", "c:games"},
+      {"\\", "/", "\\"},
+      {"", "", ""},
+      {"1:\\x", "1:/x", "1:\\x"},  // not a drive letter
   };
-  for (const Case& c : cases) EXPECT_EQ(native_path(c.dos), c.native) << c.dos;
+  for (const Case& c : cases) {
+    EXPECT_EQ(host_path(c.dos, posix), c.posix) << c.dos;
+    EXPECT_EQ(host_path(c.dos, windows), c.windows) << c.dos;
+  }
 }
 
-TEST(NativePath, SplitsAndJoins) {
-  SplitPath split = split_native("/a//b/./c/");
-  EXPECT_EQ(split.root, "/");
-  EXPECT_EQ(split.components, (std::vector<std::string>{"a", "b", ".", "c"}));
-  EXPECT_EQ(split_native("x").root, "");
-  EXPECT_EQ(join_native("", "x"), "x");
-  EXPECT_EQ(join_native("/", "x"), "/x");
-  EXPECT_EQ(join_native("a", "x"), "a/x");
+TEST(HostPath, SplitsAtTheLastSeparatorAndJoins) {
+  const struct {
+    const char* path;
+    const char* folder;
+    const char* name;
+  } cases[] = {
+      {"tracks\\atlanta\\records.txt", "tracks\\atlanta", "records.txt"},
+      {"a/b\\c", "a/b", "c"},
+      {"x.dat", "", "x.dat"},
+      {"\\x.dat", "\\", "x.dat"},
+      {"/x", "/", "x"},
+      {"dir\\", "dir", ""},
+  };
+  for (const auto& c : cases) {
+    SplitName split = split_last(c.path);
+    EXPECT_EQ(split.folder, c.folder) << c.path;
+    EXPECT_EQ(split.name, c.name) << c.path;
+  }
+  const platform::PathRules posix{'/', true};
+  const platform::PathRules windows{'\\', false};
+  EXPECT_EQ(join_path("", "x", posix), "x");
+  EXPECT_EQ(join_path("/", "x", posix), "/x");
+  EXPECT_EQ(join_path("a", "x", posix), "a/x");
+  EXPECT_EQ(join_path("C:\\tmp", "dir2", windows), "C:\\tmp\\dir2");
+  EXPECT_EQ(join_path("C:\\", "dir2", windows), "C:\\dir2");
 }
 
 }  // namespace host

@@ -6,22 +6,26 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/result.h"
+
 namespace host {
 
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
-  // Reads up to n bytes; fewer only at the end of the data or on an error.
-  virtual std::size_t read(void* buffer, std::size_t n) = 0;
-  // Positions at an absolute offset; a position past the end is allowed.
-  virtual bool seek(std::uint64_t position) = 0;
+  // Reads up to n bytes; fewer only at the end of the data. A failure to
+  // read is an Error, never a short count.
+  virtual Result<std::size_t> read(void* buffer, std::size_t n) = 0;
+  // Positions at an absolute offset; a position past the end is allowed
+  // (reads there come up short).
+  virtual void seek(std::uint64_t position) = 0;
 };
 
 class ByteSink {
  public:
   virtual ~ByteSink() = default;
-  // Writes all n bytes or reports failure.
-  virtual bool write(const void* data, std::size_t n) = 0;
+  // Writes all n bytes or reports why not.
+  virtual Status write(const void* data, std::size_t n) = 0;
 };
 
 }  // namespace host

@@ -4,19 +4,26 @@
 
 namespace host {
 
-bool LineReader::refill() {
+Result<bool> LineReader::refill() {
   if (exhausted_) return false;
   begin_ = 0;
-  end_ = source_.read(buffer_, sizeof buffer_);
+  end_ = 0;
+  Result<std::size_t> got = source_.read(buffer_, sizeof buffer_);
+  if (!got) return got.error();
+  end_ = *got;
   if (end_ == 0) exhausted_ = true;
   return end_ > 0;
 }
 
-bool LineReader::next(std::string& line) {
+Result<bool> LineReader::next(std::string& line) {
   line.clear();
   bool any = false;
   for (;;) {
-    if (begin_ == end_ && !refill()) return any;
+    if (begin_ == end_) {
+      Result<bool> more = refill();
+      if (!more) return more.error();
+      if (!*more) return any;
+    }
     any = true;
     const char* start = buffer_ + begin_;
     const void* lf = std::memchr(start, '\n', end_ - begin_);
@@ -32,8 +39,9 @@ bool LineReader::next(std::string& line) {
   }
 }
 
-bool write_line(ByteSink& sink, std::string_view text) {
-  return sink.write(text.data(), text.size()) && sink.write("\r\n", 2);
+Status write_line(ByteSink& sink, std::string_view text) {
+  if (Status done = sink.write(text.data(), text.size()); !done) return done;
+  return sink.write("\r\n", 2);
 }
 
 }  // namespace host

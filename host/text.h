@@ -13,11 +13,12 @@ namespace host {
 class LineReader {
  public:
   explicit LineReader(ByteSource& source) : source_(source) {}
-  // The next line without its line end; false at the end of the data.
-  bool next(std::string& line);
+  // The next line without its line end: true when there was one, false at
+  // the end of the data, an Error when the data could not be read.
+  Result<bool> next(std::string& line);
 
  private:
-  bool refill();
+  Result<bool> refill();
 
   ByteSource& source_;
   char buffer_[16384];
@@ -27,6 +28,6 @@ class LineReader {
 };
 
 // Writes the text followed by CR LF.
-bool write_line(ByteSink& sink, std::string_view text);
+Status write_line(ByteSink& sink, std::string_view text);
 
 }  // namespace host

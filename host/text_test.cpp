@@ -12,13 +12,13 @@ namespace {
 class ChunkedSource : public ByteSource {
  public:
   ChunkedSource(std::string bytes, std::size_t chunk) : bytes_(std::move(bytes)), chunk_(chunk) {}
-  std::size_t read(void* buffer, std::size_t n) override {
+  Result<std::size_t> read(void* buffer, std::size_t n) override {
     std::size_t take = std::min({n, chunk_, bytes_.size() - at_});
     std::memcpy(buffer, bytes_.data() + at_, take);
     at_ += take;
     return take;
   }
-  bool seek(std::uint64_t) override { return false; }
+  void seek(std::uint64_t) override {}
 
  private:
   std::string bytes_;
@@ -31,7 +31,7 @@ std::vector<std::string> lines_of(const std::string& bytes, std::size_t chunk) {
   LineReader reader(source);
   std::vector<std::string> lines;
   std::string line;
-  while (reader.next(line)) lines.push_back(line);
+  while (*reader.next(line)) lines.push_back(line);
   return lines;
 }
 

@@ -37,6 +37,12 @@ struct SectionRecord {
 
 SectionRecord decode_record(const std::uint8_t* bytes) { return {get_i32(bytes + 8)}; }
 
+// Reads that fail end the walk as reads that come up short do.
+bool read_whole(host::ByteSource& archive, std::uint32_t position, std::uint8_t* bytes, std::size_t n) {
+  host::Result<bool> read = archive::read_at(archive, position, bytes, n);
+  return read && *read;
+}
+
 // One walk of an archive: the running sum, and how many more sections it
 // may read.
 struct Walk {
@@ -51,7 +57,7 @@ struct Walk {
 bool add_member_sections(Walk& walk, std::uint32_t offset) {
   host::ByteSource& archive = walk.archive;
   std::uint8_t header_bytes[kHeaderSize];
-  if (!archive::read_at(archive, offset, header_bytes, kHeaderSize)) return false;
+  if (!read_whole(archive, offset, header_bytes, kHeaderSize)) return false;
   const TrackGeometryHeader header = decode_header(header_bytes);
   const std::uint32_t table = offset + kHeaderSize;
   const std::uint32_t records = table +
@@ -62,9 +68,9 @@ bool add_member_sections(Walk& walk, std::uint32_t offset) {
     if (walk.sections_left == 0) return false;
     --walk.sections_left;
     std::uint8_t entry[kTableEntrySize];
-    if (!archive::read_at(archive, table + kTableEntrySize * std::uint32_t(j), entry, kTableEntrySize)) return false;
+    if (!read_whole(archive, table + kTableEntrySize * std::uint32_t(j), entry, kTableEntrySize)) return false;
     std::uint8_t record_bytes[kSectionRecordSize];
-    if (!archive::read_at(archive, records + archive::get_u32(entry), record_bytes, kSectionRecordSize)) return false;
+    if (!read_whole(archive, records + archive::get_u32(entry), record_bytes, kSectionRecordSize)) return false;
     const SectionRecord record = decode_record(record_bytes);
     walk.sum = static_cast<float>(double(walk.sum) + double(record.section_length) * kMilesPerLengthUnit);
   }
@@ -83,20 +89,21 @@ float archive_track_length(host::ByteSource& archive, std::uint64_t archive_size
   // in the archive, four bytes a section. Entries that name the same bytes
   // again and again would otherwise read them once per entry.
   Walk walk{archive, archive_size / kTableEntrySize};
-  std::uint16_t entry_count = 0;
-  if (!archive::read_entry_count(archive, entry_count)) return walk.sum;
-  for (std::uint32_t k = 0; k < entry_count; ++k) {
-    archive::ArchiveEntry entry;
-    if (!archive::read_entry(archive, k, entry)) break;
-    if (is_track_geometry_name(entry.name) && !add_member_sections(walk, entry.offset)) break;
-  }
+  // entry_count is unsigned here, and a short read ends the sum.
+  const archive::DirectoryRules rules{.count_is_signed = false, .short_read_fails = false};
+  (void)archive::read_directory(archive, rules, [&](const archive::ArchiveEntry& entry) -> host::Status {
+    if (is_track_geometry_name(entry.name) && !add_member_sections(walk, entry.offset))
+      return host::Error{"the walk ends here", ""};
+    return {};
+  });
   return walk.sum;
 }
 
 float archive_track_length(std::string_view dos_path) {
   host::InputFile file;
   if (!file.open(dos_path)) return -1.0f;
-  return archive_track_length(file, file.size());
+  host::Result<std::uint64_t> size = file.size();
+  return archive_track_length(file, size ? *size : 0);
 }
 
 }  // namespace report

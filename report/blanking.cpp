@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <string>
 
+#include "host/console.h"
 #include "host/files.h"
 #include "host/folders.h"
+#include "host/interruption.h"
 #include "host/path.h"
 #include "host/text.h"
 
@@ -14,34 +16,27 @@ namespace {
 
 bool is_raceo_line(const std::string& line) { return line.find("RACEO") != std::string::npos; }
 
-void tell_failure(const std::string& records, const std::string& reason) {
-  std::fflush(stdout);  // keep the pair line ahead of its diagnostic
-  std::fprintf(stderr, "lapledger: %s: %s\n", host::native_path(records).c_str(), reason.c_str());
-}
-
 // Writes the backup's lines, less the RACEO lines, to a new file that
 // replaces the records file only once it is complete. Reading from the
 // backup, never from records.txt, keeps the source stable while it is
 // replaced.
-bool rewrite_without_raceo(const std::string& records, const std::string& backup, std::string& reason) {
+host::Status rewrite_without_raceo(const std::string& records, const std::string& backup) {
+  const std::string cannot_read = "cannot read " + host::host_path(backup);
   host::InputFile source;
-  if (!source.open(backup)) {
-    reason = "cannot read " + host::native_path(backup) + ": " + source.error();
-    return false;
-  }
+  if (host::Status opened = source.open(backup); !opened) return opened.error().within(cannot_read);
   host::ReplacementFile rewritten;
-  bool written = rewritten.begin(records);
+  if (host::Status begun = rewritten.begin(records); !begun) return begun.error().within("cannot rewrite");
   host::LineReader lines(source);
   std::string line;
-  while (written && lines.next(line))
-    if (!is_raceo_line(line)) written = host::write_line(rewritten, line);
-  if (written && source.failed()) {
-    reason = "cannot read " + host::native_path(backup) + ": " + source.error();
-    return false;  // the replacement is abandoned on the way out
+  for (;;) {
+    host::Result<bool> more = lines.next(line);
+    if (!more) return more.error().within(cannot_read);  // the replacement is abandoned on the way out
+    if (!*more) break;
+    if (is_raceo_line(line)) continue;
+    if (host::Status written = host::write_line(rewritten, line); !written) return written.error().within("cannot rewrite");
   }
-  if (written && rewritten.commit()) return true;
-  reason = "cannot rewrite: " + rewritten.error();
-  return false;
+  if (host::Status committed = rewritten.commit(); !committed) return committed.error().within("cannot rewrite");
+  return {};
 }
 
 }  // namespace
@@ -50,20 +45,28 @@ void blank_track_records(std::string_view track_folder_name) {
   const std::string folder = "tracks\\" + std::string(track_folder_name);
   const std::string records = folder + "\\records.txt";
   const std::string backup = folder + "\\records.000";
-  std::printf("%s\t%s\n", host::native_path(records).c_str(), host::native_path(backup).c_str());
+  std::printf("%s\t%s\n", host::host_path(records).c_str(), host::host_path(backup).c_str());
 
   // "." or "..", a plain file, a folder without records: nothing to blank.
   if (!host::exists(records)) return;
-  std::string reason;
-  if (!host::copy_file(records, backup, &reason)) {
-    tell_failure(records, "cannot back up as " + host::native_path(backup) + ": " + reason);
-    return;
+  host::Status blanked = host::copy_file(records, backup);
+  if (!blanked) {
+    blanked = blanked.error().within("cannot back up as " + host::host_path(backup));
+  } else {
+    blanked = rewrite_without_raceo(records, backup);
   }
-  if (!rewrite_without_raceo(records, backup, reason)) tell_failure(records, reason);
+  // An interruption is told by how the program ends.
+  if (!blanked && !host::interrupted())
+    host::tell_error("lapledger", blanked.error().within(host::host_path(records)).message());
 }
 
 void blankall() {
-  for (const std::string& name : host::list_entries("tracks", "*.*")) blank_track_records(name);
+  host::Result<std::vector<std::string>> names = host::list_entries("tracks", "*.*");
+  if (!names) return;
+  for (const std::string& name : *names) {
+    if (host::interrupted()) return;
+    blank_track_records(name);
+  }
 }
 
 }  // namespace report

@@ -103,13 +103,14 @@ void apply_keyed_line(std::string_view line, std::span<const KeyedField> keys) {
   }
 }
 
-bool read_keyed_file(std::string_view dos_path, std::span<const KeyedField> keys) {
+host::Status read_keyed_file(std::string_view dos_path, std::span<const KeyedField> keys) {
   host::InputFile file;
-  if (!file.open(dos_path)) return false;
+  if (host::Status opened = file.open(dos_path); !opened) return opened;
   host::LineReader lines(file);
   std::string line;
-  while (lines.next(line)) apply_keyed_line(line, keys);
-  return true;
+  // A read that fails ends the file as its end would.
+  for (host::Result<bool> more = lines.next(line); more && *more; more = lines.next(line)) apply_keyed_line(line, keys);
+  return {};
 }
 
 }  // namespace report

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <variant>
 
+#include "host/result.h"
+
 namespace report {
 
 // The "%f" scan: white space, then an optional sign, digits with an
@@ -28,8 +30,8 @@ struct KeyedField {
 // field; a value that does not scan leaves the field as it was.
 void apply_keyed_line(std::string_view line, std::span<const KeyedField> keys);
 
-// Reads the whole file and applies every line. False when it cannot be
-// opened.
-bool read_keyed_file(std::string_view dos_path, std::span<const KeyedField> keys);
+// Reads the whole file and applies every line; fails only when it cannot
+// be opened.
+host::Status read_keyed_file(std::string_view dos_path, std::span<const KeyedField> keys);
 
 }  // namespace report

@@ -1,13 +1,16 @@
 // Lapledger: the records report of every track folder of the game, run in
 // the game's folder.
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
+#include "host/console.h"
 #include "host/files.h"
+#include "host/interruption.h"
 #include "host/names.h"
 #include "host/path.h"
-#include "host/process.h"
+#include "host/platform.h"
 #include "host/text.h"
 #include "report/maintenance.h"
 #include "report/report_context.h"
@@ -16,6 +19,7 @@
 
 namespace {
 
+constexpr const char* kProgram = "lapledger";
 constexpr const char* kVersion = "1.0.0";
 constexpr const char* kReportFile = "records.csv";
 
@@ -34,16 +38,12 @@ void print_usage() {
       "       lapledger blanko NAME  remove the RACEO lines of tracks/NAME/records.txt\n"
       "       lapledger blankall     remove the RACEO lines of every track's records.txt\n"
       "Run it in the game's folder. Each records.txt is first backed up as records.000.\n",
-      host::native_path(report::kRecFolder).c_str());
+      host::host_path(report::kRecFolder).c_str());
 }
 
 bool is_help(const std::string& arg) { return arg == "--help" || arg == "-h" || arg == "/?"; }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  host::start_process();
-  std::vector<std::string> args(argv + 1, argv + argc);
+int run(const std::vector<std::string>& args) {
   if (args.size() == 1 && args[0] == "--version") {
     std::printf("Lapledger %s\n", kVersion);
     return 0;
@@ -53,16 +53,20 @@ int main(int argc, char** argv) {
     print_usage();
     return 0;
   }
-  if (report::run_maintenance_command(args)) return 1;
+  if (report::run_maintenance_command(args)) {
+    host::end_if_interrupted();
+    return 1;
+  }
 
   int status = 0;
   host::OutputFile report_file;
   report::ReportContext context;
-  if (report_file.create(kReportFile) && host::write_line(report_file, report::kReportHeader)) {
+  host::Status created = report_file.create(kReportFile);
+  if (created) created = host::write_line(report_file, report::kReportHeader);
+  if (created) {
     context.report_stream = &report_file;
   } else {
-    std::fflush(stdout);
-    std::fprintf(stderr, "lapledger: %s: cannot create: %s\n", kReportFile, report_file.error().c_str());
+    host::tell_error(kProgram, created.error().within(kReportFile).message());
     status = 2;
   }
 
@@ -73,9 +77,25 @@ int main(int argc, char** argv) {
   }
 
   std::fflush(stdout);
-  if (report_file.is_open() && !report_file.close() && status == 0) {
-    std::fprintf(stderr, "lapledger: %s: cannot write: %s\n", kReportFile, report_file.error().c_str());
-    status = 2;
-  }
+  if (report_file.is_open())
+    if (host::Status closed = report_file.close(); !closed && status == 0) {
+      host::tell_error(kProgram, closed.error().within(kReportFile).message());
+      status = 2;
+    }
+  host::end_if_interrupted();
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    host::platform::current().start_process();
+    return run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::exception& unexpected) {
+    host::tell_error(kProgram, unexpected.what());
+  } catch (...) {
+    host::tell_error(kProgram, "unexpected failure");
+  }
+  return 2;
 }

@@ -17,7 +17,7 @@ void report_track(ReportContext& context, std::string_view description_path, std
   if (!read_keyed_file(description_path, description_keys)) return;
   const KeyedField records_keys[] = {
       {"FASTT", &stats.fastt_ms}, {"RACEO", &stats.raceo_ms}, {"RACET", &stats.racet_ms}};
-  read_keyed_file(records_path, records_keys);  // a missing records file leaves the times at zero
+  (void)read_keyed_file(records_path, records_keys);  // a missing records file leaves the times at zero
 
   if (!(stats.length > 0)) return;
   if (!context.game_present) stats.length = rederive_track_length(stats.length, archive_path, track_name);
@@ -25,7 +25,8 @@ void report_track(ReportContext& context, std::string_view description_path, std
   compute_figures(stats);
   std::string console = console_line(track_name, stats);
   std::fwrite(console.data(), 1, console.size(), stdout);
-  if (context.report_stream) host::write_line(*context.report_stream, report_line(track_name, stats));
+  // A report file that fails to take a line says so when it is closed.
+  if (context.report_stream) (void)host::write_line(*context.report_stream, report_line(track_name, stats));
 }
 
 }  // namespace report

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/folders.h"
+#include "host/interruption.h"
 #include "report/report_track.h"
 
 namespace report {
@@ -17,13 +18,20 @@ void report_track_folder(ReportContext& context, std::string_view folder_path, s
 
 void scan_tracks(ReportContext& context) {
   if (host::exists("nascar2.exe")) context.game_present = true;
-  for (const std::string& name : host::list_entries("tracks", "*.*"))
+  host::Result<std::vector<std::string>> names = host::list_entries("tracks", "*.*");
+  if (!names) return;
+  for (const std::string& name : *names) {
+    if (host::interrupted()) return;
     report_track_folder(context, "tracks\\" + name, name);
+  }
 }
 
 void report_rec_files(ReportContext& context) {
   const std::string folder(kRecFolder);
-  for (const std::string& name : host::list_entries(folder, "*.rec")) {
+  host::Result<std::vector<std::string>> names = host::list_entries(folder, "*.rec");
+  if (!names) return;
+  for (const std::string& name : *names) {
+    if (host::interrupted()) return;
     std::string records = folder + "\\" + name;
     // The stem runs to the first '.' of the whole path; no '.', no stem.
     std::size_t dot = records.find('.');

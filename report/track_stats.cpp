@@ -1,6 +1,6 @@
 #include "report/track_stats.h"
 
-#include <cstdio>
+#include "host/console.h"
 
 namespace report {
 
@@ -16,13 +16,6 @@ constexpr double kMillisecond = static_cast<double>(0.001f);
 float seconds(float time_ms) { return static_cast<float>(double(time_ms) * kMillisecond); }
 
 double percent(float mph, float of_mph) { return of_mph > 0 ? (double(mph) * 100.0) / double(of_mph) : 0.0; }
-
-std::string format(const char* pattern, auto... values) {
-  int length = std::snprintf(nullptr, 0, pattern, values...);
-  std::string text(static_cast<std::size_t>(length), '\0');
-  std::snprintf(text.data(), text.size() + 1, pattern, values...);
-  return text;
-}
 
 }  // namespace
 
@@ -44,14 +37,14 @@ void compute_figures(TrackStats& s) {
 
 std::string console_line(std::string_view track_name, const TrackStats& s) {
   std::string name(track_name);
-  return format("%s RACET %3.3fmph(%3.3f) RACEO %3.3fmph(%3.3f) BLAP %3.3fmph(%3.3f) FASTT %3.3fmph(%3.3f) RELS %ld\n\n",
+  return host::format("%s RACET %3.3fmph(%3.3f) RACEO %3.3fmph(%3.3f) BLAP %3.3fmph(%3.3f) FASTT %3.3fmph(%3.3f) RELS %ld\n\n",
                 name.c_str(), double(s.racet_mph), double(s.racet_s), double(s.raceo_mph), double(s.raceo_s),
                 double(s.blap_mph), double(s.blap_s), double(s.fastt_mph), double(s.fastt_s), long(s.rels));
 }
 
 std::string report_line(std::string_view track_name, const TrackStats& s) {
   std::string name(track_name);
-  return format("%s,%ld,%3.3f,%3.3f,%3.3f,%3.3f,%3.3f,%3.3f,%3.3f,%3.3f,%3.3f,%3.3f,%3.3f,%ld,%3.3f", name.c_str(),
+  return host::format("%s,%ld,%3.3f,%3.3f,%3.3f,%3.3f,%3.3f,%3.3f,%3.3f,%3.3f,%3.3f,%3.3f,%3.3f,%ld,%3.3f", name.c_str(),
                 long(s.track_type), double(s.racet_mph), double(s.racet_s), double(s.raceo_mph), double(s.raceo_s),
                 s.racet_pct_raceo, double(s.blap_mph), double(s.blap_s), s.racet_pct_blap, double(s.fastt_mph),
                 double(s.fastt_s), s.racet_pct_fastt, long(s.rels), s.opp_ratio);

@@ -1,14 +1,18 @@
 // Arcsplice: merges one track archive of the game into another.
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
-#include "host/path.h"
-#include "host/process.h"
+#include "host/console.h"
+#include "host/interruption.h"
+#include "host/platform.h"
 #include "splice/merge.h"
 #include "splice/temp_folder.h"
 
 namespace {
+
+constexpr const char* kProgram = "arcsplice";
 
 void print_usage() {
   std::printf(
@@ -19,17 +23,15 @@ void print_usage() {
       "Arcsplice args : <SrcDATName> <DstDATName> [SrcTrkName] [DstTrkName]\n");
 }
 
-int abandon(const std::string& why) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "arcsplice: %s\n", why.c_str());
+// Ends a merge that did not complete: by the interruption that stopped it,
+// else with status 1 and the reason.
+int abandon(const host::Error& why) {
+  host::end_if_interrupted();
+  host::tell_error(kProgram, why.message());
   return 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  host::start_process();
-  std::vector<std::string> args(argv + 1, argv + argc);
+int run(const std::vector<std::string>& args) {
   if (args.size() < 2) {
     print_usage();
     return 0;
@@ -41,11 +43,28 @@ int main(int argc, char** argv) {
     request.destination_track = args[3];
   }
 
-  std::string error;
-  std::optional<std::string> temp_folder = splice::make_temp_folder(request.destination_archive, error);
-  if (!temp_folder) return abandon(error);
-  std::fputs(host::native_path(*temp_folder).c_str(), stdout);
-  std::optional<std::string> failure = splice::merge_archives(request, *temp_folder);
-  splice::remove_temp_folder(*temp_folder);
-  return failure ? abandon(*failure) : 0;
+  host::Status merged;
+  {
+    host::Result<host::TemporaryFolder> temp_folder = splice::make_temp_folder(request.destination_archive);
+    if (!temp_folder) return abandon(temp_folder.error());
+    std::fputs(temp_folder->path().c_str(), stdout);
+    merged = splice::merge_archives(request, *temp_folder);
+  }  // the temporary folder goes here, whatever happened
+  if (!merged) return abandon(merged.error());
+  host::end_if_interrupted();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    host::platform::current().start_process();
+    return run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::exception& unexpected) {
+    host::tell_error(kProgram, unexpected.what());
+  } catch (...) {
+    host::tell_error(kProgram, "unexpected failure");
+  }
+  return 1;
 }

@@ -20,16 +20,15 @@ const std::array<std::uint8_t, kFillBlockSize>& fill_block() {
 
 }  // namespace
 
-bool copy_member(host::InputFile& from, host::FileSink& to, std::uint32_t size) {
-  std::uint64_t copied = 0;
-  if (!host::copy_bytes(from, to, size, copied)) return false;
-  // Past a short read the file has nothing reliable: it is not read again.
-  for (std::uint64_t missing = size - copied; missing > 0;) {
+host::Status copy_member(host::InputFile& from, host::FileSink& to, std::uint32_t size) {
+  host::Result<std::uint64_t> copied = to.copy_from(from, size);
+  if (!copied) return copied.error();
+  for (std::uint64_t missing = size - *copied; missing > 0;) {
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(missing, kFillBlockSize));
-    if (!to.write(fill_block().data(), n)) return false;
+    if (host::Status written = to.write(fill_block().data(), n); !written) return written;
     missing -= n;
   }
-  return true;
+  return {};
 }
 
 }  // namespace splice

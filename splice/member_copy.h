@@ -10,9 +10,9 @@
 namespace splice {
 
 // Writes exactly `size` bytes to the sink, read from the file's current
-// position. Once the file comes up short (its end, or a read error) every
-// missing byte is written as 0xFF, so a member always fills its full size.
-// False when a write fails.
-bool copy_member(host::InputFile& from, host::FileSink& to, std::uint32_t size);
+// position. Once the file comes up short (its end) every missing byte is
+// written as 0xFF, so a member always fills its full size. The failure of
+// a read is the input's Error; that of a write is the sink's.
+host::Status copy_member(host::InputFile& from, host::FileSink& to, std::uint32_t size);
 
 }  // namespace splice

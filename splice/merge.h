@@ -5,7 +5,9 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
+
+#include "host/folders.h"
+#include "host/result.h"
 
 namespace splice {
 
@@ -24,7 +26,7 @@ struct MergeRequest {
 // that does not exist is created from the source. The merge is abandoned,
 // with the destination as it was, when an archive cannot be read to its
 // end, the source cannot be opened, an unpacking stops part-way or the
-// packing fails; the result then says "<archive>: <reason>".
-std::optional<std::string> merge_archives(const MergeRequest& request, std::string_view temp_folder);
+// packing fails; the Error then reads "<archive>: <reason>".
+host::Status merge_archives(const MergeRequest& request, host::WorkFolder& temp_folder);
 
 }  // namespace splice

@@ -4,59 +4,45 @@
 
 #include "archive/archive_format.h"
 #include "host/files.h"
-#include "host/folders.h"
 #include "host/path.h"
-#include "splice/failure.h"
-#include "splice/folder_path.h"
 #include "splice/member_copy.h"
 
 namespace splice {
 
-namespace {
-
-// The members for the listed files, or the reason they cannot make an
-// archive; checked before anything is created.
-std::optional<std::string> plan_members(const std::vector<host::FileListing>& files,
-                                        std::vector<archive::MemberSpec>& members) {
-  std::uint64_t archive_size = archive::entry_position(std::uint32_t(files.size()));
-  for (const host::FileListing& file : files) {
-    if (file.name.size() > archive::kMaxNameLength)
-      return "file name \"" + file.name + "\" is longer than 12 characters";
-    archive_size += file.size;
-    if (archive_size > kLargestArchive) return std::string("the archive would pass 4 GiB - 1 bytes");
-    members.push_back({file.name, std::uint32_t(file.size)});
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
-std::int16_t pack_folder(std::string_view archive_path, std::string_view source_folder,
-                         std::optional<std::string_view> pattern, std::string* error) {
-  const std::string folder = with_separator(source_folder);
+host::Result<std::int16_t> pack_folder(std::string_view archive_path, const host::WorkFolder& source,
+                                       std::optional<std::string_view> pattern) {
   const std::string_view wanted = pattern && !pattern->empty() ? *pattern : "*.*";
-  const std::vector<host::FileListing> files = host::list_ordinary_files(folder, wanted);
-  if (files.empty()) return 0;
-  if (files.size() > archive::kMaxMembers) return failure(kTooManyMembers, "more than 2427 files to pack", error);
+  host::Result<std::vector<host::FileListing>> files = source.ordinary_files(wanted);
+  if (!files) return files.error().within("cannot list " + source.path()).with_code(kArchiveUnwritable);
+  if (files->empty()) return std::int16_t(0);
+  if (files->size() > archive::kMaxMembers)
+    return host::Error{"more than 2427 files to pack", "", kTooManyMembers};
+  // Sizes are taken in 64 bits here: a file past 4 GiB must not wrap into
+  // one that seems to fit.
+  std::uint64_t member_bytes = 0;
+  for (const host::FileListing& file : *files) member_bytes += file.size;
+  if (archive::archive_size(files->size(), member_bytes) > archive::kLargestArchive)
+    return host::Error{"the archive would pass 4 GiB - 1 bytes", "", kArchiveUncreatable};
   std::vector<archive::MemberSpec> members;
-  if (std::optional<std::string> unfit = plan_members(files, members))
-    return failure(kArchiveUncreatable, *unfit, error);
-  const std::vector<std::uint8_t> directory = archive::build_directory(members);
+  for (const host::FileListing& file : *files) members.push_back({file.name, std::uint32_t(file.size)});
+  host::Result<std::vector<std::uint8_t>> directory = archive::build_directory(members);
+  if (!directory) return directory.error().with_code(kArchiveUncreatable);
 
   host::ReplacementFile out;
-  if (!out.begin(archive_path)) return failure(kArchiveUncreatable, "cannot create: " + out.error(), error);
-  if (!out.write(directory.data(), directory.size()))
-    return failure(kArchiveUnwritable, "cannot write: " + out.error(), error);
+  if (host::Status begun = out.begin(archive_path); !begun) return begun.error().with_code(kArchiveUncreatable);
+  if (host::Status written = out.write(directory->data(), directory->size()); !written)
+    return written.error().with_code(kArchiveUnwritable);
   for (const archive::MemberSpec& member : members) {
-    const std::string input_path = folder + member.name;
     host::InputFile in;
     // Its entry already promises `size` bytes: a file that is gone would
     // leave a hole in the archive, so the packing fails instead.
-    if (!in.open(input_path))
-      return failure(kArchiveUnwritable, "cannot open " + host::native_path(input_path) + ": " + in.error(), error);
-    if (!copy_member(in, out, member.size)) return failure(kArchiveUnwritable, "cannot write: " + out.error(), error);
+    const std::string shown = host::join_path(source.path(), member.name, host::platform::host_path_rules());
+    if (host::Status opened = in.open_in(source, member.name); !opened)
+      return opened.error().within(shown).with_code(kArchiveUnwritable);
+    if (host::Status copied = copy_member(in, out, member.size); !copied)
+      return (out.has_failed() ? copied.error() : copied.error().within(shown)).with_code(kArchiveUnwritable);
   }
-  if (!out.commit()) return failure(kArchiveUnwritable, "cannot write: " + out.error(), error);
+  if (host::Status committed = out.commit(); !committed) return committed.error().with_code(kArchiveUnwritable);
   return std::int16_t(members.size());
 }
 

@@ -4,28 +4,26 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
+
+#include "host/folders.h"
+#include "host/result.h"
 
 namespace splice {
 
-// Result codes of pack_folder; a count of members packed is 1 or more, and
-// 0 means no file matched (nothing is written then).
+// Result codes of pack_folder, carried as Error::code; a count of members
+// packed is 1 or more, and 0 means no file matched (nothing is written then).
 constexpr std::int16_t kTooManyMembers = -1;      // the directory would not fit its block
 constexpr std::int16_t kArchiveUncreatable = -4;  // also a folder that does not fit the format
 constexpr std::int16_t kArchiveUnwritable = -5;
-
-// Offsets and sizes are 32 bits: no archive may pass this many bytes.
-constexpr std::uint64_t kLargestArchive = 0xFFFFFFFFu;
 
 // Packs the folder's ordinary files matching the DOS wildcard pattern (none
 // or empty: "*.*"), sorted by their upper-cased names, into the archive:
 // kind 5, alt_size = size, members back to back after the directory. A file
 // that has become shorter since it was listed is padded with 0xFF, and bytes
 // it has gained are not copied. The archive is written beside its old self
-// and renamed over it, so on every failure it stays as it was. On a negative
-// result `error`, when given, tells why.
-std::int16_t pack_folder(std::string_view archive_path, std::string_view source_folder,
-                         std::optional<std::string_view> pattern, std::string* error = nullptr);
+// and renamed over it, so on every failure it stays as it was.
+host::Result<std::int16_t> pack_folder(std::string_view archive_path, const host::WorkFolder& source,
+                                       std::optional<std::string_view> pattern);
 
 }  // namespace splice

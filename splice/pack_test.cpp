@@ -17,9 +17,15 @@ using testing_support::ScratchDir;
 
 namespace {
 
+// The count, or the code of the failure and its words in `error`.
 std::int16_t pack(const ScratchDir& dir, std::optional<std::string_view> pattern = std::nullopt,
-                  std::string* error = nullptr) {
-  return pack_folder((dir / "a.dat").string(), (dir / "in").string(), pattern, error);
+                  std::string* error = nullptr, const std::string& archive = "a.dat") {
+  host::Result<host::WorkFolder> in = host::WorkFolder::open((dir / "in").string());
+  if (!in) return 99;
+  host::Result<std::int16_t> result = pack_folder((dir / archive).string(), *in, pattern);
+  if (result) return *result;
+  if (error) *error = result.error().message();
+  return result.error().code;
 }
 
 }  // namespace
@@ -94,9 +100,8 @@ TEST(PackFolder, ArchiveThatCannotBeCreated) {
   ScratchDir dir;
   dir.write("in/a.trk", "1");
   std::string error;
-  EXPECT_EQ(pack_folder((dir / "missing/a.dat").string(), (dir / "in").string(), std::nullopt, &error),
-            kArchiveUncreatable);
-  EXPECT_EQ(error, "cannot create: No such file or directory");
+  EXPECT_EQ(pack(dir, std::nullopt, &error, "missing/a.dat"), kArchiveUncreatable);
+  EXPECT_TRUE(error.starts_with("cannot open folder: ")) << error;
 }
 
 }  // namespace splice

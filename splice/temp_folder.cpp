@@ -1,6 +1,5 @@
 #include "splice/temp_folder.h"
 
-#include "host/folders.h"
 #include "host/path.h"
 #include "splice/folder_path.h"
 
@@ -13,9 +12,8 @@ constexpr int kFirstNumber = 2;
 constexpr int kLastNumber = 99999;
 
 std::string folder_of(std::string_view path) {
-  std::size_t separator = path.find_last_of("\\/");
-  if (separator == std::string_view::npos) return ".";
-  return std::string(path.substr(0, separator));
+  std::string folder = host::split_last(path).folder;
+  return folder.empty() ? "." : folder;
 }
 
 }  // namespace
@@ -28,23 +26,16 @@ std::string temp_parent(std::string_view destination_archive) {
   return ".";
 }
 
-std::optional<std::string> make_temp_folder(std::string_view destination_archive, std::string& error) {
+host::Result<host::TemporaryFolder> make_temp_folder(std::string_view destination_archive) {
   const std::string prefix = with_separator(temp_parent(destination_archive)) + "dir";
   for (int number = kFirstNumber; number <= kLastNumber; ++number) {
-    std::string candidate = prefix + std::to_string(number);
-    if (host::make_folder(candidate)) return candidate;
-    error = host::native_path(candidate) + ": cannot create folder: " + host::last_error();
+    const std::string candidate = prefix + std::to_string(number);
+    host::Result<host::TemporaryFolder> made = host::TemporaryFolder::make(candidate);
+    if (made) return made;
     // Only a taken name is worth the next number; any other failure repeats.
-    if (!host::exists(candidate)) return std::nullopt;
+    if (!host::exists(candidate)) return made.error().within(host::host_path(candidate));
   }
-  error = host::native_path(prefix) + "*: every name is taken";
-  return std::nullopt;
-}
-
-void remove_temp_folder(std::string_view temp_folder) {
-  const std::string folder = with_separator(temp_folder);
-  for (const host::FileListing& file : host::list_ordinary_files(folder, "*.*")) host::remove_file(folder + file.name);
-  host::remove_folder(temp_folder);
+  return host::Error{host::host_path(prefix) + "*: every name is taken", ""};
 }
 
 }  // namespace splice

@@ -2,9 +2,11 @@
 // ... under the folder named by TMP, or beside the destination archive.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "host/folders.h"
+#include "host/result.h"
 
 namespace splice {
 
@@ -16,11 +18,8 @@ std::string temp_parent(std::string_view destination_archive);
 
 // Creates the first free parent\dirN, each name tried with one atomic
 // mkdir, so a name taken in any case, by a file, a folder or a link, is
-// never used. Nothing when no folder can be made; `error` tells why.
-std::optional<std::string> make_temp_folder(std::string_view destination_archive, std::string& error);
-
-// Deletes the folder's ordinary files, then the folder. What cannot be
-// deleted stays.
-void remove_temp_folder(std::string_view temp_folder);
+// never used. It is removed, with the files the merge put in it, when the
+// object goes.
+host::Result<host::TemporaryFolder> make_temp_folder(std::string_view destination_archive);
 
 }  // namespace splice

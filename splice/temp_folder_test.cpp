@@ -42,8 +42,9 @@ TEST_F(TempFolder, SkipsNamesTakenInAnyCaseByAnything) {
     std::filesystem::create_directory(here);
     setenv("TMP", here.c_str(), 1);
     c.take(here);
-    std::string error;
-    EXPECT_EQ(make_temp_folder("x.dat", error), here.string() + "\\dir3") << c.what;
+    host::Result<host::TemporaryFolder> made = make_temp_folder("x.dat");
+    ASSERT_TRUE(made) << c.what;
+    EXPECT_EQ(made->path(), here.string() + "/dir3") << c.what;
     EXPECT_TRUE(std::filesystem::is_directory(here / "dir3")) << c.what;
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(here), {}), 2) << c.what;
   }
@@ -52,25 +53,27 @@ TEST_F(TempFolder, SkipsNamesTakenInAnyCaseByAnything) {
 TEST_F(TempFolder, NoFolderWhenTheParentTakesNone) {
   parent.write("file", "");
   setenv("TMP", (parent / "file").c_str(), 1);
-  std::string error;
-  EXPECT_EQ(make_temp_folder("x.dat", error), std::nullopt);
-  EXPECT_EQ(error, (parent / "file/dir2").string() + ": cannot create folder: Not a directory");
+  host::Result<host::TemporaryFolder> made = make_temp_folder("x.dat");
+  ASSERT_FALSE(made);
+  EXPECT_EQ(made.error().what, (parent / "file/dir2").string() + ": cannot create folder");
+  EXPECT_FALSE(made.error().reason.empty());
 }
 
 TEST_F(TempFolder, RemovalTakesFilesThenTheFolder) {
-  std::string error;
-  std::optional<std::string> folder = make_temp_folder("x.dat", error);
-  ASSERT_TRUE(folder);
-  parent.write("dir2/Bristol.trk", "1");
-  parent.write("dir2/.wall", "2");
-  remove_temp_folder(*folder);
+  {
+    host::Result<host::TemporaryFolder> folder = make_temp_folder("x.dat");
+    ASSERT_TRUE(folder);
+    parent.write("dir2/Bristol.trk", "1");
+    parent.write("dir2/.wall", "2");
+  }
   EXPECT_TRUE(parent.names().empty());
 
   // A sub-folder is not the merge's: it and the folder stay.
-  folder = make_temp_folder("x.dat", error);
-  parent.write("dir2/a.trk", "1");
-  parent.write("dir2/sub/b", "2");
-  remove_temp_folder(*folder);
+  {
+    host::Result<host::TemporaryFolder> folder = make_temp_folder("x.dat");
+    parent.write("dir2/a.trk", "1");
+    parent.write("dir2/sub/b", "2");
+  }
   EXPECT_EQ(parent.names("dir2"), std::vector<std::string>{"sub"});
 }
 

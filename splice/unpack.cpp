@@ -2,53 +2,54 @@
 
 #include "archive/archive_format.h"
 #include "host/files.h"
+#include "host/interruption.h"
 #include "host/names.h"
 #include "host/path.h"
-#include "splice/directory_read.h"
-#include "splice/failure.h"
-#include "splice/folder_path.h"
 #include "splice/member_copy.h"
 #include "splice/member_name.h"
 
 namespace splice {
 
-std::int16_t unpack_archive(std::string_view archive_path, std::string_view target_folder,
-                            std::optional<std::string_view> filter, std::optional<std::string_view> source_track,
-                            std::optional<std::string_view> destination_track, std::string* error) {
+host::Result<std::int16_t> unpack_archive(std::string_view archive_path, host::WorkFolder& target,
+                                          std::optional<std::string_view> filter,
+                                          std::optional<std::string_view> source_track,
+                                          std::optional<std::string_view> destination_track) {
   const TrackRename rename(source_track, destination_track);
-  const std::string folder = with_separator(target_folder);
   const std::string lowered_filter = host::to_lower_ascii(filter.value_or(""));
 
   host::InputFile archive;
-  if (!archive.open(archive_path)) return failure(kArchiveUnopenable, "cannot open: " + archive.error(), error);
-  std::uint32_t count = 0;
-  // Too short to hold entry_count: as damaged as a directory that ends early.
-  if (!read_member_count(archive, count)) return failure(kArchiveUnreadable, short_read_reason(archive), error);
-
+  if (host::Status opened = archive.open(archive_path); !opened) return opened.error().with_code(kArchiveUnopenable);
   std::int16_t written = 0;
-  for (std::uint32_t k = 0; k < count; ++k) {
-    archive::ArchiveEntry entry;
-    // Each entry is read at its own position, which also returns the
-    // archive to the directory after the member before it.
-    if (!archive::read_entry(archive, k, entry)) return failure(kArchiveUnreadable, short_read_reason(archive), error);
+  // A failure of the archive itself is -3; the visitor sets its own codes.
+  host::Status walked = archive::read_directory(archive, {}, [&](const archive::ArchiveEntry& entry) -> host::Status {
+    if (host::interrupted()) return host::interruption_error();
     const std::string name = host::to_lower_ascii(entry.name);
-    if (name.find(lowered_filter) == std::string::npos) continue;
-
+    if (name.find(lowered_filter) == std::string::npos) return {};
     const std::string output_name = rename.output_name(name);
     if (!stays_in_folder(output_name))
-      return failure(kMemberUncreatable, "member name \"" + output_name + "\" would leave the folder", error);
-    const std::string output_path = folder + output_name;
+      return host::Error{"member name \"" + output_name + "\" would leave the folder", "", kMemberUncreatable};
+    const std::string shown = host::join_path(target.path(), output_name, host::platform::host_path_rules());
     host::OutputFile member;
-    if (!member.create(output_path))
-      return failure(kMemberUncreatable,
-                     "cannot create member file " + host::native_path(output_path) + ": " + member.error(), error);
-    if (!archive.seek(entry.offset)) return failure(kArchiveUnreadable, "cannot position: " + archive.error(), error);
+    if (host::Status created = member.create_in(target, output_name); !created)
+      return created.error().within("cannot create member file " + shown).with_code(kMemberUncreatable);
+    archive.seek(entry.offset);
+    host::Status copied = copy_member(archive, member, entry.size);
+    // An archive that cannot be read is no end of it: its member is not
+    // padded, the unpacking fails.
+    if (!copied && !member.has_failed()) return copied.error().with_code(kArchiveUnreadable);
     // A member whose last bytes are lost when it is closed is as incomplete
     // as one whose write failed.
-    if (!copy_member(archive, member, entry.size) || !member.close())
-      return failure(kMemberUnwritable,
-                     "cannot write member file " + host::native_path(output_path) + ": " + member.error(), error);
+    host::Status closed = member.close();
+    if (!copied || !closed) {
+      const host::Error& why = !copied ? copied.error() : closed.error();
+      return why.within("cannot write member file " + shown).with_code(kMemberUnwritable);
+    }
     ++written;
+    return {};
+  });
+  if (!walked) {
+    const host::Error& error = walked.error();
+    return error.code != 0 ? error : error.with_code(kArchiveUnreadable);
   }
   return written;
 }

@@ -5,14 +5,17 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
+
+#include "host/folders.h"
+#include "host/result.h"
 
 namespace splice {
 
-// Result codes of unpack_archive; a count of members written is 0 or more.
+// Result codes of unpack_archive, carried as Error::code; a count of
+// members written is 0 or more.
 constexpr std::int16_t kArchiveUnopenable = -2;
-constexpr std::int16_t kArchiveUnreadable = -3;  // short directory, failed positioning
+constexpr std::int16_t kArchiveUnreadable = -3;  // short directory, a read that failed
 constexpr std::int16_t kMemberUncreatable = -4;  // also a name that would leave the folder
 constexpr std::int16_t kMemberUnwritable = -5;
 
@@ -21,9 +24,10 @@ constexpr std::int16_t kMemberUnwritable = -5;
 // lower-cased name or renamed as TrackRename says. A file that matches an
 // output name without regard to case is replaced, so the later of two
 // members with one output name wins. Bytes past the end of the archive come
-// out as 0xFF. On a negative result `error`, when given, tells why.
-std::int16_t unpack_archive(std::string_view archive_path, std::string_view target_folder,
-                            std::optional<std::string_view> filter, std::optional<std::string_view> source_track,
-                            std::optional<std::string_view> destination_track, std::string* error = nullptr);
+// out as 0xFF. The count of members written, or the failure with its code.
+host::Result<std::int16_t> unpack_archive(std::string_view archive_path, host::WorkFolder& target,
+                                          std::optional<std::string_view> filter,
+                                          std::optional<std::string_view> source_track,
+                                          std::optional<std::string_view> destination_track);
 
 }  // namespace splice

@@ -18,10 +18,15 @@ namespace {
 
 std::string path_in(const ScratchDir& dir, const std::string& relative) { return (dir / relative).string(); }
 
+// The count, or the code of the failure.
+std::int16_t code_of(const host::Result<std::int16_t>& result) { return result ? *result : result.error().code; }
+
 std::int16_t unpack(const ScratchDir& dir, std::optional<std::string_view> filter = std::nullopt,
                     std::optional<std::string_view> source_track = std::nullopt,
                     std::optional<std::string_view> destination_track = std::nullopt) {
-  return unpack_archive(path_in(dir, "a.dat"), path_in(dir, "out"), filter, source_track, destination_track);
+  host::Result<host::WorkFolder> out = host::WorkFolder::open(path_in(dir, "out"));
+  if (!out) return 99;
+  return code_of(unpack_archive(path_in(dir, "a.dat"), *out, filter, source_track, destination_track));
 }
 
 }  // namespace
@@ -74,43 +79,36 @@ TEST(UnpackArchive, BytesPastTheEndComeOutAs0xFF) {
 }
 
 TEST(UnpackArchive, ResultCodes) {
-  const std::string one_member = raw_archive(1, {{"A.TRK", 1, 29}}, "a");
   const struct {
     const char* what;
     std::string archive;  // empty: none
-    bool folder_exists;
     std::int16_t result;
     std::vector<std::string> written;
   } cases[] = {
-      {"no archive", "", true, kArchiveUnopenable, {}},
-      {"entry_count 0", raw_archive(0, {}), true, 0, {}},
-      {"entry_count 32768", raw_archive(32768, {{"A.TRK", 1, 29}}, "a"), true, 0, {}},
-      {"entry_count 65535", raw_archive(65535, {{"A.TRK", 1, 29}}, "a"), true, 0, {}},
-      {"shorter than entry_count", "\x01", true, kArchiveUnreadable, {}},
+      {"no archive", "", kArchiveUnopenable, {}},
+      {"entry_count 0", raw_archive(0, {}), 0, {}},
+      {"entry_count 32768", raw_archive(32768, {{"A.TRK", 1, 29}}, "a"), 0, {}},
+      {"entry_count 65535", raw_archive(65535, {{"A.TRK", 1, 29}}, "a"), 0, {}},
+      {"shorter than entry_count", "\x01", kArchiveUnreadable, {}},
       {"directory ends early",
        raw_archive(3, {{"A.TRK", 0, 0}, {"B.TRK", 0, 0}}, "xx"),
-       true,
        kArchiveUnreadable,
        {"a.trk", "b.trk"}},
       {"name that climbs out",
        raw_archive(2, {{"A.TRK", 0, 0}, {"../EVIL", 0, 0}}),
-       true,
        kMemberUncreatable,
        {"a.trk"}},
-      {"name with a drive", raw_archive(1, {{"C:EVIL", 0, 0}}), true, kMemberUncreatable, {}},
-      {"empty name", raw_archive(1, {{"", 0, 0}}), true, kMemberUncreatable, {}},
-      {"no target folder", one_member, false, kMemberUncreatable, {}},
+      {"name with a drive", raw_archive(1, {{"C:EVIL", 0, 0}}), kMemberUncreatable, {}},
+      {"empty name", raw_archive(1, {{"", 0, 0}}), kMemberUncreatable, {}},
   };
   for (const auto& c : cases) {
     ScratchDir dir;
     if (!c.archive.empty()) dir.write("a.dat", c.archive);
-    if (c.folder_exists) dir.write("out/.keep", "");
+    dir.write("out/.keep", "");
     EXPECT_EQ(unpack(dir), c.result) << c.what;
-    if (c.folder_exists) {
-      std::vector<std::string> written = c.written;
-      written.insert(written.begin(), ".keep");
-      EXPECT_EQ(dir.names("out"), written) << c.what;
-    }
+    std::vector<std::string> written = c.written;
+    written.insert(written.begin(), ".keep");
+    EXPECT_EQ(dir.names("out"), written) << c.what;
     EXPECT_FALSE(dir.exists("evil") || dir.exists("EVIL")) << c.what;
   }
 }
@@ -119,10 +117,14 @@ TEST(UnpackArchive, BytesLostWhenTheMemberFileIsClosedFailTheUnpacking) {
   // /dev/full takes every write into the buffer and refuses it on the flush.
   ScratchDir dir;
   dir.write("a.dat", packed_archive({{"FULL", std::string(100, 'f')}}));
-  std::string error;
-  EXPECT_EQ(unpack_archive(path_in(dir, "a.dat"), "/dev", std::nullopt, std::nullopt, std::nullopt, &error),
-            kMemberUnwritable);
-  EXPECT_EQ(error, "cannot write member file /dev/full: No space left on device");
+  host::Result<host::WorkFolder> dev = host::WorkFolder::open("/dev");
+  ASSERT_TRUE(dev);
+  host::Result<std::int16_t> result =
+      unpack_archive(path_in(dir, "a.dat"), *dev, std::nullopt, std::nullopt, std::nullopt);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().code, kMemberUnwritable);
+  EXPECT_EQ(result.error().what, "cannot write member file /dev/full: cannot write");
+  EXPECT_FALSE(result.error().reason.empty());
 }
 
 }  // namespace splice

@@ -35,14 +35,15 @@ TEST(ArcspliceSafety, AbandonedMergeChangesNothing) {
     std::optional<std::string> source;       // atlanta.dat, absent when none
     std::optional<std::string> destination;  // BRISTOL.DAT
     const char* error;                       // after "arcsplice: "
+    bool host_reason = false;                // the host's reason follows, as ": <reason>"
     std::vector<std::string> track_names = {};
   } cases[] = {
-      {"source cannot be opened", std::nullopt, kBristol, "atlanta.dat: cannot open: No such file or directory"},
+      {"source cannot be opened", std::nullopt, kBristol, "atlanta.dat: cannot open", true},
       {"source directory ends early", raw_archive(3, {{"A.TRK", 0, 0}, {"B.TRK", 0, 0}}), kBristol,
        "atlanta.dat: directory ends early"},
       {"destination directory ends early", kAtlanta, kBristol.substr(0, 40), "BRISTOL.DAT: directory ends early"},
       {"destination too short for entry_count", kAtlanta, "\x01", "BRISTOL.DAT: directory ends early"},
-      {"destination cannot be read", kAtlanta, kFolder, "BRISTOL.DAT: cannot read: Is a directory"},
+      {"destination that is a folder", kAtlanta, kFolder, "BRISTOL.DAT: cannot open", true},
       {"source member that would leave the folder", packed_archive({kAtlantaTrack, {"../EVIL", "x"}}), kBristol,
        "atlanta.dat: member name \"../evil\" would leave the folder"},
       {"source claiming more than 4 GiB - 1 bytes",
@@ -52,6 +53,7 @@ TEST(ArcspliceSafety, AbandonedMergeChangesNothing) {
        kAtlanta,
        kBristol,
        "BRISTOL.DAT: file name \"BRISTOLMOTOR.TRK\" is longer than 12 characters",
+       false,
        {"atlanta", "bristolmotor"}},
   };
   for (const auto& c : cases) {
@@ -67,7 +69,10 @@ TEST(ArcspliceSafety, AbandonedMergeChangesNothing) {
     RunResult r = arcsplice(dir, args);
     EXPECT_EQ(r.status, 1) << c.what;
     EXPECT_EQ(r.out, "./dir2") << c.what;
-    EXPECT_EQ(r.err, "arcsplice: " + std::string(c.error) + "\n") << c.what;
+    if (c.host_reason)
+      EXPECT_TRUE(testing_support::is_diagnostic(r.err, "arcsplice: " + std::string(c.error))) << c.what;
+    else
+      EXPECT_EQ(r.err, "arcsplice: " + std::string(c.error) + "\n") << c.what;
     EXPECT_EQ(snapshot(dir), before) << c.what;
   }
 }
@@ -81,7 +86,7 @@ TEST(ArcspliceSafety, NoTemporaryFolderCanBeMade) {
   RunResult r = arcsplice(dir, {"atlanta.dat", "BRISTOL.DAT"}, {"TMP=" + (dir / "not-a-folder").string()});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "arcsplice: " + (dir / "not-a-folder/dir2").string() + ": cannot create folder: Not a directory\n");
+  EXPECT_TRUE(testing_support::is_diagnostic(r.err, "arcsplice: " + (dir / "not-a-folder/dir2").string() + ": cannot create folder"));
   EXPECT_EQ(snapshot(dir), before);
 }
 
@@ -112,7 +117,7 @@ TEST(ArcspliceSafety, FileSizeLimitLeavesTheDestinationOldOrCompletelyMerged) {
     } else {
       ++abandoned;
       EXPECT_EQ(r.status, 1) << blocks;
-      EXPECT_TRUE(r.err.starts_with("arcsplice: ") && r.err.ends_with(": File too large\n")) << r.err;
+      EXPECT_TRUE(r.err.starts_with("arcsplice: ") && r.err.find(": cannot write") != std::string::npos) << r.err;
       EXPECT_EQ(dir.read("BRISTOL.DAT"), bristol) << blocks;
     }
     EXPECT_EQ(dir.names(), (std::vector<std::string>{"BRISTOL.DAT", "atlanta.dat"})) << blocks;

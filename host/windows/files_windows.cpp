@@ -13,11 +13,11 @@ namespace {
 
 // Only a file on a disk (no device such as CON or NUL, no pipe) that is no
 // folder counts as a file; the handle is closed otherwise.
-Result<Handle> only_disk_file(HANDLE handle, const std::string& path) {
+Result<Handle> only_disk_file(HANDLE handle, const std::string& what) {
   Handle owned(to_native(handle));
-  Result<FileStatus> status = status_of_handle(handle, path);
+  Result<FileStatus> status = status_of_handle(handle, what);
   if (!status) return status.error();
-  if (status->kind != Kind::regular) return Error{path, "not a regular file"};
+  if (status->kind != Kind::regular) return Error{what, "not a regular file"};
   return owned;
 }
 
@@ -27,11 +27,11 @@ Result<Handle> only_disk_file(HANDLE handle, const std::string& path) {
 Result<Handle> open_for_writing(const std::string& path, DWORD sharing, DWORD flags) {
   HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, sharing, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | flags,
                               nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return last_error(path);
-  Result<Handle> file = only_disk_file(handle, path);
+  if (handle == INVALID_HANDLE_VALUE) return last_error("cannot create");
+  Result<Handle> file = only_disk_file(handle, "cannot create");
   // Emptied only once it is known to be a file; OPEN_ALWAYS keeps the
   // attributes of an existing file (CREATE_ALWAYS would refuse a hidden one).
-  if (file && !SetEndOfFile(handle)) return last_error(path);
+  if (file && !SetEndOfFile(handle)) return last_error("cannot create");
   return file;
 }
 
@@ -52,8 +52,8 @@ std::string unique_ending(unsigned attempt) {
 Result<Handle> WindowsPlatform::open_read(const std::string& path) {
   HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return last_error(path);
-  return only_disk_file(handle, path);
+  if (handle == INVALID_HANDLE_VALUE) return last_error("cannot open");
+  return only_disk_file(handle, "cannot open");
 }
 
 Result<Handle> WindowsPlatform::open_read_in(const Folder& folder, const std::string& name) {
@@ -83,7 +83,7 @@ Result<Handle> WindowsPlatform::create_unique_in(const Folder& folder, const std
       return Handle(to_native(handle));
     }
     const DWORD code = GetLastError();
-    if ((code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) || attempt == 100) return error_of(path, code);
+    if ((code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) || attempt == 100) return error_of("cannot create a new file", code);
   }
 }
 
@@ -97,7 +97,7 @@ Result<std::size_t> WindowsPlatform::read_at(NativeHandle file, void* buffer, st
     DWORD got = 0;
     if (!ReadFile(to_handle(file), static_cast<char*>(buffer) + done, wanted, &got, &at)) {
       if (GetLastError() == ERROR_HANDLE_EOF) break;
-      return last_error("read");
+      return last_error("cannot read");
     }
     if (got == 0) break;
     done += got;
@@ -111,14 +111,14 @@ Status WindowsPlatform::write(NativeHandle file, const void* data, std::size_t n
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(n - done, 1u << 30));
     DWORD wrote = 0;
     if (!WriteFile(to_handle(file), static_cast<const char*>(data) + done, wanted, &wrote, nullptr))
-      return last_error("write");
-    if (wrote == 0) return error_of("write", ERROR_DISK_FULL);
+      return last_error("cannot write");
+    if (wrote == 0) return error_of("cannot write", ERROR_DISK_FULL);
     done += wrote;
   }
   return {};
 }
 
-Result<FileStatus> WindowsPlatform::status_of(NativeHandle file) { return status_of_handle(to_handle(file), "status"); }
+Result<FileStatus> WindowsPlatform::status_of(NativeHandle file) { return status_of_handle(to_handle(file), "cannot examine"); }
 
 Status WindowsPlatform::set_permissions(NativeHandle file, std::optional<std::uint32_t> permissions) {
   // A new file already has what a new file gets.
@@ -126,12 +126,12 @@ Status WindowsPlatform::set_permissions(NativeHandle file, std::optional<std::ui
   FILE_BASIC_INFO info{};  // times left at 0: unchanged
   info.FileAttributes = (*permissions & kKeptAttributes) ? (*permissions & kKeptAttributes) : FILE_ATTRIBUTE_NORMAL;
   if (!SetFileInformationByHandle(to_handle(file), FileBasicInfo, &info, sizeof info))
-    return last_error("set attributes");
+    return last_error("cannot set permissions");
   return {};
 }
 
 Status WindowsPlatform::sync(NativeHandle file) {
-  if (!FlushFileBuffers(to_handle(file))) return last_error("flush to disk");
+  if (!FlushFileBuffers(to_handle(file))) return last_error("cannot sync");
   return {};
 }
 
@@ -142,13 +142,13 @@ Status WindowsPlatform::rename_in(const Folder& folder, const std::string& from,
   // "RECORDS.TXT" would otherwise come out in lower case.
   const std::string target = resolve(join(folder.path, to));
   if (!MoveFileExA(join(folder.path, from).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return last_error(target);
+    return last_error("cannot rename");
   return {};
 }
 
 Status WindowsPlatform::remove_in(const Folder& folder, const std::string& name) {
   const std::string path = join(folder.path, name);
-  if (!DeleteFileA(path.c_str())) return last_error(path);
+  if (!DeleteFileA(path.c_str())) return last_error("cannot remove");
   return {};
 }
 

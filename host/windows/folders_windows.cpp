@@ -59,26 +59,26 @@ bool only_dots(const std::vector<ListedEntry>& entries) {
 
 Result<Folder> WindowsPlatform::open_folder(const std::string& path) {
   HANDLE handle = hold_folder(path, 0);
-  if (handle == INVALID_HANDLE_VALUE) return last_error(path);
+  if (handle == INVALID_HANDLE_VALUE) return last_error("cannot open folder");
   Folder folder{Handle(to_native(handle)), path};
-  Result<FileStatus> status = status_of_handle(handle, path);
+  Result<FileStatus> status = status_of_handle(handle, "cannot open folder");
   if (!status) return status.error();
-  if (status->kind != Kind::folder) return error_of(path, ERROR_DIRECTORY);
+  if (status->kind != Kind::folder) return error_of("cannot open folder", ERROR_DIRECTORY);
   return folder;
 }
 
 Result<Folder> WindowsPlatform::make_private_folder(const std::string& path) {
-  if (!CreateDirectoryA(path.c_str(), nullptr)) return last_error(path);
+  if (!CreateDirectoryA(path.c_str(), nullptr)) return last_error("cannot create folder");
   // Held at once, the name itself and not what a link put in its place
   // would lead to, and checked to be the empty folder just made.
   HANDLE handle = hold_folder(path, FILE_FLAG_OPEN_REPARSE_POINT);
-  if (handle == INVALID_HANDLE_VALUE) return last_error(path);
+  if (handle == INVALID_HANDLE_VALUE) return last_error("cannot open the new folder");
   Folder folder{Handle(to_native(handle)), path};
-  Result<FileStatus> status = status_of_handle(handle, path);
+  Result<FileStatus> status = status_of_handle(handle, "cannot examine the new folder");
   if (!status) return status.error();
   Result<std::vector<ListedEntry>> entries = list(folder);
   if (!entries) return entries.error();
-  if (status->kind != Kind::folder || !only_dots(*entries)) return Error{path, "not the folder just made"};
+  if (status->kind != Kind::folder || !only_dots(*entries)) return Error{"cannot create folder", "it was replaced as it was made"};
   return folder;
 }
 
@@ -91,12 +91,12 @@ Result<std::vector<ListedEntry>> WindowsPlatform::list(const Folder& folder) {
   if (search.get() == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
     if (code == ERROR_FILE_NOT_FOUND) return entries;  // an empty root: no "." or ".." either
-    return error_of(folder.path, code);
+    return error_of("cannot list", code);
   }
   do entries.push_back(listed(found));
   while (FindNextFileA(search.get(), &found));
   const DWORD code = GetLastError();
-  if (code != ERROR_NO_MORE_FILES) return error_of(folder.path, code);
+  if (code != ERROR_NO_MORE_FILES) return error_of("cannot list", code);
   return entries;
 }
 
@@ -108,14 +108,14 @@ Status WindowsPlatform::remove_folder_in(const Folder& parent, const std::string
   HANDLE handle = CreateFileA(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return last_error(path);
+  if (handle == INVALID_HANDLE_VALUE) return last_error("cannot remove");
   Handle owned(to_native(handle));
-  Result<FileStatus> status = status_of_handle(handle, path);
+  Result<FileStatus> status = status_of_handle(handle, "cannot remove");
   if (!status) return status.error();
-  if (status->kind != Kind::folder || status->identity != expected) return Error{path, "no longer the folder made"};
+  if (status->kind != Kind::folder || status->identity != expected) return Error{"cannot remove", "the name no longer names the folder this program made"};
   FILE_DISPOSITION_INFO disposition{TRUE};
   if (!SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition))
-    return last_error(path);
+    return last_error("cannot remove");
   return {};
 }
 

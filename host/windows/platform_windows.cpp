@@ -6,10 +6,6 @@
 
 namespace host::platform {
 
-void Handle::reset() {
-  if (valid()) CloseHandle(windows::to_handle(release()));
-}
-
 Platform& native() {
   static windows::WindowsPlatform platform;
   return platform;
@@ -82,11 +78,6 @@ std::string listed_spelling(const std::string& path) {
 
 }  // namespace
 
-void close_keeping_error(HANDLE handle) {
-  const DWORD code = GetLastError();
-  CloseHandle(handle);
-  SetLastError(code);
-}
 
 Result<FileStatus> status_of_handle(HANDLE handle, const std::string& what) {
   FileStatus status;
@@ -118,10 +109,10 @@ Result<FileStatus> WindowsPlatform::status(const std::string& path, bool follow_
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
     if (is_missing(code)) return FileStatus{};
-    return error_of(path, code);
+    return error_of("cannot examine", code);
   }
-  Result<FileStatus> status = status_of_handle(handle, path);
-  close_keeping_error(handle);
+  Result<FileStatus> status = status_of_handle(handle, "cannot examine");
+  CloseHandle(handle);
   return status;
 }
 
@@ -137,11 +128,11 @@ Result<std::string> WindowsPlatform::link_target(const std::string& path) {
   if (!is_link) return path;
   // A link that dangles cannot be opened, and so is never written through.
   HANDLE target = open_to_query(path, 0);
-  if (target == INVALID_HANDLE_VALUE) return last_error(path);
+  if (target == INVALID_HANDLE_VALUE) return last_error("cannot follow the link");
   char buffer[MAX_PATH + 8];
   const DWORD length = GetFinalPathNameByHandleA(target, buffer, sizeof buffer, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
   if (length == 0 || length >= sizeof buffer) {
-    Error error = last_error(path);
+    Error error = last_error("cannot follow the link");
     CloseHandle(target);
     return error;
   }
@@ -160,13 +151,13 @@ Status WindowsPlatform::check_may_write(const std::string& path) {
   // program that holds it open without letting others write.
   const DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-    return error_of(path, ERROR_ACCESS_DENIED);
+    return error_of("may not write", ERROR_ACCESS_DENIED);
   HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
     if (is_missing(code)) return {};
-    return error_of(path, code);
+    return error_of("may not write", code);
   }
   CloseHandle(handle);
   return {};

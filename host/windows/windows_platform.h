@@ -31,9 +31,6 @@ Error error_of(std::string what, DWORD code);
 // The path of a name in a folder; "" stands for the current folder.
 std::string join(const std::string& folder, const std::string& name);
 
-// Closes a handle, keeping the reason of the call that failed before.
-void close_keeping_error(HANDLE handle);
-
 // Whether the error says that nothing has the name.
 bool is_missing(DWORD code);
 

@@ -19,17 +19,12 @@ void put_le(std::string& out, std::uint32_t value, int bytes) {
 
 }  // namespace
 
-std::size_t MemorySource::read(void* buffer, std::size_t n) {
-  if (at_ >= bytes_.size()) return 0;
+host::Result<std::size_t> MemorySource::read(void* buffer, std::size_t n) {
+  if (at_ >= bytes_.size()) return std::size_t(0);
   std::size_t take = std::min<std::uint64_t>(n, bytes_.size() - at_);
   std::memcpy(buffer, bytes_.data() + at_, take);
   at_ += take;
   return take;
-}
-
-bool MemorySource::seek(std::uint64_t position) {
-  at_ = position;
-  return true;
 }
 
 void put_le32(std::string& bytes, std::size_t position, std::uint32_t value) {

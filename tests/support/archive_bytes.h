@@ -18,8 +18,8 @@ constexpr std::int32_t kMileAndAHalf = 46698345;
 class MemorySource final : public host::ByteSource {
  public:
   explicit MemorySource(std::string bytes) : bytes_(std::move(bytes)) {}
-  std::size_t read(void* buffer, std::size_t n) override;
-  bool seek(std::uint64_t position) override;
+  host::Result<std::size_t> read(void* buffer, std::size_t n) override;
+  void seek(std::uint64_t position) override { at_ = position; }
 
  private:
   std::string bytes_;

@@ -127,6 +127,13 @@ RunResult run_with_drive_f(const std::string& program, const std::vector<std::st
   return run("/usr/bin/unshare", unshare_args, scratch.path());
 }
 
+::testing::AssertionResult is_diagnostic(const std::string& err, const std::string& what) {
+  const std::string lead = what + ": ";
+  const bool one_line = !err.empty() && err.back() == '\n' && err.find('\n') == err.size() - 1;
+  if (one_line && err.starts_with(lead) && err.size() > lead.size() + 1) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "standard error is \"" << err << "\", not \"" << lead << "<reason>\"";
+}
+
 std::string program_path(const char* variable, const char* built) {
   const char* chosen = std::getenv(variable);
   return chosen && *chosen ? chosen : built;

@@ -2,6 +2,8 @@
 // programs in them.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -51,6 +53,11 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
 // printed on standard output.
 RunResult run_with_drive_f(const std::string& program, const std::vector<std::string>& args,
                            const ScratchDir& scratch);
+
+// Whether standard error holds exactly one diagnostic "<what>: <reason>",
+// whatever words the host gives the reason: tests check what failed, not
+// how a host words why.
+::testing::AssertionResult is_diagnostic(const std::string& err, const std::string& what);
 
 // The path of a built program: the environment variable (LAPLEDGER,
 // ARCSPLICE) wins, so the same tests can run another build of it.

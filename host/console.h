@@ -1,0 +1,22 @@
+// What both programs print: text formatted with printf's rules in the "C"
+// locale, and one-line diagnostics on standard error.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// printf argument checking for the formatting helpers. HOST_PRINTF_ARCHETYPE
+// comes from the build: gnu_printf where the toolchain would otherwise
+// check the rules of another C library's printf.
+#define HOST_CHECKS_PRINTF(format_index, first_argument) \
+  __attribute__((format(HOST_PRINTF_ARCHETYPE, format_index, first_argument)))
+
+namespace host {
+
+std::string format(const char* pattern, ...) HOST_CHECKS_PRINTF(1, 2);
+
+// Flushes standard output, so that what it has printed so far stays ahead
+// of the diagnostic, then prints "program: message" on standard error.
+void tell_error(std::string_view program, std::string_view message);
+
+}  // namespace host
