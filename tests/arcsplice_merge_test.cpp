@@ -161,15 +161,3 @@ TEST(ArcspliceMerge, TemporaryFolderPlace) {
   }
 }
 
-TEST(ArcspliceMerge, DestinationTypedInAnotherCaseReplacesTheFileOnDisk) {
-  ScratchDir dir;
-  dir.write("atlanta.dat", kAtlanta);
-  dir.write("BRISTOL.DAT", kBristol);
-  ASSERT_EQ(chmod((dir / "BRISTOL.DAT").c_str(), 0640), 0);
-  expect_merged(arcsplice(dir, {"ATLANTA.DAT", "bristol.dat"}), "./dir2");
-  EXPECT_EQ(dir.names(), (Names{"BRISTOL.DAT", "atlanta.dat"}));
-  EXPECT_EQ(dir.read("BRISTOL.DAT"), packed_archive({kAtlantaTrack, kBristolTrack, kAtlantaWall}));
-  struct stat st;
-  ASSERT_EQ(stat((dir / "BRISTOL.DAT").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
-}

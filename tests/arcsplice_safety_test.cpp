@@ -90,38 +90,3 @@ TEST(ArcspliceSafety, NoTemporaryFolderCanBeMade) {
   EXPECT_EQ(snapshot(dir), before);
 }
 
-TEST(ArcspliceSafety, FileSizeLimitLeavesTheDestinationOldOrCompletelyMerged) {
-  const std::string bristol =
-      packed_archive({{"BRISTOL.TRK", std::string(3000, 'b')}, {"WALL.TXT", std::string(1500, 'w')}});
-  const std::string atlanta =
-      packed_archive({{"ATLANTA.TRK", std::string(4000, 'a')}, {"WALL.TXT", std::string(2000, 'W')}});
-  const std::string merged = packed_archive({{"ATLANTA.TRK", std::string(4000, 'a')},
-                                             {"BRISTOL.TRK", std::string(3000, 'b')},
-                                             {"WALL.TXT", std::string(2000, 'W')}});
-  int abandoned = 0, completed = 0;
-  // ulimit -f counts 512-byte blocks: the sweep runs from below the smallest
-  // member to above the merged archive's 9083 bytes.
-  for (int blocks = 1; blocks <= 20; ++blocks) {
-    ScratchDir dir;
-    dir.write("atlanta.dat", atlanta);
-    dir.write("BRISTOL.DAT", bristol);
-    RunResult r =
-        testing_support::run("/bin/sh",
-                             {"-c", "ulimit -f \"$0\" && exec \"$1\" atlanta.dat BRISTOL.DAT", std::to_string(blocks),
-                              testing_support::program_path("ARCSPLICE", ARCSPLICE_BUILT)},
-                             dir.path(), {"TMP"});
-    EXPECT_EQ(r.out, "./dir2") << blocks;
-    if (r.status == 0) {
-      ++completed;
-      EXPECT_EQ(dir.read("BRISTOL.DAT"), merged) << blocks;
-    } else {
-      ++abandoned;
-      EXPECT_EQ(r.status, 1) << blocks;
-      EXPECT_TRUE(r.err.starts_with("arcsplice: ") && r.err.find(": cannot write") != std::string::npos) << r.err;
-      EXPECT_EQ(dir.read("BRISTOL.DAT"), bristol) << blocks;
-    }
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"BRISTOL.DAT", "atlanta.dat"})) << blocks;
-  }
-  EXPECT_EQ(abandoned, 17);  // the merged archive needs 18 blocks
-  EXPECT_EQ(completed, 3);
-}

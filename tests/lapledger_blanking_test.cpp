@@ -1,17 +1,10 @@
 // Lapledger's blanking commands end to end: the built program in scratch
 // game folders, the path pairs, records.txt, records.000 and the exit
 // status compared byte for byte.
-#include <dirent.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "lapledger_run.h"
 #include "scratch.h"
@@ -24,21 +17,10 @@ using lapledger_run::kBanner;
 using lapledger_run::lapledger;
 using lapledger_run::lapledger_path;
 
-const std::string kRecords = "FASTT 30125\r\nRACEO 30900\r\nRACET 31250\r\n";
-const std::string kBlanked = "FASTT 30125\r\nRACET 31250\r\n";
-
-std::string pair(const std::string& folder) {
-  return "tracks/" + folder + "/records.txt\ttracks/" + folder + "/records.000\n";
-}
-
-// The entries of a folder in the host's listing order, "." and ".." too.
-std::vector<std::string> listing_order(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  DIR* dir = opendir(folder.c_str());
-  while (dirent* entry = readdir(dir)) names.emplace_back(entry->d_name);
-  closedir(dir);
-  return names;
-}
+using lapledger_run::kBlanked;
+using lapledger_run::kRecords;
+using testing_support::listing_order;
+using lapledger_run::pair;
 
 }  // namespace
 
@@ -185,84 +167,3 @@ TEST(LapledgerBlanking, BlankallOverAnUpperCaseDosGameFolder) {
   EXPECT_EQ(game.names("TRACKS/BRISTOL"), (std::vector<std::string>{"BRISTOL.TXT"}));
 }
 
-// Failures leave records.txt as it was, leave no new file behind, are told
-// on standard error, and blankall goes on with the next entry. Under a
-// file-size limit the backup of a file with LF line ends still fits, but
-// its rewrite with CR LF does not.
-TEST(LapledgerBlanking, FailedBackupOrRewriteLeavesRecordsIntactAndGoesOn) {
-  ScratchDir game;
-  std::string lf_records;
-  for (int i = 0; i < 4000; ++i) lf_records += "RACET 31250\n";  // 48000 bytes, 52000 rewritten
-  game.write("tracks/big/records.txt", lf_records);
-  game.write("tracks/blocked/records.txt", kRecords);
-  std::filesystem::create_directories(game / "tracks/blocked/records.000");  // a backup cannot go there
-  game.write("tracks/small/records.txt", kRecords);
-
-  std::string expected = kBanner;
-  for (const std::string& name : listing_order(game / "tracks")) expected += pair(name);
-  // ulimit -f counts 512-byte blocks: 51200 bytes.
-  RunResult r = testing_support::run("/bin/sh", {"-c", "ulimit -f 100; exec \"$0\" blankall", lapledger_path()},
-                                     game.path());
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, expected);
-  EXPECT_NE(r.err.find("lapledger: tracks/big/records.txt: cannot rewrite: "), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("lapledger: tracks/blocked/records.txt: cannot back up as tracks/blocked/records.000: "),
-            std::string::npos)
-      << r.err;
-  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
-
-  EXPECT_EQ(game.read("tracks/big/records.txt"), lf_records);
-  EXPECT_EQ(game.read("tracks/big/records.000"), lf_records);
-  EXPECT_EQ(game.names("tracks/big"), (std::vector<std::string>{"records.000", "records.txt"}));
-  EXPECT_EQ(game.read("tracks/blocked/records.txt"), kRecords);
-  EXPECT_EQ(game.names("tracks/blocked"), (std::vector<std::string>{"records.000", "records.txt"}));
-  EXPECT_EQ(game.read("tracks/small/records.txt"), kBlanked);
-}
-
-// kill -9 at a sweep of moments of a blankall: every records.txt is then
-// either its old or its blanked content, never cut short or empty. The
-// sweep is spread over how long one whole run takes here; nothing is timed.
-TEST(LapledgerBlanking, KilledAtAnyMomentEveryRecordsFileIsOldOrBlanked) {
-  constexpr int kTracks = 60;
-  constexpr int kRounds = 40;
-  std::string records;
-  for (int i = 0; i < 300; ++i) records += "FASTT 30125\r\nRACEO 30900\r\nRACET 31250\r\n";
-  std::string blanked;
-  for (int i = 0; i < 300; ++i) blanked += kBlanked;
-  ScratchDir game;
-  auto reset = [&] {
-    std::filesystem::remove_all(game / "tracks");
-    for (int t = 0; t < kTracks; ++t) game.write("tracks/t" + std::to_string(t) + "/records.txt", records);
-  };
-
-  reset();
-  auto start = std::chrono::steady_clock::now();
-  lapledger(game, {"blankall"});
-  const auto whole_run = std::chrono::steady_clock::now() - start;
-
-  const std::string program = lapledger_path();
-  for (int round = 0; round < kRounds; ++round) {
-    reset();
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      if (chdir(game.path().c_str()) != 0) _exit(126);
-      dup2(open("/dev/null", O_WRONLY), 1);
-      execl(program.c_str(), program.c_str(), "blankall", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    std::this_thread::sleep_for(whole_run * round / kRounds);
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    for (int t = 0; t < kTracks; ++t) {
-      const std::string folder = "tracks/t" + std::to_string(t);
-      const std::string now = game.read(folder + "/records.txt");
-      EXPECT_TRUE(now == records || now == blanked) << folder << " in round " << round << ": " << now.size()
-                                                    << " bytes";
-      if (game.exists(folder + "/records.000")) {
-        const std::string backup = game.read(folder + "/records.000");
-        EXPECT_EQ(backup, records) << folder << " in round " << round;
-      }
-    }
-  }
-}

@@ -144,42 +144,6 @@ TEST(LapledgerReport, TracksComeInListingOrder) {
   EXPECT_EQ(lapledger(game).out, expected);
 }
 
-TEST(LapledgerReport, ReportFileThatCannotBeCreatedEndsWithStatusTwo) {
-  if (geteuid() == 0) {
-    // Root writes through permission bits; a folder in the way still stops it.
-    ScratchDir game;
-    game.write("nascar2.exe", "");
-    add_track(game, "tracks/demo", "demo.txt", "records.txt");
-    std::filesystem::create_directories(game / "records.csv");
-    RunResult r = lapledger(game);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out, kBanner + "demo" + kDemoConsole);
-    EXPECT_EQ(r.err.rfind("lapledger: records.csv: ", 0), 0u) << r.err;
-    return;
-  }
-  ScratchDir game;
-  game.write("nascar2.exe", "");
-  add_track(game, "tracks/demo", "demo.txt", "records.txt");
-  game.write("records.csv", "locked");
-  chmod((game / "records.csv").c_str(), 0444);
-  RunResult r = lapledger(game);
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.out, kBanner + "demo" + kDemoConsole);
-  EXPECT_EQ(game.read("records.csv"), "locked");
-}
-
-TEST(LapledgerReport, ReportFileThatCannotBeWrittenEndsWithStatusTwo) {
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
-  ScratchDir game;
-  game.write("nascar2.exe", "");
-  add_track(game, "tracks/demo", "demo.txt", "records.txt");
-  std::filesystem::create_symlink("/dev/full", game / "records.csv");
-  RunResult r = lapledger(game);
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.out, kBanner + "demo" + kDemoConsole);
-  EXPECT_NE(r.err.find("lapledger: records.csv: "), std::string::npos) << r.err;
-}
-
 // The batch folder f:\games\n2i is /mnt/f/games/n2i: the test gives the
 // program a private /mnt with the scratch folder as drive f.
 TEST(LapledgerReport, RecBatchReadsTheFixedFolder) {

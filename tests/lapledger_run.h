@@ -27,6 +27,15 @@ inline const std::string kDemoConsole =
 inline const std::string kDemoCsv =
     ",1,175.334,31.250,177.320,30.900,98.880,179.646,30.500,97.600,181.882,30.125,96.400,2,0.987\r\n";
 
+// A records file, and what blanking leaves of it.
+inline const std::string kRecords = "FASTT 30125\r\nRACEO 30900\r\nRACET 31250\r\n";
+inline const std::string kBlanked = "FASTT 30125\r\nRACET 31250\r\n";
+
+// The pair of paths blanking prints for a track folder.
+inline std::string pair(const std::string& folder) {
+  return "tracks/" + folder + "/records.txt\ttracks/" + folder + "/records.000\n";
+}
+
 inline std::string lapledger_path() { return testing_support::program_path("LAPLEDGER", LAPLEDGER_BUILT); }
 
 inline testing_support::RunResult lapledger(const testing_support::ScratchDir& game,

@@ -1,5 +1,6 @@
 #include "scratch.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -125,6 +126,15 @@ RunResult run_with_drive_f(const std::string& program, const std::vector<std::st
   std::vector<std::string> unshare_args = {"-m", "sh", "-c", script, scratch.path().string(), program};
   unshare_args.insert(unshare_args.end(), args.begin(), args.end());
   return run("/usr/bin/unshare", unshare_args, scratch.path());
+}
+
+std::vector<std::string> listing_order(const fs::path& folder) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return names;
+  while (dirent* entry = readdir(dir)) names.emplace_back(entry->d_name);
+  closedir(dir);
+  return names;
 }
 
 ::testing::AssertionResult is_diagnostic(const std::string& err, const std::string& what) {

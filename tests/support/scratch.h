@@ -54,6 +54,9 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
 RunResult run_with_drive_f(const std::string& program, const std::vector<std::string>& args,
                            const ScratchDir& scratch);
 
+// The entries of a folder in the host's listing order, "." and ".." too.
+std::vector<std::string> listing_order(const std::filesystem::path& folder);
+
 // Whether standard error holds exactly one diagnostic "<what>: <reason>",
 // whatever words the host gives the reason: tests check what failed, not
 // how a host words why.

@@ -1,0 +1,131 @@
+// Arcsplice end to end where only a POSIX host can set the scene: file-size
+// limits, permission bits, and signals sent to the running program. A run
+// against the Windows programs leaves these out.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+
+#include "arcsplice_fixtures.h"
+#include "posix_run.h"
+
+namespace {
+
+using namespace arcsplice_test;
+using testing_support::RunResult;
+using testing_support::ScratchDir;
+
+// An archive of `count` members of `size` bytes each, their bytes told
+// apart by `tag`.
+std::string big_archive(char tag, int count, std::size_t size) {
+  std::vector<testing_support::Member> members;
+  for (int i = 0; i < count; ++i)
+    members.push_back({std::string(1, tag) + std::to_string(i) + ".TRK", std::string(size, char(tag + i % 7))});
+  return packed_archive(members);
+}
+
+std::size_t files_in(const std::filesystem::path& folder) {
+  std::error_code ignored;
+  std::size_t n = 0;
+  for (auto it = std::filesystem::directory_iterator(folder, ignored); it != std::filesystem::directory_iterator();
+       it.increment(ignored))
+    ++n;
+  return n;
+}
+
+bool hidden_file_in(const std::filesystem::path& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().filename().string().starts_with(".")) return true;
+  return false;
+}
+
+}  // namespace
+
+TEST(ArcsplicePosix, DestinationTypedInAnotherCaseReplacesTheFileOnDisk) {
+  ScratchDir dir;
+  dir.write("atlanta.dat", kAtlanta);
+  dir.write("BRISTOL.DAT", kBristol);
+  ASSERT_EQ(chmod((dir / "BRISTOL.DAT").c_str(), 0640), 0);
+  RunResult r = arcsplice(dir, {"ATLANTA.DAT", "bristol.dat"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "./dir2");
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"BRISTOL.DAT", "atlanta.dat"}));
+  EXPECT_EQ(dir.read("BRISTOL.DAT"), packed_archive({kAtlantaTrack, kBristolTrack, kAtlantaWall}));
+  struct stat st;
+  ASSERT_EQ(stat((dir / "BRISTOL.DAT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST(ArcsplicePosix, FileSizeLimitLeavesTheDestinationOldOrCompletelyMerged) {
+  const std::string bristol =
+      packed_archive({{"BRISTOL.TRK", std::string(3000, 'b')}, {"WALL.TXT", std::string(1500, 'w')}});
+  const std::string atlanta =
+      packed_archive({{"ATLANTA.TRK", std::string(4000, 'a')}, {"WALL.TXT", std::string(2000, 'W')}});
+  const std::string merged = packed_archive({{"ATLANTA.TRK", std::string(4000, 'a')},
+                                             {"BRISTOL.TRK", std::string(3000, 'b')},
+                                             {"WALL.TXT", std::string(2000, 'W')}});
+  int abandoned = 0, completed = 0;
+  // ulimit -f counts 512-byte blocks: the sweep runs from below the smallest
+  // member to above the merged archive's 9083 bytes.
+  for (int blocks = 1; blocks <= 20; ++blocks) {
+    ScratchDir dir;
+    dir.write("atlanta.dat", atlanta);
+    dir.write("BRISTOL.DAT", bristol);
+    RunResult r =
+        testing_support::run("/bin/sh",
+                             {"-c", "ulimit -f \"$0\" && exec \"$1\" atlanta.dat BRISTOL.DAT", std::to_string(blocks),
+                              testing_support::program_path("ARCSPLICE", ARCSPLICE_BUILT)},
+                             dir.path(), {"TMP"});
+    EXPECT_EQ(r.out, "./dir2") << blocks;
+    if (r.status == 0) {
+      ++completed;
+      EXPECT_EQ(dir.read("BRISTOL.DAT"), merged) << blocks;
+    } else {
+      ++abandoned;
+      EXPECT_EQ(r.status, 1) << blocks;
+      EXPECT_TRUE(r.err.starts_with("arcsplice: ") && r.err.find(": cannot write") != std::string::npos) << r.err;
+      EXPECT_EQ(dir.read("BRISTOL.DAT"), bristol) << blocks;
+    }
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"BRISTOL.DAT", "atlanta.dat"})) << blocks;
+  }
+  EXPECT_EQ(abandoned, 17);  // the merged archive needs 18 blocks
+  EXPECT_EQ(completed, 3);
+}
+
+// SIGINT, SIGTERM or SIGHUP at several steps of a merge: while the first
+// archive is unpacked, while the second is, and while the new destination
+// is written. The program removes its temporary folder and its half-written
+// replacement, leaves the destination as it was and ends by the signal.
+TEST(ArcsplicePosix, InterruptedMergeCleansUpAndEndsByTheSignal) {
+  const std::string destination = big_archive('D', 300, 40000);
+  const std::string source = big_archive('S', 300, 40000);
+  const struct {
+    const char* step;
+    std::function<bool(const ScratchDir&)> reached;
+  } steps[] = {
+      {"first unpacking", [](const ScratchDir& d) { return files_in(d / "dir2") >= 10; }},
+      {"second unpacking", [](const ScratchDir& d) { return files_in(d / "dir2") >= 310; }},
+      {"packing", [](const ScratchDir& d) { return hidden_file_in(d.path()); }},
+  };
+  int landed = 0;
+  for (int signal : {SIGINT, SIGTERM, SIGHUP})
+    for (const auto& step : steps) {
+      ScratchDir dir;
+      dir.write("S.DAT", source);
+      dir.write("D.DAT", destination);
+      const std::string program = testing_support::program_path("ARCSPLICE", ARCSPLICE_BUILT);
+      testing_support::Started run = testing_support::start(program, {"S.DAT", "D.DAT"}, dir.path());
+      const bool seen = run.wait_for([&] { return step.reached(dir); });
+      kill(run.pid, signal);
+      const int status = run.wait();
+      if (seen) {
+        ++landed;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << step.step << ", signal " << signal;
+        EXPECT_EQ(dir.read("D.DAT"), destination) << step.step << ", signal " << signal;
+      }
+      EXPECT_EQ(dir.names(), (std::vector<std::string>{"D.DAT", "S.DAT"})) << step.step << ", signal " << signal;
+    }
+  EXPECT_GT(landed, 0) << "no signal reached a merge while it ran";
+}
