@@ -24,9 +24,10 @@ const std::string kUsage =
     "\n"
     "Arcsplice args : <SrcDATName> <DstDATName> [SrcTrkName] [DstTrkName]\n";
 
+// The temporary folder's name is printed in the host's form.
 void expect_merged(const RunResult& r, const std::string& temp_folder) {
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, temp_folder);
+  EXPECT_EQ(r.out, testing_support::shown_path(temp_folder));
   EXPECT_EQ(r.err, "");
 }
 

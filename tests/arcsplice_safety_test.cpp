@@ -68,7 +68,7 @@ TEST(ArcspliceSafety, AbandonedMergeChangesNothing) {
     args.insert(args.end(), c.track_names.begin(), c.track_names.end());
     RunResult r = arcsplice(dir, args);
     EXPECT_EQ(r.status, 1) << c.what;
-    EXPECT_EQ(r.out, "./dir2") << c.what;
+    EXPECT_EQ(r.out, testing_support::shown_path("./dir2")) << c.what;
     if (c.host_reason)
       EXPECT_TRUE(testing_support::is_diagnostic(r.err, "arcsplice: " + std::string(c.error))) << c.what;
     else
@@ -86,7 +86,8 @@ TEST(ArcspliceSafety, NoTemporaryFolderCanBeMade) {
   RunResult r = arcsplice(dir, {"atlanta.dat", "BRISTOL.DAT"}, {"TMP=" + (dir / "not-a-folder").string()});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_TRUE(testing_support::is_diagnostic(r.err, "arcsplice: " + (dir / "not-a-folder/dir2").string() + ": cannot create folder"));
+  EXPECT_TRUE(testing_support::is_diagnostic(
+      r.err, "arcsplice: " + testing_support::shown_path((dir / "not-a-folder/dir2").string()) + ": cannot create folder"));
   EXPECT_EQ(snapshot(dir), before);
 }
 

@@ -182,8 +182,7 @@ TEST(LapledgerLength, RecBatchUsesTheTableOnly) {
   if (r.status != 0 && r.out.empty()) GTEST_SKIP() << "no private mount namespace here: " << r.err;
 
   std::string out = kBanner;
-  for (const auto& entry : std::filesystem::directory_iterator(scratch / "f/GAMES/N2I")) {
-    const std::string name = entry.path().filename().string();
+  for (const std::string& name : testing_support::listing_order(scratch / "f/GAMES/N2I")) {
     if (name == "texas.rec") out += "texas" + kTexasLine;
     if (name == "oval.rec") out += "oval" + kAsRead;
   }

@@ -139,8 +139,8 @@ TEST(LapledgerReport, TracksComeInListingOrder) {
   game.write("nascar2.exe", "");
   for (const char* name : {"zeta", "alpha", "mid"}) add_track(game, std::string("tracks/") + name, std::string(name) + ".txt", "records.txt");
   std::string expected = kBanner;
-  for (const auto& entry : std::filesystem::directory_iterator(game / "tracks"))
-    expected += entry.path().filename().string() + kDemoConsole;
+  for (const std::string& name : testing_support::listing_order(game / "tracks"))
+    if (name != "." && name != "..") expected += name + kDemoConsole;
   EXPECT_EQ(lapledger(game).out, expected);
 }
 
@@ -164,8 +164,7 @@ TEST(LapledgerReport, RecBatchReadsTheFixedFolder) {
       "demo RACET 175.334mph(31.250) RACEO 0.000mph(0.000) BLAP 179.646mph(30.500) FASTT 0.000mph(0.000) RELS 2\n\n";
   const std::string demo_csv = "demo,1,175.334,31.250,0.000,0.000,0.000,179.646,30.500,97.600,0.000,0.000,0.000,2,0.000\r\n";
   std::string out = kBanner, csv = kHeader;
-  for (const auto& entry : std::filesystem::directory_iterator(scratch / "f/GAMES/N2I")) {
-    std::string name = entry.path().filename().string();
+  for (const std::string& name : testing_support::listing_order(scratch / "f/GAMES/N2I")) {
     if (name == "oval.rec") {
       out += "oval" + kDemoConsole;
       csv += "oval" + kDemoCsv;

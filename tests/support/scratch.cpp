@@ -12,6 +12,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "windows_under_wine.h"
+
 namespace fs = std::filesystem;
 
 namespace testing_support {
@@ -79,8 +81,12 @@ std::string drain(int fd) {
 
 }  // namespace
 
-RunResult run(const std::string& program, const std::vector<std::string>& args, const fs::path& cwd,
-              const std::vector<std::string>& env) {
+namespace {
+
+// Runs the command (its first word found on PATH) in the folder, standard
+// input empty, with the environment changed as run() says.
+RunResult run_command(const std::vector<std::string>& command, const fs::path& cwd,
+                      const std::vector<std::string>& env) {
   // Output goes to files, not pipes, so a large output cannot stall the child.
   FILE* out_file = std::tmpfile();
   FILE* err_file = std::tmpfile();
@@ -100,10 +106,9 @@ RunResult run(const std::string& program, const std::vector<std::string>& args, 
         setenv(setting.substr(0, eq).c_str(), setting.substr(eq + 1).c_str(), 1);
     }
     std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   int raw = 0;
@@ -119,8 +124,27 @@ RunResult run(const std::string& program, const std::vector<std::string>& args, 
   return result;
 }
 
+}  // namespace
+
+RunResult run(const std::string& program, const std::vector<std::string>& args, const fs::path& cwd,
+              const std::vector<std::string>& env) {
+  if (!wine::active()) {
+    std::vector<std::string> command{program};
+    command.insert(command.end(), args.begin(), args.end());
+    return run_command(command, cwd, env);
+  }
+  RunResult result = run_command(wine::command(program, args), cwd, wine::environment(env));
+  result.out = wine::console_lines(result.out, "standard output");
+  result.err = wine::console_lines(result.err, "standard error");
+  return result;
+}
+
 RunResult run_with_drive_f(const std::string& program, const std::vector<std::string>& args,
                            const ScratchDir& scratch) {
+  if (wine::active()) {
+    wine::DriveF drive(scratch / "f");
+    return run(program, args, scratch / "game");
+  }
   const std::string script =
       "mount -t tmpfs tmpfs /mnt && mkdir /mnt/f && mount --bind \"$0/f\" /mnt/f && cd \"$0/game\" && exec \"$@\"";
   std::vector<std::string> unshare_args = {"-m", "sh", "-c", script, scratch.path().string(), program};
@@ -129,6 +153,7 @@ RunResult run_with_drive_f(const std::string& program, const std::vector<std::st
 }
 
 std::vector<std::string> listing_order(const fs::path& folder) {
+  if (wine::active()) return wine::listing_order(folder);
   std::vector<std::string> names;
   DIR* dir = opendir(folder.c_str());
   if (!dir) return names;
@@ -144,7 +169,10 @@ std::vector<std::string> listing_order(const fs::path& folder) {
   return ::testing::AssertionFailure() << "standard error is \"" << err << "\", not \"" << lead << "<reason>\"";
 }
 
+std::string shown_path(const std::string& path) { return wine::active() ? wine::windows_path(path) : path; }
+
 std::string program_path(const char* variable, const char* built) {
+  if (wine::active()) return wine::program(variable);
   const char* chosen = std::getenv(variable);
   return chosen && *chosen ? chosen : built;
 }

@@ -44,13 +44,15 @@ struct RunResult {
 
 // Runs the program with the arguments in the folder, standard input empty,
 // and the environment changed by "NAME=value" (set) or "NAME" (unset).
+// A Windows program (windows_under_wine.h) runs through Wine, and its
+// console's CR LF line ends come back as LF, each one checked.
 RunResult run(const std::string& program, const std::vector<std::string>& args,
               const std::filesystem::path& cwd, const std::vector<std::string>& env = {});
 
 // Runs the program in the folder game of the scratch folder, with the
-// scratch folder's f as drive f (/mnt/f), inside a private mount namespace.
-// Without such a namespace on this host the status is not 0 and nothing is
-// printed on standard output.
+// scratch folder's f as drive f: /mnt/f inside a private mount namespace on
+// POSIX, Wine's drive F: for a Windows program. Without such a namespace on
+// this host the status is not 0 and nothing is printed on standard output.
 RunResult run_with_drive_f(const std::string& program, const std::vector<std::string>& args,
                            const ScratchDir& scratch);
 
@@ -62,8 +64,14 @@ std::vector<std::string> listing_order(const std::filesystem::path& folder);
 // how a host words why.
 ::testing::AssertionResult is_diagnostic(const std::string& err, const std::string& what);
 
-// The path of a built program: the environment variable (LAPLEDGER,
-// ARCSPLICE) wins, so the same tests can run another build of it.
+// A path (relative, or absolute on this machine) as the program under test
+// shows it: as it is for the programs of this host; with backslashes, and
+// on drive Z: when absolute, for the Windows programs.
+std::string shown_path(const std::string& path);
+
+// The path of a built program: the Windows program when WINDOWS_PROGRAMS is
+// set, else the environment variable (LAPLEDGER, ARCSPLICE) wins, so the
+// same tests can run another build of it.
 std::string program_path(const char* variable, const char* built);
 
 }  // namespace testing_support

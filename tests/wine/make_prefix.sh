@@ -1,0 +1,21 @@
+#!/bin/sh
+# Makes a fresh Wine prefix for the end-to-end tests of the Windows programs
+# and keeps its wine server running while they do.
+#   make_prefix.sh PREFIX
+# The prefix's registry holds no TMP, for the user or the system: a test
+# that wants one sets it for its own run (WINETMP, see windows_under_wine.h).
+set -eu
+prefix=$1
+export WINEPREFIX="$prefix" WINEDEBUG=-all
+# No Mono or Gecko: nothing here needs them, and they cannot be fetched.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+wineserver -k 2>/dev/null || true
+rm -rf "$prefix"
+wineboot -i
+wine reg delete 'HKCU\Environment' /v TMP /f
+wine reg delete 'HKLM\System\CurrentControlSet\Control\Session Manager\Environment' /v TMP /f
+# One server for every run of the tests, instead of one started per
+# program; it goes by itself a minute after the last program ends.
+wineserver -k
+wineserver -w
+wineserver -p60
