@@ -11,11 +11,12 @@ export WINEPREFIX="$prefix" WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 wineserver -k 2>/dev/null || true
 rm -rf "$prefix"
-wineboot -i
+wineboot -i </dev/null >/dev/null 2>&1
 wine reg delete 'HKCU\Environment' /v TMP /f
 wine reg delete 'HKLM\System\CurrentControlSet\Control\Session Manager\Environment' /v TMP /f
 # One server for every run of the tests, instead of one started per
 # program; it goes by itself a minute after the last program ends.
+# Its standard streams are not the caller's: CTest would wait for them.
 wineserver -k
 wineserver -w
-wineserver -p60
+wineserver -p60 </dev/null >/dev/null 2>&1
