@@ -100,11 +100,10 @@ TEST(ArcspliceSafety, FileSizeLimitLeavesTheDestinationOldOrCompletelyMerged) {
     ScratchDir dir;
     dir.write("atlanta.dat", atlanta);
     dir.write("BRISTOL.DAT", bristol);
-    RunResult r =
-        testing_support::run("/bin/sh",
-                             {"-c", "ulimit -f \"$0\" && exec \"$1\" atlanta.dat BRISTOL.DAT", std::to_string(blocks),
-                              testing_support::program_path("ARCSPLICE", ARCSPLICE_BUILT)},
-                             dir.path(), {"TMP"});
+    RunResult r = testing_support::run(
+        "/bin/sh",
+        {"-c", "ulimit -f \"$0\" && exec \"$1\" atlanta.dat BRISTOL.DAT", std::to_string(blocks), arcsplice_program()},
+        dir.path(), {"TMP"});
     EXPECT_EQ(r.out, "./dir2") << blocks;
     if (r.status == 0) {
       ++completed;
