@@ -10,7 +10,9 @@
 #   ROUNDS: paired rounds (default 7); BENCH_DIR: where to work
 # Every round times each of the four once, in an order that turns from
 # round to round; each ratio is the median over the rounds of the merge's
-# time divided by the other's time in the same round.
+# time divided by the other's time in the same round. Prints the core
+# count, the times and the three ratios, each with its lowest and highest
+# round, so the spread shows how busy the machine was.
 # Fair: every run starts after a sync with nothing waiting to be written;
 # each replaces an existing output of the destination's size; the baseline
 # removes its copies as the merge removes its temporary folder; the merge
@@ -76,17 +78,21 @@ if [ "$merged_names" != "$(ls T)" ] || ! cat T/* | cmp -s - merged.bytes; then
   exit 1
 fi
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-ratio() { # median over the rounds of merge / other
-  paste times.merge "times.$1" | awk '{ printf "%.4f\n", $1 / $2 }' | median
+# "median lowest highest" of the numbers on standard input, one a line.
+spread() {
+  sort -n | awk '{ v[NR] = $1 } END { print ((NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), v[1], v[NR] }'
+}
+# The merge's time over the other's in each round: median (lowest-highest).
+ratios() {
+  paste times.merge "times.$1" | awk '{ print $1 / $2 }' | spread | awk '{ printf "%.2f (%.2f-%.2f)", $1, $2, $3 }'
 }
 
 echo "cores:               $(getconf _NPROCESSORS_ONLN)"
 echo "bytes merged:        $(($(wc -c < S.dat) + $(wc -c < D.orig))) (2 x $count members of $size bytes)"
-echo "rounds:              $rounds (medians)"
+echo "rounds:              $rounds (median, lowest-highest)"
 for run in merge baseline floor tar; do
-  printf '%-20s %.3fs\n' "$run:" "$(median < "times.$run")"
+  spread < "times.$run" | awk -v run="$run:" '{ printf "%-20s %.3fs (%.3f-%.3f)\n", run, $1, $2, $3 }'
 done
-printf 'merge / baseline:    %.2f  (cp S t1; cp D t2; cat t1 t2 > out; sync out; rm t1 t2)\n' "$(ratio baseline)"
-printf 'merge / floor:       %.2f  (cat S D > out; sync out)\n' "$(ratio floor)"
-printf 'merge / tar:         %.2f  (GNU tar through a folder)\n' "$(ratio tar)"
+echo "merge / baseline:    $(ratios baseline)  cp S t1; cp D t2; cat t1 t2 > out; sync out; rm t1 t2"
+echo "merge / floor:       $(ratios floor)  cat S D > out; sync out"
+echo "merge / tar:         $(ratios tar)  GNU tar through a folder"
