@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "arcsplice_fixtures.h"
-#include "posix_run.h"
 
 namespace {
 
@@ -76,7 +78,7 @@ TEST(ArcsplicePosix, FileSizeLimitLeavesTheDestinationOldOrCompletelyMerged) {
     RunResult r =
         testing_support::run("/bin/sh",
                              {"-c", "ulimit -f \"$0\" && exec \"$1\" atlanta.dat BRISTOL.DAT", std::to_string(blocks),
-                              testing_support::program_path("ARCSPLICE", ARCSPLICE_BUILT)},
+                              arcsplice_program()},
                              dir.path(), {"TMP"});
     EXPECT_EQ(r.out, "./dir2") << blocks;
     if (r.status == 0) {
@@ -115,14 +117,18 @@ TEST(ArcsplicePosix, InterruptedMergeCleansUpAndEndsByTheSignal) {
       ScratchDir dir;
       dir.write("S.DAT", source);
       dir.write("D.DAT", destination);
-      const std::string program = testing_support::program_path("ARCSPLICE", ARCSPLICE_BUILT);
-      testing_support::Started run = testing_support::start(program, {"S.DAT", "D.DAT"}, dir.path());
-      const bool seen = run.wait_for([&] { return step.reached(dir); });
-      kill(run.pid, signal);
-      const int status = run.wait();
+      testing_support::RunningProgram run(arcsplice_program(), {"S.DAT", "D.DAT"}, dir.path(), {"TMP"});
+      bool seen = true;
+      while (seen && !step.reached(dir)) {
+        seen = !run.ended();
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+      }
+      run.kill(signal);
+      const RunResult ended = run.wait();
       if (seen) {
         ++landed;
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << step.step << ", signal " << signal;
+        EXPECT_EQ(ended.status, 128 + signal) << step.step << ", ended by the signal " << signal;
+        EXPECT_EQ(ended.err, "") << step.step << ", signal " << signal;
         EXPECT_EQ(dir.read("D.DAT"), destination) << step.step << ", signal " << signal;
       }
       EXPECT_EQ(dir.names(), (std::vector<std::string>{"D.DAT", "S.DAT"})) << step.step << ", signal " << signal;

@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "lapledger_run.h"
-#include "posix_run.h"
 #include "scratch.h"
 
 namespace {
@@ -23,12 +25,28 @@ using lapledger_run::kRecords;
 using lapledger_run::lapledger;
 using lapledger_run::lapledger_path;
 using lapledger_run::pair;
-using testing_support::count_named;
 using testing_support::listing_order;
 using testing_support::RunResult;
 using testing_support::ScratchDir;
-using testing_support::start;
-using testing_support::Started;
+using testing_support::RunningProgram;
+
+// How many entries named `name` the folder's sub-folders hold.
+int count_named(const std::filesystem::path& folder, const std::string& name) {
+  int count = 0;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
+    count += std::filesystem::exists(entry.path() / name, ignored);
+  return count;
+}
+
+// Waits until the condition holds (true) or the program has ended (false).
+bool wait_until(RunningProgram& run, const std::function<bool()>& condition) {
+  while (!condition()) {
+    if (run.ended()) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  return true;
+}
 
 // A game folder with the game's executable and the demo track.
 void demo_game(const ScratchDir& game) {
@@ -88,9 +106,9 @@ TEST(LapledgerPosix, KilledAtAnyMomentEveryRecordsFileIsOldOrBlanked) {
   for (int backups = 1; backups < kTracks; backups += 4) {
     std::filesystem::remove_all(game / "tracks");
     for (int t = 0; t < kTracks; ++t) game.write("tracks/t" + std::to_string(t) + "/records.txt", records);
-    Started run = start(lapledger_path(), {"blankall"}, game.path());
-    run.wait_for([&] { return count_named(game / "tracks", "records.000") >= backups; });
-    kill(run.pid, SIGKILL);
+    RunningProgram run(lapledger_path(), {"blankall"}, game.path());
+    wait_until(run, [&] { return count_named(game / "tracks", "records.000") >= backups; });
+    run.kill();
     run.wait();
     int old = 0, done = 0;
     for (int t = 0; t < kTracks; ++t) {
@@ -124,13 +142,14 @@ TEST(LapledgerPosix, InterruptedBlankallCleansUpAndEndsByTheSignal) {
     for (int backups : {1, kTracks / 2}) {
       std::filesystem::remove_all(game / "tracks");
       for (int t = 0; t < kTracks; ++t) game.write("tracks/t" + std::to_string(t) + "/records.txt", records);
-      Started run = start(lapledger_path(), {"blankall"}, game.path());
-      const bool seen = run.wait_for([&] { return count_named(game / "tracks", "records.000") >= backups; });
-      kill(run.pid, signal);
-      const int status = run.wait();
+      RunningProgram run(lapledger_path(), {"blankall"}, game.path());
+      const bool seen = wait_until(run, [&] { return count_named(game / "tracks", "records.000") >= backups; });
+      run.kill(signal);
+      const RunResult ended = run.wait();
       if (seen) {
         ++landed;
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "signal " << signal << ": " << status;
+        EXPECT_EQ(ended.status, 128 + signal) << "ended by the signal " << signal;
+        EXPECT_EQ(ended.err, "") << "signal " << signal;
       }
       for (int t = 0; t < kTracks; ++t) {
         const std::string folder = "tracks/t" + std::to_string(t);

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,18 +80,19 @@ std::string drain(int fd) {
 
 }  // namespace
 
-RunResult run(const std::string& program, const std::vector<std::string>& args, const fs::path& cwd,
-              const std::vector<std::string>& env) {
+RunningProgram::RunningProgram(const std::string& program, const std::vector<std::string>& args, const fs::path& cwd,
+                               const std::vector<std::string>& env) {
   // Output goes to files, not pipes, so a large output cannot stall the child.
-  FILE* out_file = std::tmpfile();
-  FILE* err_file = std::tmpfile();
-  pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
+  out_file_.reset(std::tmpfile());
+  err_file_.reset(std::tmpfile());
+  if (!out_file_ || !err_file_) throw std::runtime_error("tmpfile failed");
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
     int null_in = open("/dev/null", O_RDONLY);
     dup2(null_in, 0);
-    dup2(fileno(out_file), 1);
-    dup2(fileno(err_file), 2);
+    dup2(fileno(out_file_.get()), 1);
+    dup2(fileno(err_file_.get()), 2);
     if (chdir(cwd.c_str()) != 0) _exit(126);
     for (const std::string& setting : env) {
       std::size_t eq = setting.find('=');
@@ -106,17 +108,37 @@ RunResult run(const std::string& program, const std::vector<std::string>& args, 
     execv(program.c_str(), argv.data());
     _exit(127);
   }
-  int raw = 0;
-  waitpid(pid, &raw, 0);
+}
+
+RunningProgram::~RunningProgram() {
+  kill();
+  if (!reaped_) waitpid(pid_, &raw_status_, 0);
+}
+
+bool RunningProgram::ended() {
+  if (!reaped_) reaped_ = waitpid(pid_, &raw_status_, WNOHANG) == pid_;
+  return reaped_;
+}
+
+void RunningProgram::kill(int signal) {
+  // A program already reaped gives its pid back: it must not be signalled.
+  if (!reaped_) ::kill(pid_, signal);
+}
+
+RunResult RunningProgram::wait() {
+  if (!reaped_) reaped_ = waitpid(pid_, &raw_status_, 0) == pid_;
   RunResult result;
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-  std::rewind(out_file);
-  std::rewind(err_file);
-  result.out = drain(fileno(out_file));
-  result.err = drain(fileno(err_file));
-  std::fclose(out_file);
-  std::fclose(err_file);
+  result.status = WIFEXITED(raw_status_) ? WEXITSTATUS(raw_status_) : 128 + WTERMSIG(raw_status_);
+  std::rewind(out_file_.get());
+  std::rewind(err_file_.get());
+  result.out = drain(fileno(out_file_.get()));
+  result.err = drain(fileno(err_file_.get()));
   return result;
+}
+
+RunResult run(const std::string& program, const std::vector<std::string>& args, const fs::path& cwd,
+              const std::vector<std::string>& env) {
+  return RunningProgram(program, args, cwd, env).wait();
 }
 
 RunResult run_with_drive_f(const std::string& program, const std::vector<std::string>& args,

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,36 @@ struct RunResult {
   int status = -1;  // exit status, or 128 + signal
   std::string out;
   std::string err;
+};
+
+// A program started in the background as run() starts it, its output
+// going to files. It is killed, if it still runs, and waited for when the
+// object goes.
+class RunningProgram {
+ public:
+  RunningProgram(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                 const std::vector<std::string>& env = {});
+  ~RunningProgram();
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  // True once the program has ended, by itself or by a signal.
+  bool ended();
+  // Sends the signal (SIGKILL unless another is named), unless the program
+  // has already ended.
+  void kill(int signal = 9);
+  // Waits for the end; its status and everything it printed.
+  RunResult wait();
+
+ private:
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  int raw_status_ = 0;
+  struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+  std::unique_ptr<std::FILE, FileCloser> out_file_;
+  std::unique_ptr<std::FILE, FileCloser> err_file_;
 };
 
 // Runs the program with the arguments in the folder, standard input empty,
