@@ -65,7 +65,7 @@ TEST(ArcspliceMerge, MergeTable) {
     dir.write("atlanta.dat", kAtlanta);
     dir.write("BRISTOL.DAT", kBristol);
     RunResult r = arcsplice(dir, c.args);
-    expect_merged(r, "./dir2");
+    expect_merged(r, testing_support::shown("./dir2"));
     EXPECT_EQ(dir.read(c.args[1]), c.destination) << c.what;
     EXPECT_EQ(dir.read("atlanta.dat"), kAtlanta) << c.what;
     Names expected_names{"BRISTOL.DAT", "atlanta.dat"};
@@ -80,7 +80,7 @@ TEST(ArcspliceMerge, WorkedExampleIntoANewDestination) {
   const std::string a(100, 'A'), b(50, 'B');
   dir.write("source.dat", raw_archive(2, {{"b.txt", 50, 56 + 100, 1, 0}, {"A.TRK", 100, 56, 2, 7}}, a + b));
   std::filesystem::create_directory(dir / "sub");
-  expect_merged(arcsplice(dir, {"source.dat", "sub/copy.dat"}), "sub/dir2");
+  expect_merged(arcsplice(dir, {"source.dat", "sub/copy.dat"}), testing_support::shown("sub/dir2"));
 
   const std::string expected = std::string("\x02\x00", 2) +
                                // kind 5, size 100, alt_size 100, "A.TRK", offset 56
@@ -117,7 +117,7 @@ TEST(ArcspliceMerge, OddArchivesComeOutInTheWriterLayout) {
     ScratchDir dir;
     dir.write("src.dat", c.source);
     if (!c.destination.empty()) dir.write("dst.dat", c.destination);
-    expect_merged(arcsplice(dir, {"src.dat", "dst.dat"}), "./dir2");
+    expect_merged(arcsplice(dir, {"src.dat", "dst.dat"}), testing_support::shown("./dir2"));
     if (c.merged.empty()) {
       EXPECT_EQ(dir.names(), Names{"src.dat"}) << c.what;
     } else {
@@ -153,7 +153,8 @@ TEST(ArcspliceMerge, TemporaryFolderPlace) {
     std::vector<std::string> env{"TMP"};
     if (c.tmp) env = {"TMP=" + (dir / c.tmp).string()};
     RunResult r = arcsplice(dir, {"atlanta.dat", "game\\BRISTOL.DAT"}, env);
-    std::string printed = c.tmp && std::string(c.printed).starts_with("temp") ? (dir / c.printed).string() : c.printed;
+    std::string printed = c.tmp && std::string(c.printed).starts_with("temp") ? (dir / c.printed).string()
+                                                                              : testing_support::shown(c.printed);
     expect_merged(r, printed);
     EXPECT_EQ(dir.read("game/BRISTOL.DAT"), packed_archive({kAtlantaTrack, kBristolTrack, kAtlantaWall})) << c.what;
     EXPECT_EQ(dir.names("game"), before_game) << c.what;

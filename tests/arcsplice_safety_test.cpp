@@ -68,7 +68,7 @@ TEST(ArcspliceSafety, AbandonedMergeChangesNothing) {
     args.insert(args.end(), c.track_names.begin(), c.track_names.end());
     RunResult r = arcsplice(dir, args);
     EXPECT_EQ(r.status, 1) << c.what;
-    EXPECT_EQ(r.out, "./dir2") << c.what;
+    EXPECT_EQ(r.out, testing_support::shown("./dir2")) << c.what;
     if (c.host_reason)
       EXPECT_TRUE(testing_support::is_diagnostic(r.err, "arcsplice: " + std::string(c.error))) << c.what;
     else

@@ -150,6 +150,13 @@ RunResult run_with_drive_f(const std::string& program, const std::vector<std::st
   return run("/usr/bin/unshare", unshare_args, scratch.path());
 }
 
+std::string shown(std::string_view path) {
+  std::string form(path);
+  const char* host = std::getenv("E2E_HOST");
+  if (host && std::string_view(host) == "windows") std::replace(form.begin(), form.end(), '/', '\\');
+  return form;
+}
+
 std::vector<std::string> listing_order(const fs::path& folder) {
   std::vector<std::string> names;
   DIR* dir = opendir(folder.c_str());

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace testing_support {
@@ -86,6 +87,10 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
 // printed on standard output.
 RunResult run_with_drive_f(const std::string& program, const std::vector<std::string>& args,
                            const ScratchDir& scratch);
+
+// A path as the programs under test show it: given with '/', shown with
+// '\' when they are Windows programs (E2E_HOST=windows).
+std::string shown(std::string_view path);
 
 // The entries of a folder in the host's listing order, "." and ".." too.
 std::vector<std::string> listing_order(const std::filesystem::path& folder);
