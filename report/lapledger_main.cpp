@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "about/standard_options.h"
 #include "host/files.h"
 #include "host/names.h"
 #include "host/path.h"
@@ -13,10 +14,10 @@
 #include "report/report_context.h"
 #include "report/track_scan.h"
 #include "report/track_stats.h"
+#include "version.h"
 
 namespace {
 
-constexpr const char* kVersion = "1.0.0";
 constexpr const char* kReportFile = "records.csv";
 
 void print_banner() {
@@ -37,19 +38,17 @@ void print_usage() {
       host::native_path(report::kRecFolder).c_str());
 }
 
-bool is_help(const std::string& arg) { return arg == "--help" || arg == "-h" || arg == "/?"; }
-
 }  // namespace
 
 int main(int argc, char** argv) {
   host::start_process();
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 1 && args[0] == "--version") {
-    std::printf("Lapledger %s\n", kVersion);
+  if (args.size() == 1 && about::is_version_request(args[0])) {
+    std::printf("Lapledger %s\n", about::kVersion);
     return 0;
   }
   print_banner();
-  if (args.size() == 1 && is_help(args[0])) {
+  if (args.size() == 1 && about::is_help_request(args[0])) {
     print_usage();
     return 0;
   }

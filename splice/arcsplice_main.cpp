@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "about/standard_options.h"
 #include "host/path.h"
 #include "host/process.h"
 #include "splice/merge.h"
 #include "splice/temp_folder.h"
+#include "version.h"
 
 namespace {
 
@@ -17,6 +19,17 @@ void print_usage() {
       "Free software under the MIT License; you may copy and share it.\n"
       "\n"
       "Arcsplice args : <SrcDATName> <DstDATName> [SrcTrkName] [DstTrkName]\n");
+}
+
+void print_merge_help() {
+  std::printf(
+      "\n"
+      "Merges the members of SrcDATName into DstDATName, whose members of the same\n"
+      "name are replaced. With SrcTrkName and DstTrkName, the source's members named\n"
+      "SrcTrkName.* come out as DstTrkName.*, and the destination's own members win.\n"
+      "A DstDATName that does not exist is created: this copies a track under a new\n"
+      "name. The members pass through a folder dirN made under TMP, or else beside\n"
+      "DstDATName, which is replaced only once the merged archive is complete.\n");
 }
 
 int abandon(const std::string& why) {
@@ -30,8 +43,13 @@ int abandon(const std::string& why) {
 int main(int argc, char** argv) {
   host::start_process();
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && about::is_version_request(args[0])) {
+    std::printf("Arcsplice %s\n", about::kVersion);
+    return 0;
+  }
   if (args.size() < 2) {
     print_usage();
+    if (args.size() == 1 && about::is_help_request(args[0])) print_merge_help();
     return 0;
   }
   splice::MergeRequest request{args[0], args[1], std::nullopt, std::nullopt};
