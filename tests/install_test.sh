@@ -3,26 +3,25 @@
 # the programs give the same bytes as the built ones on copies of the demo
 # folder, and the programs, the manual pages and the changelog all carry
 # the project's version.
-# Usage: install_test.sh BUILD_DIR EXAMPLES_DIR BUILT_LAPLEDGER BUILT_ARCSPLICE VERSION PACKAGE
+# Usage: install_test.sh CMAKE BUILD_DIR EXAMPLES_DIR BUILT_LAPLEDGER BUILT_ARCSPLICE VERSION PACKAGE
 set -eu
-build=$1 examples=$2 built_lapledger=$3 built_arcsplice=$4 version=$5 package=$6
+cmake=$1 build=$2 examples=$3 built_lapledger=$4 built_arcsplice=$5 version=$6 package=$7
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 prefix=$scratch/prefix
 fail() { echo "install test: $*" >&2; exit 1; }
 
-cmake --install "$build" --prefix "$prefix" >/dev/null
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null
 
-doc=$prefix/share/doc/$package
+doc=share/doc/$package
 for file in bin/lapledger bin/arcsplice share/man/man1/lapledger.1.gz share/man/man1/arcsplice.1.gz \
-            "${doc#"$prefix/"}/README.md" "${doc#"$prefix/"}/copyright" "${doc#"$prefix/"}/changelog.gz" \
-            "${doc#"$prefix/"}/docs/formats.md"; do
+            "$doc/README.md" "$doc/copyright" "$doc/changelog.gz" "$doc/docs/formats.md"; do
   [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
 
 [ "$("$prefix/bin/lapledger" --version)" = "Lapledger $version" ] || fail "lapledger --version"
 [ "$("$prefix/bin/arcsplice" --version)" = "Arcsplice $version" ] || fail "arcsplice --version"
-gzip -dc "$doc/changelog.gz" | head -n 1 | grep -qF "$package ($version)" || fail "the changelog's newest entry is not $version"
+gzip -dc "$prefix/$doc/changelog.gz" | head -n 1 | grep -qF "$package ($version)" || fail "the changelog's newest entry is not $version"
 for page in lapledger arcsplice; do
   gzip -dc "$prefix/share/man/man1/$page.1.gz" | head -n 1 | grep -qF " $version\"" || fail "$page.1 does not carry $version"
 done
