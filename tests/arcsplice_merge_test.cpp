@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "arcsplice_fixtures.h"
+#include "version.h"
 
 namespace {
 
@@ -41,6 +42,22 @@ TEST(ArcspliceMerge, UsageWithFewerThanTwoArguments) {
     EXPECT_EQ(r.out, kUsage);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(dir.names(), Names{"atlanta.dat"});
+  }
+}
+
+TEST(ArcspliceMerge, VersionAndHelpCreateNothing) {
+  for (const char* arg : {"--version", "--help", "-h", "/?"}) {
+    ScratchDir dir;
+    RunResult r = arcsplice(dir, {arg});
+    EXPECT_EQ(r.status, 0) << arg;
+    if (std::string(arg) == "--version") {
+      EXPECT_EQ(r.out, std::string("Arcsplice ") + about::kVersion + "\n");
+    } else {
+      EXPECT_EQ(r.out.rfind(kUsage, 0), 0u) << arg;
+      EXPECT_NE(r.out.find("\nMerges the members of SrcDATName into DstDATName"), std::string::npos) << arg;
+    }
+    EXPECT_EQ(r.err, "") << arg;
+    EXPECT_TRUE(dir.names().empty()) << arg;
   }
 }
 
