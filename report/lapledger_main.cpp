@@ -75,9 +75,14 @@ int run(const std::vector<std::string>& args) {
     report::scan_tracks(context);
   }
 
-  std::fflush(stdout);
+  // A console that cannot be written (a full disk, a pipe whose reader has
+  // gone) loses the report lines, not records.csv.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    host::tell_error(kProgram, "the console report was lost: standard output cannot be written");
+    status = 2;
+  }
   if (report_file.is_open())
-    if (host::Status closed = report_file.close(); !closed && status == 0) {
+    if (host::Status closed = report_file.close(); !closed && created) {
       host::tell_error(kProgram, closed.error().within(kReportFile).message());
       status = 2;
     }

@@ -70,6 +70,9 @@ int run(const std::vector<std::string>& args) {
   }  // the temporary folder goes here, whatever happened
   if (!merged) return abandon(merged.error());
   host::end_if_interrupted();
+  // The merge is complete whatever becomes of its one line of output.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    host::tell_error(kProgram, "the temporary folder's name could not be shown: standard output cannot be written");
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -134,4 +135,71 @@ TEST(ArcsplicePosix, InterruptedMergeCleansUpAndEndsByTheSignal) {
       EXPECT_EQ(dir.names(), (std::vector<std::string>{"D.DAT", "S.DAT"})) << step.step << ", signal " << signal;
     }
   EXPECT_GT(landed, 0) << "no signal reached a merge while it ran";
+}
+
+// A source or destination that is no regular file, or a destination that
+// is a dangling link, abandons the merge with nothing changed: in
+// particular the file a dangling link names is never created.
+TEST(ArcsplicePosix, SpecialFilesAndDanglingLinksAbandonTheMerge) {
+  const struct {
+    const char* what;
+    void (*set_up)(const ScratchDir&);
+    const char* error;  // after "arcsplice: "
+    bool host_reason;
+  } cases[] = {
+      {"source a FIFO",
+       [](const ScratchDir& d) {
+         std::filesystem::remove(d / "atlanta.dat");
+         ASSERT_EQ(mkfifo((d / "atlanta.dat").c_str(), 0644), 0);
+       },
+       "atlanta.dat: cannot open", true},
+      {"source a link to /dev/zero",
+       [](const ScratchDir& d) {
+         std::filesystem::remove(d / "atlanta.dat");
+         std::filesystem::create_symlink("/dev/zero", d / "atlanta.dat");
+       },
+       "atlanta.dat: cannot open", true},
+      {"destination a FIFO",
+       [](const ScratchDir& d) {
+         std::filesystem::remove(d / "BRISTOL.DAT");
+         ASSERT_EQ(mkfifo((d / "BRISTOL.DAT").c_str(), 0644), 0);
+       },
+       "BRISTOL.DAT: cannot open", true},
+      {"destination a dangling link",
+       [](const ScratchDir& d) {
+         std::filesystem::remove(d / "BRISTOL.DAT");
+         std::filesystem::create_symlink("elsewhere.dat", d / "BRISTOL.DAT");
+       },
+       "BRISTOL.DAT: it is a link to a file that does not exist", false},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    dir.write("atlanta.dat", kAtlanta);
+    dir.write("BRISTOL.DAT", kBristol);
+    c.set_up(dir);
+    const std::vector<std::string> before = dir.names();
+    RunResult r = arcsplice(dir, {"atlanta.dat", "BRISTOL.DAT"});
+    EXPECT_EQ(r.status, 1) << c.what;
+    const std::string what = "arcsplice: " + std::string(c.error);
+    if (c.host_reason) {
+      EXPECT_TRUE(testing_support::is_diagnostic(r.err, what)) << c.what;
+    } else {
+      EXPECT_EQ(r.err, what + "\n") << c.what;
+    }
+    EXPECT_EQ(dir.names(), before) << c.what;
+  }
+}
+
+// The merge is complete whatever becomes of the folder name it prints: it
+// says so on standard error and keeps its status.
+TEST(ArcsplicePosix, ConsoleThatCannotBeWritten) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+  ScratchDir dir;
+  dir.write("atlanta.dat", kAtlanta);
+  dir.write("BRISTOL.DAT", kBristol);
+  RunResult r = testing_support::run("/bin/sh", {"-c", "exec \"$0\" atlanta.dat BRISTOL.DAT > /dev/full", arcsplice_program()},
+                                     dir.path(), {"TMP"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "arcsplice: the temporary folder's name could not be shown: standard output cannot be written\n");
+  EXPECT_EQ(dir.read("BRISTOL.DAT"), packed_archive({kAtlantaTrack, kBristolTrack, kAtlantaWall}));
 }
