@@ -31,3 +31,12 @@ make_archive() {
 
 # Seconds since the epoch, with nanoseconds.
 now() { date +%s.%N; }
+
+# split_members ARCHIVE PREFIX COUNT SIZE FOLDER: the members of an archive
+# that make_archive made, as files PREFIX0001.BIN ... in FOLDER (created),
+# the same names and bytes that unpacking and packing the archive give.
+split_members() {
+  mkdir "$5"
+  tail -c +$((2 + 27 * $3 + 1)) "$1" |
+    split -b "$4" -a 4 --numeric-suffixes=1 --additional-suffix=.BIN - "$5/$2"
+}

@@ -1,51 +1,98 @@
 #!/bin/sh
-# Merge speed: Arcsplice merging two archives of about 100 MB and 1000
-# members each, against moving the same bytes with cp and cat followed by a
-# sync of the output file (the merge syncs its new archive too).
-#   bench/merge_speed.sh [path/to/arcsplice]    (BENCH_DIR: where to work)
-# Prints the best of RUNS timings of each and their ratio; target <= 1.3.
-# Both replace an output of the merged size that is already on disk (the
-# merge its destination, cat the previous round's out.dat), so both pay for
-# freeing the old blocks.
+# Merge speed: what the user waits for while Arcsplice merges two archives
+# of about 100 MB and 1000 members each, against three other ways to end
+# up with the same bytes on disk:
+#   baseline  cp S t1; cp D t2; cat t1 t2 > out; sync out; rm t1 t2
+#   floor     cat S D > out; sync out
+#   tar       the same merge with GNU tar through a folder, on tar archives
+#             of the same members (same names, same bytes)
+#   bench/merge_speed.sh [path/to/arcsplice]
+#   ROUNDS: paired rounds (default 7); BENCH_DIR: where to work
+# Every round times each of the four once, in an order that turns from
+# round to round; each ratio is the median over the rounds of the merge's
+# time divided by the other's time in the same round. Prints the core
+# count, the times and the three ratios, each with its lowest and highest
+# round, so the spread shows how busy the machine was.
+# Fair: every run starts after a sync with nothing waiting to be written;
+# each replaces an existing output of the destination's size; the baseline
+# removes its copies as the merge removes its temporary folder; the merge
+# runs without TMP, so its temporary folder lies beside the destination.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/archive_maker.sh"
-arcsplice=${1:-$here/../build/splice/arcsplice}
-runs=${RUNS:-5}
+arcsplice=$(realpath "${1:-$here/../build/splice/arcsplice}")
+rounds=${ROUNDS:-7}
+count=1000 size=100000
+[ "$rounds" -ge 1 ] || { echo "ROUNDS must be 1 or more" >&2; exit 2; }
 work=$(mktemp -d "${BENCH_DIR:-${TMPDIR:-/tmp}}/merge-speed.XXXXXX")
 trap 'rm -rf "$work"' EXIT INT TERM
+cd "$work"
+export LC_ALL=C  # globs in byte order, the order the packer lists names in
 
-make_archive "$work/source.dat" S 1000 100000
-make_archive "$work/dest.dat" D 1000 100000
-cp "$work/dest.dat" "$work/dest.orig"
-cat "$work/dest.orig" "$work/source.dat" > "$work/out.dat"
+make_archive S.dat S "$count" "$size"
+make_archive D.orig D "$count" "$size"
+split_members S.dat S "$count" "$size" S.members
+split_members D.orig D "$count" "$size" D.members
+tar -cf S.tar -C S.members .
+tar -cf D.tar -C D.members .
+rm -r S.members D.members
 
-best() { # the smaller of two timings
-  awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a < b) ? a : b }'
+# The four runs, each with what it must find on disk before it starts.
+prepare_merge() { cp D.orig D.dat; }
+run_merge() { env -u TMP "$arcsplice" S.dat D.dat > /dev/null; }
+prepare_baseline() { cp D.orig out; }
+run_baseline() { cp S.dat t1; cp D.orig t2; cat t1 t2 > out; sync out; rm t1 t2; }
+prepare_floor() { cp D.orig out; }
+run_floor() { cat S.dat D.orig > out; sync out; }
+prepare_tar() { cp D.tar out.tar; }
+run_tar() {
+  mkdir T; tar -xf D.tar -C T; tar -xf S.tar -C T; tar -cf out.tar -C T .; sync out.tar; rm -r T
 }
 
-merge_best= copy_best= run=1
-while [ "$run" -le "$runs" ]; do
-  cp "$work/dest.orig" "$work/dest.dat"
+# timed NAME: prepares, syncs, runs; appends the seconds to times.NAME.
+timed() {
+  "prepare_$1"
   sync
   start=$(now)
-  env -u TMP "$arcsplice" "$work/source.dat" "$work/dest.dat" > /dev/null
-  merge_best=$(best "$(echo "$(now) - $start" | bc)" "$merge_best")
+  "run_$1"
+  echo "$(now) $start" | awk '{ printf "%.4f\n", $1 - $2 }' >> "times.$1"
+}
 
-  sync
-  start=$(now)
-  mkdir "$work/moved"
-  cp "$work/dest.orig" "$work/moved/a"
-  cp "$work/source.dat" "$work/moved/b"
-  cat "$work/moved/a" "$work/moved/b" > "$work/out.dat"
-  sync "$work/out.dat"
-  rm -r "$work/moved"
-  copy_best=$(best "$(echo "$(now) - $start" | bc)" "$copy_best")
-  run=$((run + 1))
+order="merge baseline floor tar" round=1
+while [ "$round" -le "$rounds" ]; do
+  for run in $order; do timed "$run"; done
+  order="${order#* } ${order%% *}"
+  round=$((round + 1))
 done
 
-bytes=$(($(wc -c < "$work/source.dat") + $(wc -c < "$work/dest.orig")))
-echo "bytes merged:        $bytes (2 x 1000 members)"
-echo "arcsplice merge:     ${merge_best}s (best of $runs)"
-echo "cp + cat + sync:     ${copy_best}s (best of $runs)"
-awk -v m="$merge_best" -v c="$copy_best" 'BEGIN { printf "ratio:               %.2f (target <= 1.30)\n", m / c }'
+# Both merges must have made the same members: the merged archive's names
+# (in its directory order) are the tar merge's file names (in byte order),
+# and its member bytes are theirs back to back.
+mkdir T && tar -xf out.tar -C T
+merged_names=$(head -c $((2 + 27 * 2 * count)) D.dat | tail -c +3 | od -An -v -tx1 -w27 | awk '
+  BEGIN { for (i = 0; i < 256; i++) byte[sprintf("%02x", i)] = sprintf("%c", i) }
+  { name = ""; for (i = 11; i <= 23 && $i != "00"; i++) name = name byte[$i]; print name }')
+tail -c +$((2 + 27 * 2 * count + 1)) D.dat > merged.bytes
+if [ "$merged_names" != "$(ls T)" ] || ! cat T/* | cmp -s - merged.bytes; then
+  echo "merge_speed: the two merges made different members" >&2
+  exit 1
+fi
+
+# "median lowest highest" of the numbers on standard input, one a line.
+spread() {
+  sort -n | awk '{ v[NR] = $1 } END { print ((NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), v[1], v[NR] }'
+}
+# The merge's time over the other's in each round: median (lowest-highest).
+ratios() {
+  paste times.merge "times.$1" | awk '{ print $1 / $2 }' | spread | awk '{ printf "%.2f (%.2f-%.2f)", $1, $2, $3 }'
+}
+
+echo "cores:               $(getconf _NPROCESSORS_ONLN)"
+echo "bytes merged:        $(($(wc -c < S.dat) + $(wc -c < D.orig))) (2 x $count members of $size bytes)"
+echo "rounds:              $rounds (median, lowest-highest)"
+for run in merge baseline floor tar; do
+  spread < "times.$run" | awk -v run="$run:" '{ printf "%-20s %.3fs (%.3f-%.3f)\n", run, $1, $2, $3 }'
+done
+echo "merge / baseline:    $(ratios baseline)  cp S t1; cp D t2; cat t1 t2 > out; sync out; rm t1 t2"
+echo "merge / floor:       $(ratios floor)  cat S D > out; sync out"
+echo "merge / tar:         $(ratios tar)  GNU tar through a folder"

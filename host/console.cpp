@@ -18,10 +18,13 @@ std::string format(const char* pattern, ...) {
   return text;
 }
 
-void tell_error(std::string_view program, std::string_view message) {
+void tell(std::string_view line) {
   std::fflush(stdout);
-  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(program.size()), program.data(),
-               static_cast<int>(message.size()), message.data());
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+}
+
+void tell_error(std::string_view program, std::string_view message) {
+  tell(std::string(program) + ": " + std::string(message));
 }
 
 }  // namespace host

@@ -13,6 +13,13 @@ namespace {
 
 platform::Platform& host_platform() { return platform::current(); }
 
+// Creating the file a dangling link names is how a program comes to write
+// where its user never meant it to: refused, as cp refuses it.
+Status refuse_dangling_link(std::string_view dos_path, const char* what) {
+  if (is_dangling_link(dos_path)) return Error{what, "it is a link to a file that does not exist"};
+  return {};
+}
+
 }  // namespace
 
 // --- InputFile ---
@@ -180,6 +187,7 @@ OutputFile::~OutputFile() { (void)close(); }
 
 Status OutputFile::create(std::string_view dos_path) {
   (void)close();
+  if (Status refused = refuse_dangling_link(dos_path, "cannot create"); !refused) return refused;
   Result<platform::Handle> file = host_platform().create(host_platform().resolve(host_path(dos_path)));
   if (!file) return file.error();
   reset(std::move(file.value()), false);
@@ -207,12 +215,11 @@ ReplacementFile::~ReplacementFile() { abandon(); }
 
 Status ReplacementFile::begin(std::string_view dos_target) {
   abandon();
+  if (Status refused = refuse_dangling_link(dos_target, "cannot replace"); !refused) return refused;
   platform::Platform& host = host_platform();
   Result<std::string> target = host.link_target(host.resolve(host_path(dos_target)));
   if (!target) return target.error();
-  // A link that dangles is replaced itself.
-  Result<platform::FileStatus> named = host.status(*target, true);
-  target_path_ = named && named->kind != platform::Kind::missing ? *target : host.resolve(host_path(dos_target));
+  target_path_ = *target;
   permissions_model_.clear();
   if (Status writable = host.check_may_write(target_path_); !writable) return writable;
   const SplitName split = split_last(target_path_);

@@ -68,6 +68,20 @@ TEST(Files, DotDotAfterAFolderNamedInAnotherCase) {
   EXPECT_EQ(read_all(dos(dir, "tracks\\.\\X")), "");
 }
 
+// "link/.." is the folder above the one the link names, not the folder
+// that holds the link: what was learnt of one is not used for the other.
+TEST(Files, DotDotAfterALinkIsNotTheFolderOfTheLink) {
+  ScratchDir dir;
+  dir.write("real/sub/x", "");
+  dir.write("real/X.TXT", "real");
+  dir.write("X.txt", "top");
+  std::filesystem::create_directory_symlink("real/sub", dir / "link");
+  EXPECT_EQ(read_all(dos(dir, "x.TXT")), "top");  // the top folder is now known
+  EXPECT_EQ(read_all(dos(dir, "link\\..\\x.txt")), "real");
+  platform::current().forget_names();
+  EXPECT_EQ(read_all(dos(dir, "link\\..\\x.txt")), "real");
+}
+
 TEST(Files, CreatingReusesAMatchingName) {
   ScratchDir dir;
   dir.write("RECORDS.CSV", "old");

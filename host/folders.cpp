@@ -22,6 +22,32 @@ bool exists(std::string_view dos_path) {
   return !status || status->kind != platform::Kind::missing;
 }
 
+platform::Kind kind_of(std::string_view dos_path) {
+  Result<platform::FileStatus> status = host_platform().status(resolved(dos_path), true);
+  return status ? status->kind : platform::Kind::other;
+}
+
+bool is_dangling_link(std::string_view dos_path) {
+  const std::string path = resolved(dos_path);
+  Result<platform::FileStatus> itself = host_platform().status(path, false);
+  if (!itself || itself->kind != platform::Kind::link) return false;
+  Result<platform::FileStatus> named = host_platform().status(path, true);
+  return named && named->kind == platform::Kind::missing;
+}
+
+bool same_file(std::string_view dos_a, std::string_view dos_b) {
+  Result<platform::FileStatus> a = host_platform().status(resolved(dos_a), true);
+  Result<platform::FileStatus> b = host_platform().status(resolved(dos_b), true);
+  return a && b && a->kind != platform::Kind::missing && b->kind != platform::Kind::missing &&
+         a->identity == b->identity;
+}
+
+Status check_searchable(std::string_view dos_folder) {
+  Result<platform::FileStatus> inside = host_platform().status(join_path(resolved(dos_folder), ".", platform::host_path_rules()), true);
+  if (!inside) return inside.error();
+  return {};
+}
+
 Result<std::vector<std::string>> list_entries(std::string_view dos_folder, std::string_view pattern) {
   const std::string path = resolved(dos_folder);
   Result<platform::FileStatus> status = host_platform().status(path, true);
@@ -32,7 +58,8 @@ Result<std::vector<std::string>> list_entries(std::string_view dos_folder, std::
   if (!entries) return entries.error();
   std::vector<std::string> names;
   for (platform::ListedEntry& entry : *entries)
-    if (wildcard_match(pattern, entry.name)) names.push_back(std::move(entry.name));
+    if (entry.name.find('\\') == std::string::npos && wildcard_match(pattern, entry.name))
+      names.push_back(std::move(entry.name));
   return names;
 }
 

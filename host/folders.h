@@ -16,9 +16,22 @@ namespace host {
 // Whether anything (file, folder, link) exists under the name.
 bool exists(std::string_view dos_path);
 
+// What the name is, after following links: a regular file, a folder,
+// something else (a device, a FIFO), or nothing (a dangling link too).
+platform::Kind kind_of(std::string_view dos_path);
+// A link whose chain ends at nothing: never written through.
+bool is_dangling_link(std::string_view dos_path);
+// Whether both names lead to one existing file (a link, a hard link).
+bool same_file(std::string_view dos_a, std::string_view dos_b);
+// Fails when the folder exists but its entries cannot be reached (POSIX:
+// no search permission); a folder that does not exist is no failure.
+Status check_searchable(std::string_view dos_folder);
+
 // Every entry of the folder whose name matches the DOS wildcard pattern, in
 // the host's own listing order, "." and ".." included. A missing folder
-// lists nothing; one that cannot be read is an Error.
+// lists nothing; one that cannot be read is an Error. A name that holds a
+// '\\' (which DOS could never list) is left out: it would be read as a
+// path, not as one name.
 Result<std::vector<std::string>> list_entries(std::string_view dos_folder, std::string_view pattern);
 
 // An ordinary file as a DOS listing reports it: its name with a-z turned

@@ -174,7 +174,7 @@ class Platform {
   // note_interruption() (interruption.h).
   virtual void start_process() = 0;
   // Ends the process as the interruption would have ended it.
-  [[noreturn]] virtual void end_by_interruption(int signal) = 0;
+  virtual void end_by_interruption(int signal) = 0;
 };
 
 // The host's platform, or the one a test has put in its place.

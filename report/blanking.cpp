@@ -48,9 +48,15 @@ void blank_track_records(std::string_view track_folder_name) {
   std::printf("%s\t%s\n", host::host_path(records).c_str(), host::host_path(backup).c_str());
 
   // "." or "..", a plain file, a folder without records: nothing to blank.
-  if (!host::exists(records)) return;
-  host::Status blanked = host::copy_file(records, backup);
-  if (!blanked) {
+  const host::platform::Kind kind = host::kind_of(records);
+  if (kind == host::platform::Kind::missing) return;
+  host::Status blanked;
+  if (kind != host::platform::Kind::regular) {
+    blanked = host::Error{"not a regular file: nothing to blank", ""};
+  } else if (host::same_file(records, backup)) {
+    // Its backup would be the file itself: no copy of the original would be left.
+    blanked = host::Error{"its backup " + host::host_path(backup) + " is the same file: nothing changed", ""};
+  } else if (blanked = host::copy_file(records, backup); !blanked) {
     blanked = blanked.error().within("cannot back up as " + host::host_path(backup));
   } else {
     blanked = rewrite_without_raceo(records, backup);
@@ -62,7 +68,10 @@ void blank_track_records(std::string_view track_folder_name) {
 
 void blankall() {
   host::Result<std::vector<std::string>> names = host::list_entries("tracks", "*.*");
-  if (!names) return;
+  if (!names) {
+    host::tell_error("lapledger", names.error().within("tracks").message());
+    return;
+  }
   for (const std::string& name : *names) {
     if (host::interrupted()) return;
     blank_track_records(name);

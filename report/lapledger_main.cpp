@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "about/standard_options.h"
 #include "host/console.h"
 #include "host/files.h"
 #include "host/interruption.h"
@@ -16,11 +17,11 @@
 #include "report/report_context.h"
 #include "report/track_scan.h"
 #include "report/track_stats.h"
+#include "version.h"
 
 namespace {
 
 constexpr const char* kProgram = "lapledger";
-constexpr const char* kVersion = "1.0.0";
 constexpr const char* kReportFile = "records.csv";
 
 void print_banner() {
@@ -41,15 +42,13 @@ void print_usage() {
       host::host_path(report::kRecFolder).c_str());
 }
 
-bool is_help(const std::string& arg) { return arg == "--help" || arg == "-h" || arg == "/?"; }
-
 int run(const std::vector<std::string>& args) {
-  if (args.size() == 1 && args[0] == "--version") {
-    std::printf("Lapledger %s\n", kVersion);
+  if (args.size() == 1 && about::is_version_request(args[0])) {
+    std::printf("Lapledger %s\n", about::kVersion);
     return 0;
   }
   print_banner();
-  if (args.size() == 1 && is_help(args[0])) {
+  if (args.size() == 1 && about::is_help_request(args[0])) {
     print_usage();
     return 0;
   }
@@ -76,9 +75,14 @@ int run(const std::vector<std::string>& args) {
     report::scan_tracks(context);
   }
 
-  std::fflush(stdout);
+  // A console that cannot be written (a full disk, a pipe whose reader has
+  // gone) loses the report lines, not records.csv.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    host::tell_error(kProgram, "the console report was lost: standard output cannot be written");
+    status = 2;
+  }
   if (report_file.is_open())
-    if (host::Status closed = report_file.close(); !closed && status == 0) {
+    if (host::Status closed = report_file.close(); !closed && created) {
       host::tell_error(kProgram, closed.error().within(kReportFile).message());
       status = 2;
     }

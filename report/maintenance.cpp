@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/console.h"
 #include "host/names.h"
 #include "report/blanking.h"
 
@@ -16,8 +17,7 @@ bool run_maintenance_command(const std::vector<std::string>& args) {
     blank_track_records(args[1]);
   } else if (command == "blanko") {
     // Without a track folder name there is nothing to blank; say how.
-    std::fflush(stdout);
-    std::fprintf(stderr, "usage: lapledger blanko NAME   (NAME: a track folder under tracks)\n");
+    host::tell("usage: lapledger blanko NAME   (NAME: a track folder under tracks)");
   } else {
     return false;
   }

@@ -9,17 +9,17 @@
 
 namespace report {
 
-void report_track(ReportContext& context, std::string_view description_path, std::string_view records_path,
+bool report_track(ReportContext& context, std::string_view description_path, std::string_view records_path,
                   std::optional<std::string_view> archive_path, std::string_view track_name) {
   TrackStats stats;
   const KeyedField description_keys[] = {
       {"LENGT", &stats.length}, {"BLAP", &stats.blap_ms}, {"RELS", &stats.rels}, {"TTYPE", &stats.track_type}};
-  if (!read_keyed_file(description_path, description_keys)) return;
+  if (!read_keyed_file(description_path, description_keys)) return false;
   const KeyedField records_keys[] = {
       {"FASTT", &stats.fastt_ms}, {"RACEO", &stats.raceo_ms}, {"RACET", &stats.racet_ms}};
   (void)read_keyed_file(records_path, records_keys);  // a missing records file leaves the times at zero
 
-  if (!(stats.length > 0)) return;
+  if (!(stats.length > 0)) return true;
   if (!context.game_present) stats.length = rederive_track_length(stats.length, archive_path, track_name);
 
   compute_figures(stats);
@@ -27,6 +27,7 @@ void report_track(ReportContext& context, std::string_view description_path, std
   std::fwrite(console.data(), 1, console.size(), stdout);
   // A report file that fails to take a line says so when it is closed.
   if (context.report_stream) (void)host::write_line(*context.report_stream, report_line(track_name, stats));
+  return true;
 }
 
 }  // namespace report

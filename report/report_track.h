@@ -11,8 +11,9 @@ namespace report {
 
 // Prints nothing for a track whose description file cannot be opened or
 // whose length is not above zero. A missing records file reports the
-// track with its three record times at zero.
-void report_track(ReportContext& context, std::string_view description_path, std::string_view records_path,
+// track with its three record times at zero. False when the description
+// file could not be opened.
+bool report_track(ReportContext& context, std::string_view description_path, std::string_view records_path,
                   std::optional<std::string_view> archive_path, std::string_view track_name);
 
 }  // namespace report

@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "about/standard_options.h"
 #include "host/console.h"
 #include "host/interruption.h"
 #include "host/platform.h"
 #include "splice/merge.h"
 #include "splice/temp_folder.h"
+#include "version.h"
 
 namespace {
 
@@ -23,6 +25,17 @@ void print_usage() {
       "Arcsplice args : <SrcDATName> <DstDATName> [SrcTrkName] [DstTrkName]\n");
 }
 
+void print_merge_help() {
+  std::printf(
+      "\n"
+      "Merges the members of SrcDATName into DstDATName, whose members of the same\n"
+      "name are replaced. With SrcTrkName and DstTrkName, the source's members named\n"
+      "SrcTrkName.* come out as DstTrkName.*, and the destination's own members win.\n"
+      "A DstDATName that does not exist is created: this copies a track under a new\n"
+      "name. The members pass through a folder dirN made under TMP, or else beside\n"
+      "DstDATName, which is replaced only once the merged archive is complete.\n");
+}
+
 // Ends a merge that did not complete: by the interruption that stopped it,
 // else with status 1 and the reason.
 int abandon(const host::Error& why) {
@@ -32,8 +45,13 @@ int abandon(const host::Error& why) {
 }
 
 int run(const std::vector<std::string>& args) {
+  if (args.size() == 1 && about::is_version_request(args[0])) {
+    std::printf("Arcsplice %s\n", about::kVersion);
+    return 0;
+  }
   if (args.size() < 2) {
     print_usage();
+    if (args.size() == 1 && about::is_help_request(args[0])) print_merge_help();
     return 0;
   }
   splice::MergeRequest request{args[0], args[1], std::nullopt, std::nullopt};
@@ -52,6 +70,9 @@ int run(const std::vector<std::string>& args) {
   }  // the temporary folder goes here, whatever happened
   if (!merged) return abandon(merged.error());
   host::end_if_interrupted();
+  // The merge is complete whatever becomes of its one line of output.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    host::tell_error(kProgram, "the temporary folder's name could not be shown: standard output cannot be written");
   return 0;
 }
 

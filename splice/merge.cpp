@@ -1,23 +1,16 @@
 #include "splice/merge.h"
 
 #include <string_view>
-#include <vector>
 
 #include "host/interruption.h"
 #include "host/path.h"
-#include "splice/archive_survey.h"
+#include "splice/merge_plan.h"
 #include "splice/pack.h"
 #include "splice/unpack.h"
 
 namespace splice {
 
 namespace {
-
-struct Unpacking {
-  const std::string& archive;
-  std::optional<std::string_view> source_track;
-  std::optional<std::string_view> destination_track;
-};
 
 host::Error failed(std::string_view archive, const host::Error& error) {
   return error.within(host::host_path(archive));
@@ -26,21 +19,15 @@ host::Error failed(std::string_view archive, const host::Error& error) {
 }  // namespace
 
 host::Status merge_archives(const MergeRequest& request, host::WorkFolder& temp_folder) {
+  if (host::is_dangling_link(request.destination_archive))
+    return host::Error{"it is a link to a file that does not exist", ""}.within(
+        host::host_path(request.destination_archive));
   const bool destination_present = host::exists(request.destination_archive);
-  // Both directories are read before anything is unpacked.
-  if (destination_present)
-    if (host::Status surveyed = survey_archive(request.destination_archive); !surveyed)
-      return failed(request.destination_archive, surveyed.error());
-  if (host::Status surveyed = survey_archive(request.source_archive); !surveyed)
-    return failed(request.source_archive, surveyed.error());
+  // Both directories are read, and the merged archive checked, before
+  // anything is unpacked.
+  if (host::Result<MergePlan> plan = plan_merge(request, destination_present); !plan) return plan.error();
 
-  std::vector<Unpacking> order;
-  const bool renaming = request.source_track && request.destination_track;
-  if (renaming) order.push_back({request.source_archive, request.source_track, request.destination_track});
-  if (destination_present) order.push_back({request.destination_archive, std::nullopt, std::nullopt});
-  if (!renaming) order.push_back({request.source_archive, std::nullopt, std::nullopt});
-
-  for (const Unpacking& step : order) {
+  for (const Unpacking& step : unpacking_order(request, destination_present)) {
     if (host::interrupted()) return host::interruption_error();
     host::Result<std::int16_t> unpacked =
         unpack_archive(step.archive, temp_folder, std::nullopt, step.source_track, step.destination_track);

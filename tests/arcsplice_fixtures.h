@@ -13,10 +13,12 @@ namespace arcsplice_test {
 using testing_support::Member;
 using testing_support::packed_archive;
 
+inline std::string arcsplice_program() { return testing_support::program_path("ARCSPLICE", ARCSPLICE_BUILT); }
+
 inline testing_support::RunResult arcsplice(const testing_support::ScratchDir& dir,
                                             const std::vector<std::string>& args,
                                             const std::vector<std::string>& env = {"TMP"}) {
-  return testing_support::run(testing_support::program_path("ARCSPLICE", ARCSPLICE_BUILT), args, dir.path(), env);
+  return testing_support::run(arcsplice_program(), args, dir.path(), env);
 }
 
 // The destination track and the source track, each with a WALL.TXT.

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "arcsplice_fixtures.h"
+#include "version.h"
 
 namespace {
 
@@ -24,10 +25,9 @@ const std::string kUsage =
     "\n"
     "Arcsplice args : <SrcDATName> <DstDATName> [SrcTrkName] [DstTrkName]\n";
 
-// The temporary folder's name is printed in the host's form.
 void expect_merged(const RunResult& r, const std::string& temp_folder) {
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, testing_support::shown_path(temp_folder));
+  EXPECT_EQ(r.out, temp_folder);
   EXPECT_EQ(r.err, "");
 }
 
@@ -42,6 +42,22 @@ TEST(ArcspliceMerge, UsageWithFewerThanTwoArguments) {
     EXPECT_EQ(r.out, kUsage);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(dir.names(), Names{"atlanta.dat"});
+  }
+}
+
+TEST(ArcspliceMerge, VersionAndHelpCreateNothing) {
+  for (const char* arg : {"--version", "--help", "-h", "/?"}) {
+    ScratchDir dir;
+    RunResult r = arcsplice(dir, {arg});
+    EXPECT_EQ(r.status, 0) << arg;
+    if (std::string(arg) == "--version") {
+      EXPECT_EQ(r.out, std::string("Arcsplice ") + about::kVersion + "\n");
+    } else {
+      EXPECT_EQ(r.out.rfind(kUsage, 0), 0u) << arg;
+      EXPECT_NE(r.out.find("\nMerges the members of SrcDATName into DstDATName"), std::string::npos) << arg;
+    }
+    EXPECT_EQ(r.err, "") << arg;
+    EXPECT_TRUE(dir.names().empty()) << arg;
   }
 }
 
@@ -66,7 +82,7 @@ TEST(ArcspliceMerge, MergeTable) {
     dir.write("atlanta.dat", kAtlanta);
     dir.write("BRISTOL.DAT", kBristol);
     RunResult r = arcsplice(dir, c.args);
-    expect_merged(r, "./dir2");
+    expect_merged(r, testing_support::shown("./dir2"));
     EXPECT_EQ(dir.read(c.args[1]), c.destination) << c.what;
     EXPECT_EQ(dir.read("atlanta.dat"), kAtlanta) << c.what;
     Names expected_names{"BRISTOL.DAT", "atlanta.dat"};
@@ -81,7 +97,7 @@ TEST(ArcspliceMerge, WorkedExampleIntoANewDestination) {
   const std::string a(100, 'A'), b(50, 'B');
   dir.write("source.dat", raw_archive(2, {{"b.txt", 50, 56 + 100, 1, 0}, {"A.TRK", 100, 56, 2, 7}}, a + b));
   std::filesystem::create_directory(dir / "sub");
-  expect_merged(arcsplice(dir, {"source.dat", "sub/copy.dat"}), "sub/dir2");
+  expect_merged(arcsplice(dir, {"source.dat", "sub/copy.dat"}), testing_support::shown("sub/dir2"));
 
   const std::string expected = std::string("\x02\x00", 2) +
                                // kind 5, size 100, alt_size 100, "A.TRK", offset 56
@@ -118,7 +134,7 @@ TEST(ArcspliceMerge, OddArchivesComeOutInTheWriterLayout) {
     ScratchDir dir;
     dir.write("src.dat", c.source);
     if (!c.destination.empty()) dir.write("dst.dat", c.destination);
-    expect_merged(arcsplice(dir, {"src.dat", "dst.dat"}), "./dir2");
+    expect_merged(arcsplice(dir, {"src.dat", "dst.dat"}), testing_support::shown("./dir2"));
     if (c.merged.empty()) {
       EXPECT_EQ(dir.names(), Names{"src.dat"}) << c.what;
     } else {
@@ -155,6 +171,7 @@ TEST(ArcspliceMerge, TemporaryFolderPlace) {
     if (c.tmp) env = {"TMP=" + (dir / c.tmp).string()};
     RunResult r = arcsplice(dir, {"atlanta.dat", "game\\BRISTOL.DAT"}, env);
     std::string printed = c.tmp && std::string(c.printed).starts_with("temp") ? (dir / c.printed).string() : c.printed;
+    printed = testing_support::shown(printed);
     expect_merged(r, printed);
     EXPECT_EQ(dir.read("game/BRISTOL.DAT"), packed_archive({kAtlantaTrack, kBristolTrack, kAtlantaWall})) << c.what;
     EXPECT_EQ(dir.names("game"), before_game) << c.what;

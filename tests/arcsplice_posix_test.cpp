@@ -5,11 +5,14 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "arcsplice_fixtures.h"
-#include "posix_run.h"
 
 namespace {
 
@@ -76,7 +79,7 @@ TEST(ArcsplicePosix, FileSizeLimitLeavesTheDestinationOldOrCompletelyMerged) {
     RunResult r =
         testing_support::run("/bin/sh",
                              {"-c", "ulimit -f \"$0\" && exec \"$1\" atlanta.dat BRISTOL.DAT", std::to_string(blocks),
-                              testing_support::program_path("ARCSPLICE", ARCSPLICE_BUILT)},
+                              arcsplice_program()},
                              dir.path(), {"TMP"});
     EXPECT_EQ(r.out, "./dir2") << blocks;
     if (r.status == 0) {
@@ -115,17 +118,88 @@ TEST(ArcsplicePosix, InterruptedMergeCleansUpAndEndsByTheSignal) {
       ScratchDir dir;
       dir.write("S.DAT", source);
       dir.write("D.DAT", destination);
-      const std::string program = testing_support::program_path("ARCSPLICE", ARCSPLICE_BUILT);
-      testing_support::Started run = testing_support::start(program, {"S.DAT", "D.DAT"}, dir.path());
-      const bool seen = run.wait_for([&] { return step.reached(dir); });
-      kill(run.pid, signal);
-      const int status = run.wait();
+      testing_support::RunningProgram run(arcsplice_program(), {"S.DAT", "D.DAT"}, dir.path(), {"TMP"});
+      bool seen = true;
+      while (seen && !step.reached(dir)) {
+        seen = !run.ended();
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+      }
+      run.kill(signal);
+      const RunResult ended = run.wait();
       if (seen) {
         ++landed;
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << step.step << ", signal " << signal;
+        EXPECT_EQ(ended.status, 128 + signal) << step.step << ", ended by the signal " << signal;
+        EXPECT_EQ(ended.err, "") << step.step << ", signal " << signal;
         EXPECT_EQ(dir.read("D.DAT"), destination) << step.step << ", signal " << signal;
       }
       EXPECT_EQ(dir.names(), (std::vector<std::string>{"D.DAT", "S.DAT"})) << step.step << ", signal " << signal;
     }
   EXPECT_GT(landed, 0) << "no signal reached a merge while it ran";
+}
+
+// A source or destination that is no regular file, or a destination that
+// is a dangling link, abandons the merge with nothing changed: in
+// particular the file a dangling link names is never created.
+TEST(ArcsplicePosix, SpecialFilesAndDanglingLinksAbandonTheMerge) {
+  const struct {
+    const char* what;
+    void (*set_up)(const ScratchDir&);
+    const char* error;  // after "arcsplice: "
+    bool host_reason;
+  } cases[] = {
+      {"source a FIFO",
+       [](const ScratchDir& d) {
+         std::filesystem::remove(d / "atlanta.dat");
+         ASSERT_EQ(mkfifo((d / "atlanta.dat").c_str(), 0644), 0);
+       },
+       "atlanta.dat: cannot open", true},
+      {"source a link to /dev/zero",
+       [](const ScratchDir& d) {
+         std::filesystem::remove(d / "atlanta.dat");
+         std::filesystem::create_symlink("/dev/zero", d / "atlanta.dat");
+       },
+       "atlanta.dat: cannot open", true},
+      {"destination a FIFO",
+       [](const ScratchDir& d) {
+         std::filesystem::remove(d / "BRISTOL.DAT");
+         ASSERT_EQ(mkfifo((d / "BRISTOL.DAT").c_str(), 0644), 0);
+       },
+       "BRISTOL.DAT: cannot open", true},
+      {"destination a dangling link",
+       [](const ScratchDir& d) {
+         std::filesystem::remove(d / "BRISTOL.DAT");
+         std::filesystem::create_symlink("elsewhere.dat", d / "BRISTOL.DAT");
+       },
+       "BRISTOL.DAT: it is a link to a file that does not exist", false},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    dir.write("atlanta.dat", kAtlanta);
+    dir.write("BRISTOL.DAT", kBristol);
+    c.set_up(dir);
+    const std::vector<std::string> before = dir.names();
+    RunResult r = arcsplice(dir, {"atlanta.dat", "BRISTOL.DAT"});
+    EXPECT_EQ(r.status, 1) << c.what;
+    const std::string what = "arcsplice: " + std::string(c.error);
+    if (c.host_reason) {
+      EXPECT_TRUE(testing_support::is_diagnostic(r.err, what)) << c.what;
+    } else {
+      EXPECT_EQ(r.err, what + "\n") << c.what;
+    }
+    EXPECT_EQ(dir.names(), before) << c.what;
+  }
+}
+
+// The merge is complete whatever becomes of the folder name it prints: it
+// says so on standard error and keeps its status.
+TEST(ArcsplicePosix, ConsoleThatCannotBeWritten) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+  ScratchDir dir;
+  dir.write("atlanta.dat", kAtlanta);
+  dir.write("BRISTOL.DAT", kBristol);
+  RunResult r = testing_support::run("/bin/sh", {"-c", "exec \"$0\" atlanta.dat BRISTOL.DAT > /dev/full", arcsplice_program()},
+                                     dir.path(), {"TMP"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "arcsplice: the temporary folder's name could not be shown: standard output cannot be written\n");
+  EXPECT_EQ(dir.read("BRISTOL.DAT"), packed_archive({kAtlantaTrack, kBristolTrack, kAtlantaWall}));
 }

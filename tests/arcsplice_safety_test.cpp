@@ -26,6 +26,13 @@ std::map<std::string, std::string> snapshot(const ScratchDir& dir) {
   return tree;
 }
 
+// An archive of `count` empty members named <tag>0 ... <tag><count - 1>.
+std::string numbered_archive(char tag, int count) {
+  std::vector<testing_support::RawEntry> entries;
+  for (int i = 0; i < count; ++i) entries.push_back({std::string(1, tag) + std::to_string(i), 0, 0});
+  return raw_archive(std::uint16_t(count), entries);
+}
+
 }  // namespace
 
 TEST(ArcspliceSafety, AbandonedMergeChangesNothing) {
@@ -52,9 +59,19 @@ TEST(ArcspliceSafety, AbandonedMergeChangesNothing) {
       {"renamed member name too long to pack",
        kAtlanta,
        kBristol,
-       "BRISTOL.DAT: file name \"BRISTOLMOTOR.TRK\" is longer than 12 characters",
+       "track names atlanta bristolmotor: member name \"BRISTOLMOTOR.TRK\" is longer than 12 characters",
        false,
        {"atlanta", "bristolmotor"}},
+      // Blamed on the archive that stores it, not on the one packed.
+      {"name of 13 characters stored in the source", raw_archive(1, {{"THIRTEEN.TEXT", 0, 0}}), kBristol,
+       "atlanta.dat: member name \"THIRTEEN.TEXT\" is longer than 12 characters"},
+      // Checked together, before a byte of 0xFF padding is written.
+      {"one claimed member of 4 GiB - 1 bytes", raw_archive(1, {{"HUGE.TRK", 0xFFFFFFFFu, 29}}), kBristol,
+       "BRISTOL.DAT: the merged archive would pass 4 GiB - 1 bytes"},
+      {"archives under 4 GiB each, more together", raw_archive(1, {{"HUGE.TRK", 0xC0000000u, 29}}),
+       raw_archive(1, {{"OTHER.TRK", 0x40000000u, 29}}), "BRISTOL.DAT: the merged archive would pass 4 GiB - 1 bytes"},
+      {"more than 2427 members together", numbered_archive('S', 1300), numbered_archive('D', 1300),
+       "BRISTOL.DAT: the merged archive would hold more than 2427 members"},
   };
   for (const auto& c : cases) {
     ScratchDir dir;
@@ -68,13 +85,35 @@ TEST(ArcspliceSafety, AbandonedMergeChangesNothing) {
     args.insert(args.end(), c.track_names.begin(), c.track_names.end());
     RunResult r = arcsplice(dir, args);
     EXPECT_EQ(r.status, 1) << c.what;
-    EXPECT_EQ(r.out, testing_support::shown_path("./dir2")) << c.what;
+    EXPECT_EQ(r.out, testing_support::shown("./dir2")) << c.what;
     if (c.host_reason)
       EXPECT_TRUE(testing_support::is_diagnostic(r.err, "arcsplice: " + std::string(c.error))) << c.what;
     else
       EXPECT_EQ(r.err, "arcsplice: " + std::string(c.error) + "\n") << c.what;
     EXPECT_EQ(snapshot(dir), before) << c.what;
   }
+}
+
+// A destination named like the temporary folder: its name is taken, in
+// any case, so the merge works in dir3 and writes DIR2.
+TEST(ArcspliceSafety, TemporaryFolderIsNeverTheDestination) {
+  ScratchDir dir;
+  dir.write("atlanta.dat", kAtlanta);
+  RunResult r = arcsplice(dir, {"atlanta.dat", "DIR2"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, testing_support::shown("./dir3"));
+  EXPECT_EQ(dir.read("DIR2"), kAtlanta);
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"DIR2", "atlanta.dat"}));
+}
+
+TEST(ArcspliceSafety, DestinationFolderThatDoesNotExist) {
+  ScratchDir dir;
+  dir.write("atlanta.dat", kAtlanta);
+  RunResult r = arcsplice(dir, {"atlanta.dat", "missing\\BRISTOL.DAT"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "arcsplice: missing: the destination's folder does not exist\n");
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"atlanta.dat"}));
 }
 
 TEST(ArcspliceSafety, NoTemporaryFolderCanBeMade) {
@@ -87,7 +126,7 @@ TEST(ArcspliceSafety, NoTemporaryFolderCanBeMade) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_TRUE(testing_support::is_diagnostic(
-      r.err, "arcsplice: " + testing_support::shown_path((dir / "not-a-folder/dir2").string()) + ": cannot create folder"));
+      r.err, "arcsplice: " + testing_support::shown((dir / "not-a-folder/dir2").string()) + ": cannot create folder"));
   EXPECT_EQ(snapshot(dir), before);
 }
 

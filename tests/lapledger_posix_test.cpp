@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <thread>
 
 #include "lapledger_run.h"
-#include "posix_run.h"
 #include "scratch.h"
 
 namespace {
@@ -23,12 +26,28 @@ using lapledger_run::kRecords;
 using lapledger_run::lapledger;
 using lapledger_run::lapledger_path;
 using lapledger_run::pair;
-using testing_support::count_named;
 using testing_support::listing_order;
 using testing_support::RunResult;
 using testing_support::ScratchDir;
-using testing_support::start;
-using testing_support::Started;
+using testing_support::RunningProgram;
+
+// How many entries named `name` the folder's sub-folders hold.
+int count_named(const std::filesystem::path& folder, const std::string& name) {
+  int count = 0;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
+    count += std::filesystem::exists(entry.path() / name, ignored);
+  return count;
+}
+
+// Waits until the condition holds (true) or the program has ended (false).
+bool wait_until(RunningProgram& run, const std::function<bool()>& condition) {
+  while (!condition()) {
+    if (run.ended()) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+  return true;
+}
 
 // A game folder with the game's executable and the demo track.
 void demo_game(const ScratchDir& game) {
@@ -88,9 +107,9 @@ TEST(LapledgerPosix, KilledAtAnyMomentEveryRecordsFileIsOldOrBlanked) {
   for (int backups = 1; backups < kTracks; backups += 4) {
     std::filesystem::remove_all(game / "tracks");
     for (int t = 0; t < kTracks; ++t) game.write("tracks/t" + std::to_string(t) + "/records.txt", records);
-    Started run = start(lapledger_path(), {"blankall"}, game.path());
-    run.wait_for([&] { return count_named(game / "tracks", "records.000") >= backups; });
-    kill(run.pid, SIGKILL);
+    RunningProgram run(lapledger_path(), {"blankall"}, game.path());
+    wait_until(run, [&] { return count_named(game / "tracks", "records.000") >= backups; });
+    run.kill();
     run.wait();
     int old = 0, done = 0;
     for (int t = 0; t < kTracks; ++t) {
@@ -124,13 +143,14 @@ TEST(LapledgerPosix, InterruptedBlankallCleansUpAndEndsByTheSignal) {
     for (int backups : {1, kTracks / 2}) {
       std::filesystem::remove_all(game / "tracks");
       for (int t = 0; t < kTracks; ++t) game.write("tracks/t" + std::to_string(t) + "/records.txt", records);
-      Started run = start(lapledger_path(), {"blankall"}, game.path());
-      const bool seen = run.wait_for([&] { return count_named(game / "tracks", "records.000") >= backups; });
-      kill(run.pid, signal);
-      const int status = run.wait();
+      RunningProgram run(lapledger_path(), {"blankall"}, game.path());
+      const bool seen = wait_until(run, [&] { return count_named(game / "tracks", "records.000") >= backups; });
+      run.kill(signal);
+      const RunResult ended = run.wait();
       if (seen) {
         ++landed;
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "signal " << signal << ": " << status;
+        EXPECT_EQ(ended.status, 128 + signal) << "ended by the signal " << signal;
+        EXPECT_EQ(ended.err, "") << "signal " << signal;
       }
       for (int t = 0; t < kTracks; ++t) {
         const std::string folder = "tracks/t" + std::to_string(t);
@@ -175,4 +195,187 @@ TEST(LapledgerPosix, ReportFileThatCannotBeWrittenEndsWithStatusTwo) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, kBanner + "demo" + kDemoConsole);
   EXPECT_NE(r.err.find("lapledger: records.csv: "), std::string::npos) << r.err;
+}
+
+// Only regular files are read as files: a FIFO or a link to a device in
+// any file's place neither hangs the report nor feeds it endless bytes. A
+// records file that is none is missing (times 0), a description file
+// (no report), an archive (unopenable: the table gives the length), and a
+// records.csv that is none cannot be written.
+TEST(LapledgerPosix, SpecialFilesAreFilesThatCannotBeOpened) {
+  const std::string kZeroTimes =
+      " RACET 0.000mph(0.000) RACEO 0.000mph(0.000) BLAP 179.646mph(30.500) FASTT 0.000mph(0.000) RELS 2\n\n";
+  const struct {
+    const char* what;
+    const char* special;  // relative to the game folder
+    bool fifo;            // else a link to /dev/zero
+    const char* out;      // after the banner
+    int status;
+  } cases[] = {
+      {"records file FIFO", "TRACKS/DEMO/RECORDS.TXT", true, "DEMO RACET", 0},
+      {"records file link to /dev/zero", "TRACKS/DEMO/RECORDS.TXT", false, "DEMO RACET", 0},
+      {"description file FIFO", "TRACKS/DEMO/DEMO.TXT", true, "", 0},
+      {"description file link to /dev/zero", "TRACKS/DEMO/DEMO.TXT", false, "", 0},
+      {"records.csv FIFO", "records.csv", true, "DEMO" , 2},
+      {"records.csv link to /dev/zero", "records.csv", false, "DEMO", 2},
+  };
+  for (const auto& c : cases) {
+    ScratchDir game;
+    game.write("nascar2.exe", "");
+    game.write("TRACKS/DEMO/DEMO.TXT", lapledger_run::kDemoDescription);
+    game.write("TRACKS/DEMO/RECORDS.TXT", lapledger_run::kDemoRecords);
+    std::filesystem::remove(game / c.special);
+    if (c.fifo)
+      ASSERT_EQ(mkfifo((game / c.special).c_str(), 0644), 0);
+    else
+      std::filesystem::create_symlink("/dev/zero", game / c.special);
+    RunResult r = lapledger(game);
+    EXPECT_EQ(r.status, c.status) << c.what;
+    std::string expected = kBanner;
+    if (std::string(c.out) == "DEMO RACET") expected += "DEMO" + kZeroTimes;
+    if (std::string(c.out) == "DEMO") expected += "DEMO" + kDemoConsole;
+    EXPECT_EQ(r.out, expected) << c.what;
+    if (c.status == 2) {
+      EXPECT_TRUE(testing_support::is_diagnostic(r.err, "lapledger: records.csv: cannot create")) << c.what;
+    } else {
+      EXPECT_EQ(r.err, "") << c.what;
+    }
+  }
+}
+
+// A track archive that is a FIFO is an archive that cannot be opened: the
+// length comes from the table, as for a missing archive.
+TEST(LapledgerPosix, ArchiveThatIsAFifoIsUnopenable) {
+  ScratchDir game;
+  game.write("tracks/texas/texas.txt", lapledger_run::kDemoDescription);
+  game.write("tracks/texas/records.txt", lapledger_run::kDemoRecords);
+  ASSERT_EQ(mkfifo((game / "tracks/texas/texas.dat").c_str(), 0644), 0);
+  RunResult with_fifo = lapledger(game);
+  std::filesystem::remove(game / "tracks/texas/texas.dat");
+  RunResult without = lapledger(game);
+  EXPECT_EQ(with_fifo.status, 0);
+  EXPECT_EQ(with_fifo.out, without.out);
+}
+
+// Blanking refuses, with a message and nothing changed, a records file
+// that is no regular file, a backup that would be the records file itself
+// (a symbolic or a hard link) and a backup that is a dangling link.
+TEST(LapledgerPosix, BlankingRefusesWhatWouldLoseTheOriginal) {
+  const struct {
+    const char* what;
+    void (*set_up)(const ScratchDir&);
+    const char* error;  // after "lapledger: tracks/demo/records.txt: "
+    bool host_reason;
+  } cases[] = {
+      {"records file a link to /dev/zero",
+       [](const ScratchDir& g) {
+         std::filesystem::remove(g / "tracks/demo/records.txt");
+         std::filesystem::create_symlink("/dev/zero", g / "tracks/demo/records.txt");
+       },
+       "not a regular file: nothing to blank", false},
+      {"records file a FIFO",
+       [](const ScratchDir& g) {
+         std::filesystem::remove(g / "tracks/demo/records.txt");
+         ASSERT_EQ(mkfifo((g / "tracks/demo/records.txt").c_str(), 0644), 0);
+       },
+       "not a regular file: nothing to blank", false},
+      {"backup a symbolic link to the records file",
+       [](const ScratchDir& g) { std::filesystem::create_symlink("records.txt", g / "tracks/demo/records.000"); },
+       "its backup tracks/demo/records.000 is the same file: nothing changed", false},
+      {"backup a hard link to the records file",
+       [](const ScratchDir& g) {
+         std::filesystem::create_hard_link(g / "tracks/demo/records.txt", g / "tracks/demo/records.000");
+       },
+       "its backup tracks/demo/records.000 is the same file: nothing changed", false},
+      {"backup a dangling link",
+       [](const ScratchDir& g) { std::filesystem::create_symlink("nowhere", g / "tracks/demo/records.000"); },
+       "cannot back up as tracks/demo/records.000: cannot replace", true},
+  };
+  for (const auto& c : cases) {
+    ScratchDir game;
+    game.write("tracks/demo/records.txt", kRecords);
+    c.set_up(game);
+    std::map<std::string, std::string> before;
+    for (const auto& entry : std::filesystem::directory_iterator(game / "tracks/demo"))
+      before[entry.path().filename()] = std::filesystem::is_regular_file(entry) ? game.read("tracks/demo/" + entry.path().filename().string()) : "";
+    RunResult r = lapledger(game, {"blanko", "demo"});
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_EQ(r.out, kBanner + pair("demo")) << c.what;
+    const std::string what = "lapledger: tracks/demo/records.txt: " + std::string(c.error);
+    if (c.host_reason) {
+      EXPECT_TRUE(testing_support::is_diagnostic(r.err, what)) << c.what;
+    } else {
+      EXPECT_EQ(r.err, what + "\n") << c.what;
+    }
+    std::map<std::string, std::string> after;
+    for (const auto& entry : std::filesystem::directory_iterator(game / "tracks/demo"))
+      after[entry.path().filename()] = std::filesystem::is_regular_file(entry) ? game.read("tracks/demo/" + entry.path().filename().string()) : "";
+    EXPECT_EQ(after, before) << c.what;
+    EXPECT_FALSE(game.exists("nowhere") || game.exists("tracks/demo/nowhere")) << c.what;
+  }
+}
+
+// A records.csv that is a dangling link is a report file that cannot be
+// created: the file it names is not made.
+TEST(LapledgerPosix, ReportFileThatIsADanglingLink) {
+  ScratchDir game;
+  demo_game(game);
+  std::filesystem::create_symlink("elsewhere.csv", game / "records.csv");
+  RunResult r = lapledger(game);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, kBanner + "demo" + kDemoConsole);
+  EXPECT_TRUE(testing_support::is_diagnostic(r.err, "lapledger: records.csv: cannot create"));
+  EXPECT_FALSE(game.exists("elsewhere.csv"));
+}
+
+// A POSIX name may hold a '\', which DOS could never list: such an entry of
+// tracks is no track folder and never read as a path that leads elsewhere.
+TEST(LapledgerPosix, EntriesWithABackslashAreSkipped) {
+  ScratchDir scratch;
+  scratch.write("victim/records.txt", kRecords);
+  scratch.write("victim/victim.txt", lapledger_run::kDemoDescription);
+  const ScratchDir& game = scratch;
+  std::filesystem::create_directories(scratch / "game/tracks/..\\..\\victim");
+  RunResult blanked = testing_support::run(lapledger_path(), {"blankall"}, scratch / "game");
+  EXPECT_EQ(blanked.status, 1);
+  EXPECT_EQ(blanked.out.find("victim"), std::string::npos) << blanked.out;
+  EXPECT_EQ(game.read("victim/records.txt"), kRecords);
+  EXPECT_FALSE(game.exists("victim/records.000"));
+  RunResult report = testing_support::run(lapledger_path(), {}, scratch / "game");
+  EXPECT_EQ(report.out, kBanner);
+}
+
+// A folder that cannot be searched is not an empty one: it is reported, and
+// the exit status stays as it is. Root searches anything, so the program
+// runs as an unprivileged user.
+TEST(LapledgerPosix, FoldersThatCannotBeSearchedAreReported) {
+  ScratchDir game;
+  demo_game(game);
+  game.write("tracks/locked/locked.txt", lapledger_run::kDemoDescription);
+  std::filesystem::permissions(game.path(), std::filesystem::perms::all);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(game.path()))
+    std::filesystem::permissions(entry.path(), std::filesystem::perms::all);
+  std::filesystem::permissions(game / "tracks/locked", std::filesystem::perms::owner_read | std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+  const std::vector<std::string> as_nobody = {"--reuid=65534", "--regid=65534", "--clear-groups", lapledger_path()};
+  RunResult r = testing_support::run("/usr/bin/setpriv", as_nobody, game.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("demo" + kDemoConsole), std::string::npos);
+  EXPECT_TRUE(testing_support::is_diagnostic(r.err, "lapledger: tracks/locked: cannot examine")) << r.err;
+  std::filesystem::permissions(game / "tracks", std::filesystem::perms::owner_write);
+  r = testing_support::run("/usr/bin/setpriv", as_nobody, game.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, kBanner);
+  EXPECT_TRUE(testing_support::is_diagnostic(r.err, "lapledger: tracks: cannot open folder")) << r.err;
+}
+
+// A console that cannot be written: records.csv is still complete, one line
+// on standard error says the console report was lost, and the status is 2.
+TEST(LapledgerPosix, ConsoleThatCannotBeWritten) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+  ScratchDir game;
+  demo_game(game);
+  RunResult r = testing_support::run("/bin/sh", {"-c", "exec \"$0\" > /dev/full", lapledger_path()}, game.path());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "lapledger: the console report was lost: standard output cannot be written\n");
+  EXPECT_EQ(game.read("records.csv"), lapledger_run::kHeader + "demo" + lapledger_run::kDemoCsv);
 }

@@ -8,6 +8,7 @@
 
 #include "lapledger_run.h"
 #include "scratch.h"
+#include "version.h"
 
 namespace {
 
@@ -95,9 +96,11 @@ TEST(LapledgerReport, HelpAndVersionCreateNothing) {
     ScratchDir game;
     RunResult r = lapledger(game, {arg});
     EXPECT_EQ(r.status, 0) << arg;
-    EXPECT_NE(r.out.find(std::string(arg) == "--version" ? "Lapledger 1.0.0\n" : "Usage: lapledger"),
-              std::string::npos)
-        << arg;
+    if (std::string(arg) == "--version") {
+      EXPECT_EQ(r.out, std::string("Lapledger ") + about::kVersion + "\n");
+    } else {
+      EXPECT_NE(r.out.find("Usage: lapledger"), std::string::npos) << arg;
+    }
     EXPECT_TRUE(game.names().empty()) << arg;
   }
 }

@@ -33,8 +33,8 @@ inline const std::string kBlanked = "FASTT 30125\r\nRACET 31250\r\n";
 
 // The pair of paths blanking prints for a track folder.
 inline std::string pair(const std::string& folder) {
-  return testing_support::shown_path("tracks/" + folder + "/records.txt") + "\t" +
-         testing_support::shown_path("tracks/" + folder + "/records.000") + "\n";
+  return testing_support::shown("tracks/" + folder + "/records.txt") + "\t" +
+         testing_support::shown("tracks/" + folder + "/records.000") + "\n";
 }
 
 inline std::string lapledger_path() { return testing_support::program_path("LAPLEDGER", LAPLEDGER_BUILT); }

@@ -66,6 +66,31 @@ Result<Handle> regular_only(int fd, const std::string& what) {
 
 void on_interruption(int signal) { note_interruption(signal); }
 
+bool present(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// A path cut into its root ("/" or "") and its components; empty
+// components (doubled separators) are dropped.
+struct Components {
+  std::string root;
+  std::vector<std::string> names;
+};
+
+Components components_of(const std::string& path) {
+  Components split;
+  if (!path.empty() && path.front() == '/') split.root = "/";
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = std::min(path.find('/', start), path.size());
+    if (end > start) split.names.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return split;
+}
+
+
 class PosixPlatform final : public Platform {
  public:
   std::string resolve(const std::string& path) override;
@@ -350,33 +375,13 @@ class PosixPlatform final : public Platform {
   // The spelling on disk of a name in a folder that exists: the exact name
   // or the first that matches without regard to case; "" when none does.
   std::string match_in(const std::string& folder, const std::string& name);
+  // The steps of resolve().
+  std::optional<std::string> answer_from_cache(const std::string& path, const Components& split);
+  std::optional<std::string> resolve_last_name(const std::string& path, const Components& split);
+  std::string resolve_each_name(const Components& split);
 
   posix::NameCache names_;
 };
-
-bool present(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
-}
-
-// A path cut into its root ("/" or "") and its components; empty
-// components (doubled separators) are dropped.
-struct Components {
-  std::string root;
-  std::vector<std::string> names;
-};
-
-Components components_of(const std::string& path) {
-  Components split;
-  if (!path.empty() && path.front() == '/') split.root = "/";
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = std::min(path.find('/', start), path.size());
-    if (end > start) split.names.push_back(path.substr(start, end - start));
-    start = end + 1;
-  }
-  return split;
-}
 
 std::string PosixPlatform::match_in(const std::string& folder, const std::string& name) {
   if (name == "." || name == "..") return name;
@@ -384,36 +389,54 @@ std::string PosixPlatform::match_in(const std::string& folder, const std::string
   return present(join(folder, name)) ? name : names_.find_match(folder, name);
 }
 
-std::string PosixPlatform::resolve(const std::string& path) {
-  const Components split = components_of(path);
-  if (split.names.empty()) return path;
-  const std::size_t last = split.names.size() - 1;
+// The folder that holds the last name, as given.
+std::string folder_part(const Components& split) {
   std::string folder = split.root;
-  for (std::size_t i = 0; i < last; ++i) folder = join(folder, split.names[i]);
-  const std::string& final_name = split.names[last];
-  // A folder read before answers without asking the disk again, unless a
-  // ".." may step back over a name that is still to be resolved.
-  const bool plain = std::find(split.names.begin(), split.names.end(), "..") == split.names.end();
-  if (plain && final_name != ".")
-    if (std::optional<std::string> known = names_.known_match(folder, final_name))
-      return known->empty() ? path : join(folder, *known);
-  if (present(path)) return path;
-  // Most often the folder exists as written and only the last name is
-  // spelled otherwise on disk, or is new: one look at the folder settles it.
-  if (last == 0 || present(folder)) {
-    std::string name = match_in(folder, final_name);
-    return name.empty() ? path : join(folder, name);
-  }
+  for (std::size_t i = 0; i + 1 < split.names.size(); ++i) folder = join(folder, split.names[i]);
+  return folder;
+}
+
+std::optional<std::string> PosixPlatform::answer_from_cache(const std::string& path, const Components& split) {
+  // A ".." may step back over a name that is still to be resolved.
+  if (std::find(split.names.begin(), split.names.end(), "..") != split.names.end()) return std::nullopt;
+  const std::string& last = split.names.back();
+  if (last == ".") return std::nullopt;
+  const std::string folder = folder_part(split);
+  std::optional<std::string> known = names_.known_match(folder, last);
+  if (!known) return std::nullopt;
+  return known->empty() ? path : join(folder, *known);
+}
+
+std::optional<std::string> PosixPlatform::resolve_last_name(const std::string& path, const Components& split) {
+  const std::string folder = folder_part(split);
+  if (split.names.size() > 1 && !present(folder)) return std::nullopt;
+  std::string name = match_in(folder, split.names.back());
+  return name.empty() ? path : join(folder, name);
+}
+
+std::string PosixPlatform::resolve_each_name(const Components& split) {
   std::string current = split.root;
-  for (std::size_t i = 0; i <= last; ++i) {
+  for (std::size_t i = 0; i < split.names.size(); ++i) {
     std::string name = match_in(current, split.names[i]);
     if (name.empty()) {  // nothing below a missing name can exist
-      for (std::size_t j = i; j <= last; ++j) current = join(current, split.names[j]);
+      for (std::size_t j = i; j < split.names.size(); ++j) current = join(current, split.names[j]);
       break;
     }
     current = join(current, name);
   }
   return current;
+}
+
+std::string PosixPlatform::resolve(const std::string& path) {
+  const Components split = components_of(path);
+  if (split.names.empty()) return path;
+  // A folder read before answers without asking the disk again.
+  if (std::optional<std::string> known = answer_from_cache(path, split)) return *known;
+  if (present(path)) return path;
+  // Most often the folder exists as written and only the last name is
+  // spelled otherwise on disk, or is new: one look at the folder settles it.
+  if (std::optional<std::string> resolved = resolve_last_name(path, split)) return *resolved;
+  return resolve_each_name(split);
 }
 
 }  // namespace

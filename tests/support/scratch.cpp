@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -83,20 +84,31 @@ std::string drain(int fd) {
 
 namespace {
 
-// Runs the command (its first word found on PATH) in the folder, standard
-// input empty, with the environment changed as run() says.
-RunResult run_command(const std::vector<std::string>& command, const fs::path& cwd,
-                      const std::vector<std::string>& env) {
+// The words that start the program: a Windows program runs through Wine.
+std::vector<std::string> command_for(const std::string& program, const std::vector<std::string>& args) {
+  if (wine::active()) return wine::command(program, args);
+  std::vector<std::string> command{program};
+  command.insert(command.end(), args.begin(), args.end());
+  return command;
+}
+
+}  // namespace
+
+RunningProgram::RunningProgram(const std::string& program, const std::vector<std::string>& args, const fs::path& cwd,
+                               const std::vector<std::string>& test_env) {
+  const std::vector<std::string> command = command_for(program, args);
+  const std::vector<std::string> env = wine::active() ? wine::environment(test_env) : test_env;
   // Output goes to files, not pipes, so a large output cannot stall the child.
-  FILE* out_file = std::tmpfile();
-  FILE* err_file = std::tmpfile();
-  pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
+  out_file_.reset(std::tmpfile());
+  err_file_.reset(std::tmpfile());
+  if (!out_file_ || !err_file_) throw std::runtime_error("tmpfile failed");
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
     int null_in = open("/dev/null", O_RDONLY);
     dup2(null_in, 0);
-    dup2(fileno(out_file), 1);
-    dup2(fileno(err_file), 2);
+    dup2(fileno(out_file_.get()), 1);
+    dup2(fileno(err_file_.get()), 2);
     if (chdir(cwd.c_str()) != 0) _exit(126);
     for (const std::string& setting : env) {
       std::size_t eq = setting.find('=');
@@ -111,32 +123,41 @@ RunResult run_command(const std::vector<std::string>& command, const fs::path& c
     execvp(argv[0], argv.data());
     _exit(127);
   }
-  int raw = 0;
-  waitpid(pid, &raw, 0);
+}
+
+RunningProgram::~RunningProgram() {
+  kill();
+  if (!reaped_) waitpid(pid_, &raw_status_, 0);
+}
+
+bool RunningProgram::ended() {
+  if (!reaped_) reaped_ = waitpid(pid_, &raw_status_, WNOHANG) == pid_;
+  return reaped_;
+}
+
+void RunningProgram::kill(int signal) {
+  // A program already reaped gives its pid back: it must not be signalled.
+  if (!reaped_) ::kill(pid_, signal);
+}
+
+RunResult RunningProgram::wait() {
+  if (!reaped_) reaped_ = waitpid(pid_, &raw_status_, 0) == pid_;
   RunResult result;
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-  std::rewind(out_file);
-  std::rewind(err_file);
-  result.out = drain(fileno(out_file));
-  result.err = drain(fileno(err_file));
-  std::fclose(out_file);
-  std::fclose(err_file);
+  result.status = WIFEXITED(raw_status_) ? WEXITSTATUS(raw_status_) : 128 + WTERMSIG(raw_status_);
+  std::rewind(out_file_.get());
+  std::rewind(err_file_.get());
+  result.out = drain(fileno(out_file_.get()));
+  result.err = drain(fileno(err_file_.get()));
+  if (wine::active()) {
+    result.out = wine::console_lines(result.out, "standard output");
+    result.err = wine::console_lines(result.err, "standard error");
+  }
   return result;
 }
 
-}  // namespace
-
 RunResult run(const std::string& program, const std::vector<std::string>& args, const fs::path& cwd,
               const std::vector<std::string>& env) {
-  if (!wine::active()) {
-    std::vector<std::string> command{program};
-    command.insert(command.end(), args.begin(), args.end());
-    return run_command(command, cwd, env);
-  }
-  RunResult result = run_command(wine::command(program, args), cwd, wine::environment(env));
-  result.out = wine::console_lines(result.out, "standard output");
-  result.err = wine::console_lines(result.err, "standard error");
-  return result;
+  return RunningProgram(program, args, cwd, env).wait();
 }
 
 RunResult run_with_drive_f(const std::string& program, const std::vector<std::string>& args,
@@ -150,6 +171,10 @@ RunResult run_with_drive_f(const std::string& program, const std::vector<std::st
   std::vector<std::string> unshare_args = {"-m", "sh", "-c", script, scratch.path().string(), program};
   unshare_args.insert(unshare_args.end(), args.begin(), args.end());
   return run("/usr/bin/unshare", unshare_args, scratch.path());
+}
+
+std::string shown(std::string_view path) {
+  return wine::active() ? wine::windows_path(std::string(path)) : std::string(path);
 }
 
 std::vector<std::string> listing_order(const fs::path& folder) {
@@ -168,8 +193,6 @@ std::vector<std::string> listing_order(const fs::path& folder) {
   if (one_line && err.starts_with(lead) && err.size() > lead.size() + 1) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "standard error is \"" << err << "\", not \"" << lead << "<reason>\"";
 }
-
-std::string shown_path(const std::string& path) { return wine::active() ? wine::windows_path(path) : path; }
 
 std::string program_path(const char* variable, const char* built) {
   if (wine::active()) return wine::program(variable);

@@ -3,9 +3,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace testing_support {
@@ -42,10 +46,39 @@ struct RunResult {
   std::string err;
 };
 
+// A program started in the background as run() starts it, its output
+// going to files. It is killed, if it still runs, and waited for when the
+// object goes. A Windows program (windows_under_wine.h) runs through Wine,
+// and its console's CR LF line ends come back as LF, each one checked.
+class RunningProgram {
+ public:
+  RunningProgram(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                 const std::vector<std::string>& env = {});
+  ~RunningProgram();
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  // True once the program has ended, by itself or by a signal.
+  bool ended();
+  // Sends the signal (SIGKILL unless another is named), unless the program
+  // has already ended.
+  void kill(int signal = 9);
+  // Waits for the end; its status and everything it printed.
+  RunResult wait();
+
+ private:
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  int raw_status_ = 0;
+  struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+  std::unique_ptr<std::FILE, FileCloser> out_file_;
+  std::unique_ptr<std::FILE, FileCloser> err_file_;
+};
+
 // Runs the program with the arguments in the folder, standard input empty,
 // and the environment changed by "NAME=value" (set) or "NAME" (unset).
-// A Windows program (windows_under_wine.h) runs through Wine, and its
-// console's CR LF line ends come back as LF, each one checked.
 RunResult run(const std::string& program, const std::vector<std::string>& args,
               const std::filesystem::path& cwd, const std::vector<std::string>& env = {});
 
@@ -56,6 +89,11 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
 RunResult run_with_drive_f(const std::string& program, const std::vector<std::string>& args,
                            const ScratchDir& scratch);
 
+// A path (relative, or absolute on this machine) as the programs under
+// test show it: as given, with '/', for the programs of this host; with '\',
+// and on drive Z: when absolute, for the Windows programs.
+std::string shown(std::string_view path);
+
 // The entries of a folder in the host's listing order, "." and ".." too.
 std::vector<std::string> listing_order(const std::filesystem::path& folder);
 
@@ -63,11 +101,6 @@ std::vector<std::string> listing_order(const std::filesystem::path& folder);
 // whatever words the host gives the reason: tests check what failed, not
 // how a host words why.
 ::testing::AssertionResult is_diagnostic(const std::string& err, const std::string& what);
-
-// A path (relative, or absolute on this machine) as the program under test
-// shows it: as it is for the programs of this host; with backslashes, and
-// on drive Z: when absolute, for the Windows programs.
-std::string shown_path(const std::string& path);
 
 // The path of a built program: the Windows program when WINDOWS_PROGRAMS is
 // set, else the environment variable (LAPLEDGER, ARCSPLICE) wins, so the

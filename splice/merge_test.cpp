@@ -1,0 +1,138 @@
+// merge_archives in this process, on a host platform that lets a test act
+// or fail at any one call: a folder swapped for a link right after it was
+// made, an interruption or a failure at every step in turn.
+#include "splice/merge.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <map>
+
+#include "archive_bytes.h"
+#include "hooked_platform.h"
+#include "host/interruption.h"
+#include "scratch.h"
+#include "splice/temp_folder.h"
+
+namespace splice {
+
+using testing_support::HookedPlatform;
+using testing_support::packed_archive;
+using testing_support::ScratchDir;
+
+namespace {
+
+const std::string kDestination = packed_archive({{"BRISTOL.TRK", "bristol"}, {"WALL.TXT", "bristol wall"}});
+const std::string kSource = packed_archive({{"ATLANTA.TRK", std::string(150000, 'a')}, {"WALL.TXT", "atlanta wall"}});
+const std::string kMerged = packed_archive(
+    {{"ATLANTA.TRK", std::string(150000, 'a')}, {"BRISTOL.TRK", "bristol"}, {"WALL.TXT", "atlanta wall"}});
+
+// A game folder with both archives, the merge's temporary folder beside them.
+class Merge : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    unsetenv("TMP");
+    dir.write("S.DAT", kSource);
+    dir.write("D.DAT", kDestination);
+  }
+  void TearDown() override { host::clear_interruption(); }
+
+  // What Arcsplice does: the temporary folder made, the merge, the folder gone.
+  host::Status merge() {
+    host::Result<host::TemporaryFolder> temp = make_temp_folder(destination());
+    if (!temp) return temp.error();
+    return merge_archives({source(), destination(), std::nullopt, std::nullopt}, *temp);
+  }
+  std::string source() const { return (dir / "S.DAT").string(); }
+  std::string destination() const { return (dir / "D.DAT").string(); }
+
+  ScratchDir dir;
+};
+
+}  // namespace
+
+// Another user renames the new dir2 away and puts a link to a victim's
+// folder in its place: the merge goes on in the folder it made, packs none
+// of the victim's files, deletes none of them, and removes nothing through
+// the link.
+TEST_F(Merge, FolderSwappedForALinkRightAfterItWasMadeLeadsNowhere) {
+  dir.write("victim/X.TRK", "the victim's own");
+  HookedPlatform host;
+  host.after = [&](int, std::string_view call) {
+    if (call != "make_private_folder" || dir.exists("moved")) return;
+    std::filesystem::rename(dir / "dir2", dir / "moved");
+    std::filesystem::create_directory_symlink(dir / "victim", dir / "dir2");
+  };
+  ASSERT_TRUE(merge());
+  EXPECT_EQ(dir.read("D.DAT"), kMerged);
+  EXPECT_EQ(dir.names("victim"), std::vector<std::string>{"X.TRK"});
+  EXPECT_EQ(dir.read("victim/X.TRK"), "the victim's own");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "dir2"));
+  EXPECT_TRUE(dir.names("moved").empty());
+}
+
+// An interruption noted after any one call: the merge stops at the next
+// look at the flag, and whatever it stopped, the temporary folder and any
+// half-written replacement are gone and the destination is old or new.
+TEST_F(Merge, InterruptedAfterAnyCallLeavesTheDestinationOldOrNewAndNothingBehind) {
+  int calls = 0;
+  {
+    HookedPlatform counting;
+    ASSERT_TRUE(merge());
+    calls = counting.calls();
+  }
+  int stopped = 0;
+  for (int n = 1; n <= calls; ++n) {
+    dir.write("D.DAT", kDestination);
+    HookedPlatform host;
+    host.after = [&](int call, std::string_view) {
+      if (call == n) host::note_interruption(SIGINT);
+    };
+    host::Status merged = merge();
+    stopped += !merged;
+    const std::string now = dir.read("D.DAT");
+    EXPECT_TRUE(now == kDestination || now == kMerged) << "after call " << n;
+    if (!merged) {
+      EXPECT_EQ(now, kDestination) << "after call " << n;
+    }
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"D.DAT", "S.DAT"})) << "after call " << n;
+    host::clear_interruption();
+  }
+  EXPECT_GT(stopped, calls / 2);
+}
+
+// A failure of any one call: the merge is abandoned with the destination as
+// it was, or completes; a failure while it cleans up may leave a file, never
+// a changed destination.
+TEST_F(Merge, AFailureAtAnyCallLeavesTheDestinationOldOrNew) {
+  int calls = 0;
+  {
+    HookedPlatform counting;
+    ASSERT_TRUE(merge());
+    calls = counting.calls();
+  }
+  for (int n = 1; n <= calls; ++n) {
+    std::filesystem::remove_all(dir.path());
+    std::filesystem::create_directory(dir.path());
+    dir.write("S.DAT", kSource);
+    dir.write("D.DAT", kDestination);
+    HookedPlatform host;
+    host.fail_call = n;
+    host::Status merged = merge();
+    const std::string now = dir.read("D.DAT");
+    EXPECT_EQ(now, merged ? kMerged : kDestination) << "call " << n << " failing";
+  }
+}
+
+// Where a host copies nothing inside the operating system, the block copy
+// moves every byte, members of many blocks included.
+TEST_F(Merge, BlockCopyAloneGivesTheSameArchive) {
+  HookedPlatform host;
+  host.kernel_copies = false;
+  ASSERT_TRUE(merge());
+  EXPECT_EQ(dir.read("D.DAT"), kMerged);
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"D.DAT", "S.DAT"}));
+}
+
+}  // namespace splice
