@@ -138,8 +138,10 @@ Result<std::string> WindowsPlatform::link_target(const std::string& path) {
   }
   CloseHandle(target);
   std::string final_path(buffer, length);
-  if (final_path.starts_with("\\\\?\\UNC\\")) return "\\" + final_path.substr(7);
-  if (final_path.starts_with("\\\\?\\")) return final_path.substr(4);
+  // Without the prefix that lifts the length limit: \\?\UNC\server is
+  // \\server, \\?\C:\x is C:\x.
+  if (final_path.starts_with("\\\\?\\UNC\\")) return final_path.erase(2, 6);
+  if (final_path.starts_with("\\\\?\\")) return final_path.erase(0, 4);
   return final_path;
 }
 
