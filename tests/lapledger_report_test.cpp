@@ -180,3 +180,32 @@ TEST(LapledgerReport, RecBatchReadsTheFixedFolder) {
   EXPECT_EQ(r.out, out);
   EXPECT_EQ(scratch.read("game/records.csv"), csv);
 }
+
+// Figures that fall exactly halfway between two printed values round to the
+// even digit, on every host: the Windows programs print through mingw's C99
+// stdio and compute in SSE2 registers, so that neither the system runtime's
+// printf nor x87 extended precision changes the last digit.
+TEST(LapledgerReport, ExactTiesRoundToEven) {
+  const struct {
+    const char* what;
+    std::string description;
+    std::string records;
+    std::string console;  // after the track name
+    std::string csv;      // after the track name
+  } cases[] = {
+      {"a BLAP of 1062.5 ms is 1.0625 s", "LENGT 1000\r\nBLAP 1062.5\r\n", "",
+       " RACET 0.000mph(0.000) RACEO 0.000mph(0.000) BLAP 3388.235mph(1.062) FASTT 0.000mph(0.000) RELS 0\n\n",
+       ",0,0.000,0.000,0.000,0.000,0.000,3388.235,1.062,0.000,0.000,0.000,0.000,0,0.000\r\n"},
+      {"an Opp% of 6.25 mph over 100 mph is 0.0625", "LENGT 1000\r\nBLAP 36000\r\n", "RACEO 576000\r\n",
+       " RACET 0.000mph(0.000) RACEO 6.250mph(576.000) BLAP 100.000mph(36.000) FASTT 0.000mph(0.000) RELS 0\n\n",
+       ",0,0.000,0.000,6.250,576.000,0.000,100.000,36.000,0.000,0.000,0.000,0.000,0,0.062\r\n"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir game;
+    game.write("nascar2.exe", "");
+    add_track(game, "tracks/tie", "tie.txt", c.records.empty() ? "" : "records.txt", c.description, c.records);
+    RunResult r = lapledger(game);
+    EXPECT_EQ(r.out, kBanner + "tie" + c.console) << c.what;
+    EXPECT_EQ(game.read("records.csv"), kHeader + "tie" + c.csv) << c.what;
+  }
+}
