@@ -147,7 +147,7 @@ TEST(ArcspliceMerge, OddArchivesComeOutInTheWriterLayout) {
 TEST(ArcspliceMerge, TemporaryFolderPlace) {
   const struct {
     const char* what;
-    const char* tmp;        // relative to the scratch folder; nullptr: unset
+    const char* tmp;        // relative to the scratch folder; nullptr: unset; "": empty
     const char* taken_dir;  // a folder in the way
     const char* taken_file;
     const char* printed;  // relative to the scratch folder when TMP is used
@@ -155,6 +155,7 @@ TEST(ArcspliceMerge, TemporaryFolderPlace) {
       {"TMP unset", nullptr, nullptr, nullptr, "game/dir2"},
       {"TMP an existing folder", "temp", nullptr, nullptr, "temp/dir2"},
       {"TMP a missing folder", "missing", nullptr, nullptr, "game/dir2"},
+      {"TMP empty, which names no folder", "", nullptr, nullptr, "game/dir2"},
       {"dir2 taken by a folder", nullptr, "game/dir2", nullptr, "game/dir3"},
       {"dir2 taken by a file", nullptr, nullptr, "game/dir2", "game/dir3"},
       {"DIR2 taken in another case", "temp", nullptr, "temp/DIR2", "temp/dir3"},
@@ -168,7 +169,7 @@ TEST(ArcspliceMerge, TemporaryFolderPlace) {
     if (c.taken_file) dir.write(c.taken_file, "x");
     Names before_game = dir.names("game"), before_temp = dir.names("temp");
     std::vector<std::string> env{"TMP"};
-    if (c.tmp) env = {"TMP=" + (dir / c.tmp).string()};
+    if (c.tmp) env = {"TMP=" + (*c.tmp ? (dir / c.tmp).string() : "")};
     RunResult r = arcsplice(dir, {"atlanta.dat", "game\\BRISTOL.DAT"}, env);
     std::string printed = c.tmp && std::string(c.printed).starts_with("temp") ? (dir / c.printed).string() : c.printed;
     printed = testing_support::shown(printed);

@@ -45,7 +45,7 @@ bool is_missing(DWORD code) {
 }
 
 HANDLE open_to_query(const std::string& path, DWORD flags) {
-  return CreateFileA(path.empty() ? "." : path.c_str(), FILE_READ_ATTRIBUTES,
+  return CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                      FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
 }

@@ -36,7 +36,8 @@ bool is_missing(DWORD code);
 
 // A handle of a file or folder opened only to be asked about (no data
 // access, so no one's sharing mode stands in the way), `flags` added to the
-// backup semantics that folders need.
+// backup semantics that folders need. An empty path names nothing, as on
+// POSIX.
 HANDLE open_to_query(const std::string& path, DWORD flags);
 // What an open handle is.
 Result<FileStatus> status_of_handle(HANDLE handle, const std::string& what);
