@@ -76,6 +76,10 @@ TEST(ArcspliceMerge, MergeTable) {
        {"atlanta.dat", "NEW.DAT", "ATLANTA", "Bristol"},
        packed_archive({{"BRISTOL.TRK", kAtlantaTrack.bytes}, kAtlantaWall})},
       {"plain into a new destination", {"atlanta.dat", "NEW.DAT"}, kAtlanta},
+      // A member whose name begins with a dot is an ordinary file on every host.
+      {"renaming to an empty track name",
+       {"atlanta.dat", "BRISTOL.DAT", "atlanta", ""},
+       packed_archive({{".TRK", kAtlantaTrack.bytes}, kBristolTrack, kBristolWall})},
   };
   for (const auto& c : cases) {
     ScratchDir dir;

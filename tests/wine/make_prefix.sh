@@ -14,6 +14,9 @@ rm -rf "$prefix"
 wineboot -i </dev/null >/dev/null 2>&1
 wine reg delete 'HKCU\Environment' /v TMP /f
 wine reg delete 'HKLM\System\CurrentControlSet\Control\Session Manager\Environment' /v TMP /f
+# A name that begins with a dot is an ordinary name on Windows; Wine would
+# give it the hidden attribute, as Linux file managers hide it.
+wine reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f
 # One server for every run of the tests, instead of one started per
 # program; it goes by itself a minute after the last program ends.
 # Its standard streams are not the caller's: CTest would wait for them.
