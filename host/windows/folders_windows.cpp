@@ -40,8 +40,7 @@ ListedEntry listed(const WIN32_FIND_DATAA& found) {
   entry.name = found.cFileName;  // the long name: the short one is never shown
   const DWORD attributes = found.dwFileAttributes;
   // For a reparse point the search reports its tag in dwReserved0.
-  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
-      (found.dwReserved0 == IO_REPARSE_TAG_SYMLINK || found.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT))
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && is_link_tag(found.dwReserved0))
     entry.kind = Kind::link;
   else
     entry.kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? Kind::folder : Kind::regular;

@@ -2,6 +2,7 @@
 // of the seam that each host defines once.
 #include <windows.h>
 
+#include "host/path.h"
 #include "host/windows/windows_platform.h"
 
 namespace host::platform {
@@ -35,10 +36,10 @@ Error last_error(std::string what) {
 Error error_of(std::string what, DWORD code) { return {std::move(what), reason_for(code)}; }
 
 std::string join(const std::string& folder, const std::string& name) {
-  if (folder.empty()) return name;
-  const char last = folder.back();
-  return last == '\\' || last == '/' || last == ':' ? folder + name : folder + '\\' + name;
+  return join_path(folder, name, host_path_rules());
 }
+
+bool is_link_tag(DWORD tag) { return tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT; }
 
 bool is_missing(DWORD code) {
   return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_NAME;
@@ -51,10 +52,6 @@ HANDLE open_to_query(const std::string& path, DWORD flags) {
 }
 
 namespace {
-
-// A reparse point that makes a name lead elsewhere; other kinds (cloud
-// placeholders, deduplicated files) are ordinary files to their users.
-bool is_link_tag(DWORD tag) { return tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT; }
 
 // The reparse tag of an open reparse point; 0 where it has none.
 DWORD reparse_tag(HANDLE handle) {

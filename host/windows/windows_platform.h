@@ -31,6 +31,11 @@ Error error_of(std::string what, DWORD code);
 // The path of a name in a folder; "" stands for the current folder.
 std::string join(const std::string& folder, const std::string& name);
 
+// Whether a reparse point of this tag makes a name lead elsewhere (a
+// symbolic link, a junction); other kinds (cloud placeholders, deduplicated
+// files) are ordinary files to their users.
+bool is_link_tag(DWORD tag);
+
 // Whether the error says that nothing has the name.
 bool is_missing(DWORD code);
 
