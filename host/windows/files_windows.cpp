@@ -24,9 +24,9 @@ Result<Handle> only_disk_file(HANDLE handle, const std::string& what) {
 // Opens or makes the file for writing, and empties it; others may read it
 // meanwhile, but a file someone else holds open for writing is refused, not
 // written at the same time.
-Result<Handle> open_for_writing(const std::string& path, DWORD sharing, DWORD flags) {
-  HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, sharing, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | flags,
-                              nullptr);
+Result<Handle> open_for_writing(const std::string& path, DWORD flags) {
+  HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL | flags, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return last_error("cannot create");
   Result<Handle> file = only_disk_file(handle, "cannot create");
   // Emptied only once it is known to be a file; OPEN_ALWAYS keeps the
@@ -61,13 +61,13 @@ Result<Handle> WindowsPlatform::open_read_in(const Folder& folder, const std::st
 }
 
 Result<Handle> WindowsPlatform::create(const std::string& path) {
-  return open_for_writing(path, FILE_SHARE_READ, 0);
+  return open_for_writing(path, 0);
 }
 
 Result<Handle> WindowsPlatform::create_in(const Folder& folder, const std::string& name) {
   // The name itself is opened, never what a link there leads to, and a
   // link refused.
-  return open_for_writing(join(folder.path, name), FILE_SHARE_READ, FILE_FLAG_OPEN_REPARSE_POINT);
+  return open_for_writing(join(folder.path, name), FILE_FLAG_OPEN_REPARSE_POINT);
 }
 
 Result<Handle> WindowsPlatform::create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) {
