@@ -21,6 +21,18 @@ inline testing_support::RunResult arcsplice(const testing_support::ScratchDir& d
   return testing_support::run(arcsplice_program(), args, dir.path(), env);
 }
 
+// An archive of `count` members of `size` bytes each, their bytes told
+// apart by `tag`.
+inline std::string big_archive(char tag, int count, std::size_t size) {
+  std::vector<Member> members;
+  for (int i = 0; i < count; ++i) {
+    std::string name(1, tag);
+    name += std::to_string(i) + ".TRK";
+    members.push_back({name, std::string(size, char(tag + i % 7))});
+  }
+  return packed_archive(members);
+}
+
 // The destination track and the source track, each with a WALL.TXT.
 const Member kBristolTrack{"BRISTOL.TRK", "bristol track bytes"};
 const Member kBristolWall{"WALL.TXT", "bristol wall"};

@@ -20,15 +20,6 @@ using namespace arcsplice_test;
 using testing_support::RunResult;
 using testing_support::ScratchDir;
 
-// An archive of `count` members of `size` bytes each, their bytes told
-// apart by `tag`.
-std::string big_archive(char tag, int count, std::size_t size) {
-  std::vector<testing_support::Member> members;
-  for (int i = 0; i < count; ++i)
-    members.push_back({std::string(1, tag) + std::to_string(i) + ".TRK", std::string(size, char(tag + i % 7))});
-  return packed_archive(members);
-}
-
 std::size_t files_in(const std::filesystem::path& folder) {
   std::error_code ignored;
   std::size_t n = 0;

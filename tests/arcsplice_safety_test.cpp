@@ -3,9 +3,12 @@
 // for byte as it was, and nothing is left behind.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <thread>
 
 #include "arcsplice_fixtures.h"
 
@@ -130,3 +133,35 @@ TEST(ArcspliceSafety, NoTemporaryFolderCanBeMade) {
   EXPECT_EQ(snapshot(dir), before);
 }
 
+
+// Ctrl-C while a merge runs (on Windows the console's Ctrl-C, which the
+// program sees on another thread): the temporary folder and any
+// half-written destination are removed, the destination stays as it was,
+// and the program ends as Ctrl-C ends it. A merge that is done before the
+// key reaches it counts only if it is complete.
+TEST(ArcspliceSafety, CtrlCDuringAMergeLeavesNothingBehind) {
+  const std::string destination = big_archive('D', 300, 40000);
+  const std::string source = big_archive('S', 300, 40000);
+  int landed = 0;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    ScratchDir dir;
+    dir.write("S.DAT", source);
+    dir.write("D.DAT", destination);
+    testing_support::RunningProgram run(arcsplice_program(), {"S.DAT", "D.DAT"}, dir.path(), {"TMP"});
+    while (!dir.exists("dir2") && !run.ended()) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    const bool working = !run.ended();
+    run.kill(SIGINT);
+    const RunResult ended = run.wait();
+    if (working && ended.status != 0) {
+      ++landed;
+      EXPECT_EQ(ended.status, testing_support::status_after_ctrl_c());
+      EXPECT_EQ(ended.err, "");
+      EXPECT_EQ(dir.read("D.DAT"), destination);
+    } else {
+      EXPECT_EQ(ended.status, 0);
+      EXPECT_EQ(dir.read("D.DAT").size(), destination.size() + source.size() - 2);
+    }
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"D.DAT", "S.DAT"}));
+  }
+  EXPECT_GT(landed, 0) << "no Ctrl-C reached a merge while it ran";
+}

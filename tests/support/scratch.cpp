@@ -160,6 +160,8 @@ RunResult run(const std::string& program, const std::vector<std::string>& args, 
   return RunningProgram(program, args, cwd, env).wait();
 }
 
+int status_after_ctrl_c() { return wine::active() ? 0xC000013A & 0xFF : 128 + SIGINT; }
+
 RunResult run_with_drive_f(const std::string& program, const std::vector<std::string>& args,
                            const ScratchDir& scratch) {
   if (wine::active()) {

@@ -82,6 +82,11 @@ class RunningProgram {
 RunResult run(const std::string& program, const std::vector<std::string>& args,
               const std::filesystem::path& cwd, const std::vector<std::string>& env = {});
 
+// The status of a program that Ctrl-C (SIGINT; Wine turns it into the
+// console's Ctrl-C) stopped: 128 + SIGINT on POSIX, STATUS_CONTROL_C_EXIT
+// for a Windows program, of which Wine passes on the low byte.
+int status_after_ctrl_c();
+
 // Runs the program in the folder game of the scratch folder, with the
 // scratch folder's f as drive f: /mnt/f inside a private mount namespace on
 // POSIX, Wine's drive F: for a Windows program. Without such a namespace on
