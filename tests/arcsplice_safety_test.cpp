@@ -32,7 +32,11 @@ std::map<std::string, std::string> snapshot(const ScratchDir& dir) {
 // An archive of `count` empty members named <tag>0 ... <tag><count - 1>.
 std::string numbered_archive(char tag, int count) {
   std::vector<testing_support::RawEntry> entries;
-  for (int i = 0; i < count; ++i) entries.push_back({std::string(1, tag) + std::to_string(i), 0, 0});
+  for (int i = 0; i < count; ++i) {
+    std::string name(1, tag);
+    name += std::to_string(i);
+    entries.push_back({name, 0, 0});
+  }
   return raw_archive(std::uint16_t(count), entries);
 }
 
