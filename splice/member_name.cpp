@@ -16,9 +16,4 @@ std::string TrackRename::output_name(std::string_view lowered_name) const {
   return destination_name_ + std::string(lowered_name.substr(lowered_name.find('.')));
 }
 
-bool stays_in_folder(std::string_view output_name) {
-  return !output_name.empty() && output_name != "." && output_name != ".." &&
-         output_name.find_first_of("\\/:") == std::string_view::npos;
-}
-
 }  // namespace splice

@@ -23,8 +23,5 @@ class TrackRename {
   std::string destination_name_;
 };
 
-// Whether a name names a file inside the target folder: not empty, not
-// "." or "..", and without a separator or drive colon that would lead out.
-bool stays_in_folder(std::string_view output_name);
 
 }  // namespace splice

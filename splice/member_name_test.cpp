@@ -1,5 +1,5 @@
 // Output names of unpacked members: the renaming of one track's members to
-// another track's name, and the names that would leave the target folder.
+// another track's name.
 #include "splice/member_name.h"
 
 #include <gtest/gtest.h>
@@ -23,13 +23,6 @@ TEST(TrackRename, RenamesOnlyNamesThatBeginWithTheTrackAndADot) {
   EXPECT_EQ(TrackRename(std::nullopt, std::nullopt).output_name("atlanta.trk"), "atlanta.trk");
   // The suffix runs from the name's first ".", even inside the track name.
   EXPECT_EQ(TrackRename("a.b", "c").output_name("a.b.trk"), "c.b.trk");
-}
-
-TEST(StaysInFolder, RefusesNamesThatLeaveTheFolder) {
-  for (const char* name : {"", ".", "..", "../x", "..\\x", "a/b", "a\\b", "c:x", "/abs"})
-    EXPECT_FALSE(stays_in_folder(name)) << name;
-  for (const char* name : {"bristol.trk", ".trk", "...", "..x", "a b", "\xe9t\xe9.txt"})
-    EXPECT_TRUE(stays_in_folder(name)) << name;
 }
 
 }  // namespace splice

@@ -6,6 +6,7 @@
 #include "host/files.h"
 #include "host/names.h"
 #include "host/path.h"
+#include "host/safe_names.h"
 #include "splice/member_name.h"
 
 namespace splice {
@@ -44,7 +45,7 @@ host::Result<MergePlan> plan_merge(const MergeRequest& request, bool destination
       const std::string output_name = rename.output_name(name);
       // Blamed on the archive unless renaming made the name.
       if (output_name != name) blamed = track_names;
-      if (!stays_in_folder(output_name)) return host::Error{refused_name(output_name, "would leave the folder"), ""};
+      if (!host::is_safe_file_name(output_name)) return host::Error{refused_name(output_name, "cannot be a file"), ""};
       const std::string packed_name = host::to_upper_ascii(output_name);
       if (packed_name.size() > archive::kMaxNameLength)
         return host::Error{refused_name(packed_name, "is longer than 12 characters"), ""};

@@ -5,6 +5,7 @@
 #include "host/interruption.h"
 #include "host/names.h"
 #include "host/path.h"
+#include "host/safe_names.h"
 #include "splice/member_copy.h"
 #include "splice/member_name.h"
 
@@ -26,8 +27,8 @@ host::Result<std::int16_t> unpack_archive(std::string_view archive_path, host::W
     const std::string name = host::to_lower_ascii(entry.name);
     if (name.find(lowered_filter) == std::string::npos) return {};
     const std::string output_name = rename.output_name(name);
-    if (!stays_in_folder(output_name))
-      return host::Error{"member name \"" + output_name + "\" would leave the folder", "", kMemberUncreatable};
+    if (!host::is_safe_file_name(output_name))
+      return host::Error{"member name \"" + output_name + "\" cannot be a file", "", kMemberUncreatable};
     const std::string shown = host::join_path(target.path(), output_name, host::platform::host_path_rules());
     host::OutputFile member;
     if (host::Status created = member.create_in(target, output_name); !created)
