@@ -4,11 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "archive/archive_format.h"
+#include "host/files.h"
 #include "host/folders.h"
 #include "host/result.h"
+#include "splice/member_name.h"
 
 namespace splice {
 
@@ -29,5 +34,22 @@ host::Result<std::int16_t> unpack_archive(std::string_view archive_path, host::W
                                           std::optional<std::string_view> filter,
                                           std::optional<std::string_view> source_track,
                                           std::optional<std::string_view> destination_track);
+
+// The steps of an unpacking for one member, which a merge also takes one
+// member at a time. Each failure carries its code.
+
+using MemberVisitor = std::function<host::Status(const archive::ArchiveEntry& entry, const std::string& output_name)>;
+
+// Walks the open archive's directory as an unpacking does: `visit` gets
+// every member that passes the filter, with its output name, which has
+// been refused (-4) when it would leave the folder. The first failure ends
+// the walk and is returned; a failure of the archive itself is -3.
+host::Status walk_members(host::InputFile& archive, std::optional<std::string_view> filter,
+                          const TrackRename& rename, const MemberVisitor& visit);
+// Writes the member into the folder under the (checked) output name,
+// replacing a file that matches it without regard to case: its `size`
+// bytes from `offset`, 0xFF past the archive's end.
+host::Status unpack_member(host::InputFile& archive, host::WorkFolder& target, const std::string& output_name,
+                           const archive::ArchiveEntry& entry);
 
 }  // namespace splice
