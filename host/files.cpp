@@ -20,7 +20,7 @@ platform::Platform& host_platform() { return platform::current(); }
 Status InputFile::adopt(Result<platform::Handle> opened) {
   if (!opened) return opened.error();
   file_ = std::move(opened.value());
-  if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
   position_ = window_start_ = 0;
   window_length_ = 0;
   return {};
@@ -91,7 +91,7 @@ Result<std::uint64_t> InputFile::size() const {
 void FileSink::reset(platform::Handle file, bool bound_for_disk) {
   file_ = std::move(file);
   failure_.reset();
-  if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
   buffered_ = 0;
   bound_for_disk_ = bound_for_disk;
   not_yet_on_its_way_ = 0;

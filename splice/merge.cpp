@@ -3,25 +3,14 @@
 #include <string_view>
 #include <vector>
 
-#include "host/interruption.h"
-#include "host/path.h"
 #include "splice/archive_survey.h"
-#include "splice/pack.h"
-#include "splice/unpack.h"
+#include "splice/merge_pipeline.h"
 
 namespace splice {
 
 namespace {
 
-struct Unpacking {
-  const std::string& archive;
-  std::optional<std::string_view> source_track;
-  std::optional<std::string_view> destination_track;
-};
-
-host::Error failed(std::string_view archive, const host::Error& error) {
-  return error.within(host::host_path(archive));
-}
+host::Error failed(std::string_view archive, const host::Error& error) { return failed_in(archive, error); }
 
 }  // namespace
 
@@ -40,16 +29,7 @@ host::Status merge_archives(const MergeRequest& request, host::WorkFolder& temp_
   if (destination_present) order.push_back({request.destination_archive, std::nullopt, std::nullopt});
   if (!renaming) order.push_back({request.source_archive, std::nullopt, std::nullopt});
 
-  for (const Unpacking& step : order) {
-    if (host::interrupted()) return host::interruption_error();
-    host::Result<std::int16_t> unpacked =
-        unpack_archive(step.archive, temp_folder, std::nullopt, step.source_track, step.destination_track);
-    if (!unpacked) return failed(step.archive, unpacked.error());
-  }
-  // Two archives without members leave nothing to pack, and nothing to change.
-  if (host::Result<std::int16_t> packed = pack_folder(request.destination_archive, temp_folder, std::nullopt); !packed)
-    return failed(request.destination_archive, packed.error());
-  return {};
+  return unpack_and_pack(order, request.destination_archive, temp_folder);
 }
 
 }  // namespace splice

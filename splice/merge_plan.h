@@ -1,0 +1,53 @@
+// What a merge will do, worked out from both directories before anything
+// is written: every member the unpackings meet, in their order and under
+// its output name; which of them a later member replaces (those are never
+// written); and the archive that the packing makes of the others.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "archive/archive_format.h"
+#include "host/folders.h"
+#include "host/result.h"
+
+namespace splice {
+
+// One unpacking of the merge: an archive, and the track names that rename
+// its members when both are given.
+struct Unpacking {
+  std::string_view archive;
+  std::optional<std::string_view> source_track;
+  std::optional<std::string_view> destination_track;
+};
+
+struct PlannedMember {
+  std::size_t unpacking = 0;  // the archive it comes from, by its place in the order
+  archive::ArchiveEntry entry;
+  std::string output_name;
+  // A later member comes out under the same name (in any case) and takes
+  // the file's place: this one is read, never written.
+  bool replaced = false;
+};
+
+struct MergePlan {
+  std::vector<PlannedMember> members;  // in the order the unpackings meet them
+  // Why the unpackings stop right after the last member above (a name that
+  // would leave the folder, a directory that ends early, an archive that
+  // cannot be opened), as the merge tells it.
+  std::optional<host::Error> stop;
+  // What the folder holds once both are unpacked, as the packing lists it:
+  // the members not replaced, by upper-cased name; and for each, its member.
+  std::vector<host::FileListing> packed;
+  std::vector<std::size_t> packed_members;
+};
+
+MergePlan plan_merge(const std::vector<Unpacking>& order);
+
+// A failure of a merge's step on an archive: "<archive>: <what>".
+host::Error failed_in(std::string_view archive, const host::Error& error);
+
+}  // namespace splice
