@@ -26,6 +26,9 @@ std::map<std::string, std::string> snapshot(const ScratchDir& dir) {
   return tree;
 }
 
+// A track name longer than any host takes as a file name.
+const std::string kOverlongName(300, 'b');
+
 }  // namespace
 
 TEST(ArcspliceSafety, AbandonedMergeChangesNothing) {
@@ -34,7 +37,7 @@ TEST(ArcspliceSafety, AbandonedMergeChangesNothing) {
     const char* what;
     std::optional<std::string> source;       // atlanta.dat, absent when none
     std::optional<std::string> destination;  // BRISTOL.DAT
-    const char* error;                       // after "arcsplice: "
+    std::string error;                       // after "arcsplice: "
     bool host_reason = false;                // the host's reason follows, as ": <reason>"
     std::vector<std::string> track_names = {};
   } cases[] = {
@@ -55,6 +58,13 @@ TEST(ArcspliceSafety, AbandonedMergeChangesNothing) {
        "BRISTOL.DAT: file name \"BRISTOLMOTOR.TRK\" is longer than 12 characters",
        false,
        {"atlanta", "bristolmotor"}},
+      {"a member that would leave the folder, told before what the packing refuses", kAtlanta,
+       packed_archive({kBristolTrack, {"../EVIL", "x"}}),
+       "BRISTOL.DAT: member name \"../evil\" would leave the folder", false, {"atlanta", "bristolmotor"}},
+      {"a member file that cannot be created, told before a later name that would leave the folder",
+       packed_archive({kAtlantaTrack, {"../EVIL", "x"}}), kBristol,
+       "atlanta.dat: cannot create member file " + testing_support::shown("./dir2/" + kOverlongName + ".trk"), true,
+       {"atlanta", kOverlongName}},
   };
   for (const auto& c : cases) {
     ScratchDir dir;
@@ -70,9 +80,9 @@ TEST(ArcspliceSafety, AbandonedMergeChangesNothing) {
     EXPECT_EQ(r.status, 1) << c.what;
     EXPECT_EQ(r.out, testing_support::shown("./dir2")) << c.what;
     if (c.host_reason)
-      EXPECT_TRUE(testing_support::is_diagnostic(r.err, "arcsplice: " + std::string(c.error))) << c.what;
+      EXPECT_TRUE(testing_support::is_diagnostic(r.err, "arcsplice: " + c.error)) << c.what;
     else
-      EXPECT_EQ(r.err, "arcsplice: " + std::string(c.error) + "\n") << c.what;
+      EXPECT_EQ(r.err, "arcsplice: " + c.error + "\n") << c.what;
     EXPECT_EQ(snapshot(dir), before) << c.what;
   }
 }
