@@ -18,7 +18,9 @@ namespace splice {
 
 namespace {
 
-// Enough to keep the packer fed: it copies as much as any one unpacker.
+// One unpacker alone keeps pace with the packer while the members come in
+// the packing's order; three keep it fed when it needs them in another
+// (more only crowd the folder, whose creations the host takes one by one).
 constexpr unsigned kUnpackers = 3;
 
 // What became of each member, told by the unpackers to the packer.
