@@ -112,6 +112,7 @@ host::Result<Handle> HookedPlatform::create_unique_in(const Folder& folder, cons
 host::Result<std::size_t> HookedPlatform::read_at(NativeHandle file, void* buffer, std::size_t n, std::uint64_t position) {
   Call call = enter();
   if (call.injected) return *call.injected;
+  if (fail_read_at == position) return host::Error{"injected failure", "read at " + std::to_string(position)};
   return leave(call, "read_at", real_.read_at(file, buffer, n, position));
 }
 
