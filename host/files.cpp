@@ -41,6 +41,8 @@ std::size_t InputFile::buffered() const {
 
 std::string_view InputFile::take_buffered(std::uint64_t n) {
   const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(n, buffered()));
+  // Outside the window there is no pointer into it to form.
+  if (take == 0) return {};
   std::string_view bytes(buffer_.get() + (position_ - window_start_), take);
   position_ += take;
   return bytes;
