@@ -156,7 +156,9 @@ void remove_files(const MergePlan& plan, host::WorkFolder& folder) {
 host::Status unpack_and_pack(const std::vector<Unpacking>& order, std::string_view destination_archive,
                              host::WorkFolder& folder) {
   const MergePlan plan = plan_merge(order);
-  // Without a complete unpacking nothing will be packed: the packer waits.
+  // Unpackings that will stop part-way leave nothing to pack, and so do
+  // archives without members; the unpackers run all the same, to find the
+  // failure that comes first.
   const bool packing = !plan.stop && !plan.packed.empty();
   Outcomes outcomes(plan.members.size());
   host::ReplacementFile out;
