@@ -27,7 +27,7 @@ Status refuse_dangling_link(std::string_view dos_path, const char* what) {
 Status InputFile::adopt(Result<platform::Handle> opened) {
   if (!opened) return opened.error();
   file_ = std::move(opened.value());
-  if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
   position_ = window_start_ = 0;
   window_length_ = 0;
   return {};
@@ -100,7 +100,7 @@ Result<std::uint64_t> InputFile::size() const {
 void FileSink::reset(platform::Handle file, bool bound_for_disk) {
   file_ = std::move(file);
   failure_.reset();
-  if (!buffer_) buffer_ = std::make_unique<char[]>(kBufferSize);
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
   buffered_ = 0;
   bound_for_disk_ = bound_for_disk;
   not_yet_on_its_way_ = 0;

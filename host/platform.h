@@ -7,6 +7,10 @@
 // Paths given here are in the host's form (path.h); names are one
 // component. A failing call returns an Error whose reason it captured at
 // once (errno, GetLastError), never to be read back later.
+//
+// Calls may come from several threads at once (a merge unpacks on a few
+// while it packs), each on files and handles of its own: an implementation
+// guards what its calls share, such as what it has learnt about names.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "host/interruption.h"
+
 namespace splice {
 
 namespace {
@@ -27,6 +29,20 @@ host::Status copy_member(host::InputFile& from, host::FileSink& to, std::uint32_
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(missing, kFillBlockSize));
     if (host::Status written = to.write(fill_block().data(), n); !written) return written;
     missing -= n;
+  }
+  return {};
+}
+
+host::Status read_member(host::InputFile& from, std::uint32_t size) {
+  for (std::uint64_t left = size; left > 0;) {
+    if (host::interrupted()) return host::interruption_error();
+    if (std::string_view bytes = from.take_buffered(left); !bytes.empty()) {
+      left -= bytes.size();
+      continue;
+    }
+    host::Result<bool> more = from.refill();
+    if (!more) return more.error();
+    if (!*more) break;
   }
   return {};
 }

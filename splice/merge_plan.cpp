@@ -1,13 +1,13 @@
 #include "splice/merge_plan.h"
 
-#include <map>
+#include <algorithm>
+#include <unordered_map>
 
-#include "archive/archive_format.h"
 #include "host/files.h"
 #include "host/names.h"
 #include "host/path.h"
-#include "host/safe_names.h"
 #include "splice/member_name.h"
+#include "splice/unpack.h"
 
 namespace splice {
 
@@ -22,52 +22,86 @@ std::vector<Unpacking> unpacking_order(const MergeRequest& request, bool destina
 
 namespace {
 
-// The member name refused, told as the user should read it.
-std::string refused_name(const std::string& name, const char* why) { return "member name \"" + name + "\" " + why; }
+// Where a member's name came from, to blame it on: the track names typed
+// when renaming made it, else the archive that stores it.
+std::string origin_of(const Unpacking& step, const PlannedMember& member) {
+  if (member.output_name == host::to_lower_ascii(member.entry.name)) return host::host_path(step.archive);
+  return "track names " + std::string(*step.source_track) + " " + std::string(*step.destination_track);
+}
+
+// Reads the unpackings' directories in turn, every member's name checked
+// as its unpacking checks it, each archive's claims added up.
+host::Status list_members(const std::vector<Unpacking>& order, std::vector<PlannedMember>& members) {
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const Unpacking& step = order[k];
+    host::InputFile archive;
+    if (host::Status opened = archive.open(step.archive); !opened)
+      return failed_in(step.archive, opened.error().with_code(kArchiveUnopenable));
+    std::uint64_t claimed = 0;
+    std::string blamed;
+    host::Status walked = walk_members(archive, std::nullopt, TrackRename(step.source_track, step.destination_track),
+                                       [&](const archive::ArchiveEntry& entry, const std::string& output_name) {
+                                         PlannedMember member{k, entry, output_name, false};
+                                         blamed = origin_of(step, member);
+                                         if (host::Status checked = check_output_name(output_name); !checked)
+                                           return checked;
+                                         claimed += entry.size;
+                                         members.push_back(std::move(member));
+                                         return host::Status();
+                                       });
+    if (!walked) return walked.error().code == kMemberUncreatable ? walked.error().within(blamed)
+                                                                  : failed_in(step.archive, walked.error());
+    // An archive of a few bytes that claims gigabytes would fill the disk
+    // with 0xFF padding, even where a later member replaces them.
+    if (claimed > archive::kLargestArchive)
+      return failed_in(step.archive, {"its members add up to more than 4 GiB - 1 bytes", ""});
+  }
+  return {};
+}
 
 }  // namespace
 
-host::Result<MergePlan> plan_merge(const MergeRequest& request, bool destination_present) {
-  // Folded name -> size: a later unpacking replaces a file of that name.
-  std::map<std::string, std::uint32_t> members;
-  for (const Unpacking& step : unpacking_order(request, destination_present)) {
-    const std::string shown_archive = host::host_path(step.archive);
-    const TrackRename rename(step.source_track, step.destination_track);
-    const std::string track_names =
-        step.source_track ? "track names " + std::string(*step.source_track) + " " + std::string(*step.destination_track)
-                          : "";
-    host::InputFile archive;
-    if (host::Status opened = archive.open(step.archive); !opened) return opened.error().within(shown_archive);
-    std::uint64_t claimed = 0;
-    std::string blamed = shown_archive;
-    host::Status read = archive::read_directory(archive, {}, [&](const archive::ArchiveEntry& entry) -> host::Status {
-      const std::string name = host::to_lower_ascii(entry.name);
-      const std::string output_name = rename.output_name(name);
-      // Blamed on the archive unless renaming made the name.
-      if (output_name != name) blamed = track_names;
-      if (!host::is_safe_file_name(output_name)) return host::Error{refused_name(output_name, "cannot be a file"), ""};
-      const std::string packed_name = host::to_upper_ascii(output_name);
-      if (packed_name.size() > archive::kMaxNameLength)
-        return host::Error{refused_name(packed_name, "is longer than 12 characters"), ""};
-      blamed = shown_archive;
-      claimed += entry.size;
-      members[host::to_lower_ascii(output_name)] = entry.size;
-      return {};
-    });
-    if (!read) return read.error().within(blamed);
-    if (claimed > archive::kLargestArchive)
-      return host::Error{"its members add up to more than 4 GiB - 1 bytes", ""}.within(shown_archive);
+host::Result<MergePlan> plan_merge(const MergeRequest& request, const std::vector<Unpacking>& order) {
+  MergePlan plan;
+  if (host::Status listed = list_members(order, plan.members); !listed) return listed.error();
+  // A file takes the last member written under its name, in any case.
+  std::unordered_map<std::string, std::size_t> last_of;
+  for (std::size_t k = 0; k < plan.members.size(); ++k) {
+    auto [last, first_time] = last_of.try_emplace(host::to_lower_ascii(plan.members[k].output_name), k);
+    if (!first_time) {
+      plan.members[last->second].replaced = true;
+      last->second = k;
+    }
   }
+  // Names that fold alike were one file, so the upper-cased names of the
+  // members that stay are unique; they sort as the packing's listing does.
+  std::vector<std::pair<host::FileListing, std::size_t>> kept;
   std::uint64_t member_bytes = 0;
-  for (const auto& [name, size] : members) member_bytes += size;
-  MergePlan plan{members.size(), archive::archive_size(members.size(), member_bytes)};
-  if (plan.members > archive::kMaxMembers)
-    return host::Error{"the merged archive would hold more than 2427 members", ""}.within(
-        host::host_path(request.destination_archive));
-  if (plan.archive_bytes > archive::kLargestArchive)
-    return host::Error{"the merged archive would pass 4 GiB - 1 bytes", ""}.within(
-        host::host_path(request.destination_archive));
+  for (std::size_t k = 0; k < plan.members.size(); ++k) {
+    const PlannedMember& member = plan.members[k];
+    if (member.replaced) continue;
+    const std::string packed_name = host::to_upper_ascii(member.output_name);
+    if (packed_name.size() > archive::kMaxNameLength)
+      return host::Error{"member name \"" + packed_name + "\" is longer than 12 characters", ""}.within(
+          origin_of(order[member.unpacking], member));
+    kept.push_back({{packed_name, member.entry.size}, k});
+    member_bytes += member.entry.size;
+  }
+  const std::string destination = host::host_path(request.destination_archive);
+  if (kept.size() > archive::kMaxMembers)
+    return host::Error{"the merged archive would hold more than 2427 members", ""}.within(destination);
+  if (archive::archive_size(kept.size(), member_bytes) > archive::kLargestArchive)
+    return host::Error{"the merged archive would pass 4 GiB - 1 bytes", ""}.within(destination);
+  std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first.name < b.first.name; });
+  for (auto& [listing, k] : kept) {
+    plan.packed.push_back(std::move(listing));
+    plan.packed_members.push_back(k);
+  }
   return plan;
+}
+
+host::Error failed_in(std::string_view archive, const host::Error& error) {
+  return error.within(host::host_path(archive));
 }
 
 }  // namespace splice

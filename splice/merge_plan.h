@@ -1,22 +1,27 @@
-// What a merge will write, worked out from both directories before
-// anything is unpacked: which archives are unpacked in which order, and
-// the archive that packing the folder will then make.
+// What a merge will do, worked out from both directories before anything
+// is written: every member the unpackings meet, in their order and under
+// its output name; which of them a later member replaces (those are never
+// written); and the archive that the packing makes of the others. A merge
+// that could not complete is refused here, with nothing written.
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "archive/archive_format.h"
+#include "host/folders.h"
 #include "host/result.h"
 #include "splice/merge.h"
 
 namespace splice {
 
-// One unpacking of a merge, in order.
+// One unpacking of the merge: an archive, and the track names that rename
+// its members when both are given.
 struct Unpacking {
-  const std::string& archive;
+  std::string_view archive;
   std::optional<std::string_view> source_track;
   std::optional<std::string_view> destination_track;
 };
@@ -25,19 +30,33 @@ struct Unpacking {
 // renaming merge; a destination that does not exist is left out.
 std::vector<Unpacking> unpacking_order(const MergeRequest& request, bool destination_present);
 
-struct MergePlan {
-  std::size_t members = 0;
-  std::uint64_t archive_bytes = 0;  // the directory's own bytes included
+struct PlannedMember {
+  std::size_t unpacking = 0;  // the archive it comes from, by its place in the order
+  archive::ArchiveEntry entry;
+  std::string output_name;
+  // A later member comes out under the same name (in any case) and takes
+  // the file's place: this one is read, never written.
+  bool replaced = false;
 };
 
-// The merged archive: each output name once (names compared without regard
-// to case, the later unpacking winning), renaming applied. Refused, with
-// nothing written yet, when an archive cannot be read to the end of its
-// directory, claims more than 4 GiB - 1 bytes of members, or when the
-// merged archive would pass 4 GiB - 1 bytes or 2427 members, or hold a name
-// that cannot be a file or does not fit 12 characters. A name is blamed on
-// where it came from: the archive that stores it, or the track names typed
-// when renaming made it.
-host::Result<MergePlan> plan_merge(const MergeRequest& request, bool destination_present);
+struct MergePlan {
+  std::vector<PlannedMember> members;  // in the order the unpackings meet them
+  // What the folder holds once both are unpacked, as the packing lists it:
+  // the members not replaced, by upper-cased name; and for each, its member.
+  std::vector<host::FileListing> packed;
+  std::vector<std::size_t> packed_members;
+};
+
+// The plan, or why the merge cannot complete: an archive that cannot be
+// opened or read to the end of its directory, or claims more than
+// 4 GiB - 1 bytes of members; a member whose name cannot be a file (the
+// first in the unpackings' order); a packed name longer than 12
+// characters; a merged archive of more than 2427 members or 4 GiB - 1
+// bytes. A name is blamed on where it came from: the archive that stores
+// it, or the track names typed when renaming made it.
+host::Result<MergePlan> plan_merge(const MergeRequest& request, const std::vector<Unpacking>& order);
+
+// A failure of a merge's step on an archive: "<archive>: <what>".
+host::Error failed_in(std::string_view archive, const host::Error& error);
 
 }  // namespace splice

@@ -14,6 +14,7 @@
 #include "host/interruption.h"
 #include "scratch.h"
 #include "splice/temp_folder.h"
+#include "splice/unpack.h"
 
 namespace splice {
 
@@ -123,6 +124,21 @@ TEST_F(Merge, AFailureAtAnyCallLeavesTheDestinationOldOrNew) {
     const std::string now = dir.read("D.DAT");
     EXPECT_EQ(now, merged ? kMerged : kDestination) << "call " << n << " failing";
   }
+}
+
+// The destination's WALL.TXT, which the source's replaces, is never
+// written, but it is still read: a read that fails abandons the merge as
+// it would abandon the unpacking that wrote it.
+TEST_F(Merge, AMemberThatIsReplacedIsStillRead) {
+  HookedPlatform host;
+  host.fail_read_at = kDestination.find("bristol wall");
+  host::Status merged = merge();
+  ASSERT_FALSE(merged);
+  EXPECT_EQ(merged.error().message(), destination() + ": injected failure: read at " +
+                                          std::to_string(*host.fail_read_at));
+  EXPECT_EQ(merged.error().code, kArchiveUnreadable);
+  EXPECT_EQ(dir.read("D.DAT"), kDestination);
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"D.DAT", "S.DAT"}));
 }
 
 // Where a host copies nothing inside the operating system, the block copy

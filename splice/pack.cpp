@@ -9,41 +9,60 @@
 
 namespace splice {
 
+host::Result<std::vector<std::uint8_t>> packed_directory(const std::vector<host::FileListing>& files) {
+  if (files.size() > archive::kMaxMembers) return host::Error{"more than 2427 files to pack", "", kTooManyMembers};
+  // Sizes are taken in 64 bits here: a file past 4 GiB must not wrap into
+  // one that seems to fit.
+  std::uint64_t member_bytes = 0;
+  for (const host::FileListing& file : files) member_bytes += file.size;
+  if (archive::archive_size(files.size(), member_bytes) > archive::kLargestArchive)
+    return host::Error{"the archive would pass 4 GiB - 1 bytes", "", kArchiveUncreatable};
+  std::vector<archive::MemberSpec> members;
+  for (const host::FileListing& file : files) members.push_back({file.name, std::uint32_t(file.size)});
+  host::Result<std::vector<std::uint8_t>> directory = archive::build_directory(members);
+  if (!directory) return directory.error().with_code(kArchiveUncreatable);
+  return directory;
+}
+
+host::Status begin_archive(host::ReplacementFile& out, std::string_view archive_path,
+                           const std::vector<std::uint8_t>& directory) {
+  if (host::Status begun = out.begin(archive_path); !begun) return begun.error().with_code(kArchiveUncreatable);
+  if (host::Status written = out.write(directory.data(), directory.size()); !written)
+    return written.error().with_code(kArchiveUnwritable);
+  return {};
+}
+
+host::Status pack_member(const host::WorkFolder& source, const host::FileListing& file, host::ReplacementFile& out) {
+  host::InputFile in;
+  // Its entry already promises `size` bytes: a file that is gone would
+  // leave a hole in the archive, so the packing fails instead.
+  const std::string shown = host::join_path(source.path(), file.name, host::platform::host_path_rules());
+  if (host::Status opened = in.open_in(source, file.name); !opened)
+    return opened.error().within(shown).with_code(kArchiveUnwritable);
+  if (host::Status copied = copy_member(in, out, std::uint32_t(file.size)); !copied)
+    return (out.has_failed() ? copied.error() : copied.error().within(shown)).with_code(kArchiveUnwritable);
+  return {};
+}
+
+host::Status commit_archive(host::ReplacementFile& out) {
+  if (host::Status committed = out.commit(); !committed) return committed.error().with_code(kArchiveUnwritable);
+  return {};
+}
+
 host::Result<std::int16_t> pack_folder(std::string_view archive_path, const host::WorkFolder& source,
                                        std::optional<std::string_view> pattern) {
   const std::string_view wanted = pattern && !pattern->empty() ? *pattern : "*.*";
   host::Result<std::vector<host::FileListing>> files = source.ordinary_files(wanted);
   if (!files) return files.error().within("cannot list " + source.path()).with_code(kArchiveUnwritable);
   if (files->empty()) return std::int16_t(0);
-  if (files->size() > archive::kMaxMembers)
-    return host::Error{"more than 2427 files to pack", "", kTooManyMembers};
-  // Sizes are taken in 64 bits here: a file past 4 GiB must not wrap into
-  // one that seems to fit.
-  std::uint64_t member_bytes = 0;
-  for (const host::FileListing& file : *files) member_bytes += file.size;
-  if (archive::archive_size(files->size(), member_bytes) > archive::kLargestArchive)
-    return host::Error{"the archive would pass 4 GiB - 1 bytes", "", kArchiveUncreatable};
-  std::vector<archive::MemberSpec> members;
-  for (const host::FileListing& file : *files) members.push_back({file.name, std::uint32_t(file.size)});
-  host::Result<std::vector<std::uint8_t>> directory = archive::build_directory(members);
-  if (!directory) return directory.error().with_code(kArchiveUncreatable);
-
+  host::Result<std::vector<std::uint8_t>> directory = packed_directory(*files);
+  if (!directory) return directory.error();
   host::ReplacementFile out;
-  if (host::Status begun = out.begin(archive_path); !begun) return begun.error().with_code(kArchiveUncreatable);
-  if (host::Status written = out.write(directory->data(), directory->size()); !written)
-    return written.error().with_code(kArchiveUnwritable);
-  for (const archive::MemberSpec& member : members) {
-    host::InputFile in;
-    // Its entry already promises `size` bytes: a file that is gone would
-    // leave a hole in the archive, so the packing fails instead.
-    const std::string shown = host::join_path(source.path(), member.name, host::platform::host_path_rules());
-    if (host::Status opened = in.open_in(source, member.name); !opened)
-      return opened.error().within(shown).with_code(kArchiveUnwritable);
-    if (host::Status copied = copy_member(in, out, member.size); !copied)
-      return (out.has_failed() ? copied.error() : copied.error().within(shown)).with_code(kArchiveUnwritable);
-  }
-  if (host::Status committed = out.commit(); !committed) return committed.error().with_code(kArchiveUnwritable);
-  return std::int16_t(members.size());
+  if (host::Status begun = begin_archive(out, archive_path, *directory); !begun) return begun.error();
+  for (const host::FileListing& file : *files)
+    if (host::Status packed = pack_member(source, file, out); !packed) return packed.error();
+  if (host::Status committed = commit_archive(out); !committed) return committed.error();
+  return std::int16_t(files->size());
 }
 
 }  // namespace splice

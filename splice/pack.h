@@ -6,6 +6,9 @@
 #include <optional>
 #include <string_view>
 
+#include <vector>
+
+#include "host/files.h"
 #include "host/folders.h"
 #include "host/result.h"
 
@@ -25,5 +28,20 @@ constexpr std::int16_t kArchiveUnwritable = -5;
 // and renamed over it, so on every failure it stays as it was.
 host::Result<std::int16_t> pack_folder(std::string_view archive_path, const host::WorkFolder& source,
                                        std::optional<std::string_view> pattern);
+
+// The steps of a packing, which a merge also takes one member at a time as
+// the members come. Each failure carries its code.
+
+// entry_count and the directory of the archive these files make, in this
+// order, or why the format cannot hold them.
+host::Result<std::vector<std::uint8_t>> packed_directory(const std::vector<host::FileListing>& files);
+// Begins the new archive beside the old one and writes its directory.
+host::Status begin_archive(host::ReplacementFile& out, std::string_view archive_path,
+                           const std::vector<std::uint8_t>& directory);
+// Copies the listed file of the folder into the archive being written: its
+// listed size, 0xFF where the file has come up short.
+host::Status pack_member(const host::WorkFolder& source, const host::FileListing& file, host::ReplacementFile& out);
+// Puts the complete archive in the old one's place.
+host::Status commit_archive(host::ReplacementFile& out);
 
 }  // namespace splice

@@ -11,47 +11,62 @@
 
 namespace splice {
 
-host::Result<std::int16_t> unpack_archive(std::string_view archive_path, host::WorkFolder& target,
-                                          std::optional<std::string_view> filter,
-                                          std::optional<std::string_view> source_track,
-                                          std::optional<std::string_view> destination_track) {
-  const TrackRename rename(source_track, destination_track);
-  const std::string lowered_filter = host::to_lower_ascii(filter.value_or(""));
+host::Status check_output_name(const std::string& output_name) {
+  if (host::is_safe_file_name(output_name)) return {};
+  return host::Error{"member name \"" + output_name + "\" cannot be a file", "", kMemberUncreatable};
+}
 
-  host::InputFile archive;
-  if (host::Status opened = archive.open(archive_path); !opened) return opened.error().with_code(kArchiveUnopenable);
-  std::int16_t written = 0;
-  // A failure of the archive itself is -3; the visitor sets its own codes.
+host::Status unpack_member(host::InputFile& archive, host::WorkFolder& target, const std::string& output_name,
+                           const archive::ArchiveEntry& entry) {
+  const std::string shown = host::join_path(target.path(), output_name, host::platform::host_path_rules());
+  host::OutputFile member;
+  if (host::Status created = member.create_in(target, output_name); !created)
+    return created.error().within("cannot create member file " + shown).with_code(kMemberUncreatable);
+  archive.seek(entry.offset);
+  host::Status copied = copy_member(archive, member, entry.size);
+  // An archive that cannot be read is no end of it: its member is not
+  // padded, the unpacking fails.
+  if (!copied && !member.has_failed()) return copied.error().with_code(kArchiveUnreadable);
+  // A member whose last bytes are lost when it is closed is as incomplete
+  // as one whose write failed.
+  host::Status closed = member.close();
+  if (!copied || !closed) {
+    const host::Error& why = !copied ? copied.error() : closed.error();
+    return why.within("cannot write member file " + shown).with_code(kMemberUnwritable);
+  }
+  return {};
+}
+
+host::Status walk_members(host::InputFile& archive, std::optional<std::string_view> filter,
+                          const TrackRename& rename, const MemberVisitor& visit) {
+  const std::string lowered_filter = host::to_lower_ascii(filter.value_or(""));
   host::Status walked = archive::read_directory(archive, {}, [&](const archive::ArchiveEntry& entry) -> host::Status {
     if (host::interrupted()) return host::interruption_error();
     const std::string name = host::to_lower_ascii(entry.name);
     if (name.find(lowered_filter) == std::string::npos) return {};
-    const std::string output_name = rename.output_name(name);
-    if (!host::is_safe_file_name(output_name))
-      return host::Error{"member name \"" + output_name + "\" cannot be a file", "", kMemberUncreatable};
-    const std::string shown = host::join_path(target.path(), output_name, host::platform::host_path_rules());
-    host::OutputFile member;
-    if (host::Status created = member.create_in(target, output_name); !created)
-      return created.error().within("cannot create member file " + shown).with_code(kMemberUncreatable);
-    archive.seek(entry.offset);
-    host::Status copied = copy_member(archive, member, entry.size);
-    // An archive that cannot be read is no end of it: its member is not
-    // padded, the unpacking fails.
-    if (!copied && !member.has_failed()) return copied.error().with_code(kArchiveUnreadable);
-    // A member whose last bytes are lost when it is closed is as incomplete
-    // as one whose write failed.
-    host::Status closed = member.close();
-    if (!copied || !closed) {
-      const host::Error& why = !copied ? copied.error() : closed.error();
-      return why.within("cannot write member file " + shown).with_code(kMemberUnwritable);
-    }
-    ++written;
-    return {};
+    return visit(entry, rename.output_name(name));
   });
-  if (!walked) {
-    const host::Error& error = walked.error();
-    return error.code != 0 ? error : error.with_code(kArchiveUnreadable);
-  }
+  // A failure of the archive itself is -3; the steps set their own codes.
+  if (!walked && walked.error().code == 0) return walked.error().with_code(kArchiveUnreadable);
+  return walked;
+}
+
+host::Result<std::int16_t> unpack_archive(std::string_view archive_path, host::WorkFolder& target,
+                                          std::optional<std::string_view> filter,
+                                          std::optional<std::string_view> source_track,
+                                          std::optional<std::string_view> destination_track) {
+  host::InputFile archive;
+  if (host::Status opened = archive.open(archive_path); !opened) return opened.error().with_code(kArchiveUnopenable);
+  std::int16_t written = 0;
+  host::Status walked = walk_members(archive, filter, TrackRename(source_track, destination_track),
+                                     [&](const archive::ArchiveEntry& entry, const std::string& output_name) {
+                                       if (host::Status checked = check_output_name(output_name); !checked)
+                                         return checked;
+                                       host::Status unpacked = unpack_member(archive, target, output_name, entry);
+                                       written += unpacked.ok();
+                                       return unpacked;
+                                     });
+  if (!walked) return walked.error();
   return written;
 }
 

@@ -4,11 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "archive/archive_format.h"
+#include "host/files.h"
 #include "host/folders.h"
 #include "host/result.h"
+#include "splice/member_name.h"
 
 namespace splice {
 
@@ -16,7 +21,7 @@ namespace splice {
 // members written is 0 or more.
 constexpr std::int16_t kArchiveUnopenable = -2;
 constexpr std::int16_t kArchiveUnreadable = -3;  // short directory, a read that failed
-constexpr std::int16_t kMemberUncreatable = -4;  // also a name that would leave the folder
+constexpr std::int16_t kMemberUncreatable = -4;  // also a name that cannot be a file
 constexpr std::int16_t kMemberUnwritable = -5;
 
 // Writes every member that passes the filter (compared without regard to
@@ -29,5 +34,26 @@ host::Result<std::int16_t> unpack_archive(std::string_view archive_path, host::W
                                           std::optional<std::string_view> filter,
                                           std::optional<std::string_view> source_track,
                                           std::optional<std::string_view> destination_track);
+
+// The steps of an unpacking for one member, which a merge also takes one
+// member at a time. Each failure carries its code.
+
+using MemberVisitor = std::function<host::Status(const archive::ArchiveEntry& entry, const std::string& output_name)>;
+
+// Whether an output name can be a file on every host (safe_names.h); a
+// name that cannot is refused with -4 before anything is written.
+host::Status check_output_name(const std::string& output_name);
+
+// Walks the open archive's directory as an unpacking does: `visit` gets
+// every member that passes the filter, with its output name. The first
+// failure ends the walk and is returned; a failure of the archive itself
+// is -3.
+host::Status walk_members(host::InputFile& archive, std::optional<std::string_view> filter,
+                          const TrackRename& rename, const MemberVisitor& visit);
+// Writes the member into the folder under the (checked) output name,
+// replacing a file that matches it without regard to case: its `size`
+// bytes from `offset`, 0xFF past the archive's end.
+host::Status unpack_member(host::InputFile& archive, host::WorkFolder& target, const std::string& output_name,
+                           const archive::ArchiveEntry& entry);
 
 }  // namespace splice

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <map>
 
 #include "arcsplice_fixtures.h"
 #include "version.h"
@@ -93,6 +95,41 @@ TEST(ArcspliceMerge, MergeTable) {
     if (c.args[1] == "NEW.DAT") expected_names.insert(expected_names.begin() + 1, "NEW.DAT");
     EXPECT_EQ(dir.names(), expected_names) << c.what;
   }
+}
+
+// Many members, met in an order unlike the packing's, some under one name
+// more than once (in another case, within one archive or across both): the
+// merged archive holds each name once, with the bytes of the last member
+// unpacked under it, as one unpacking after the other leaves them.
+TEST(ArcspliceMerge, ManyMembersComeOutAsOneUnpackingAfterTheOther) {
+  auto bytes = [](char letter, int k) { return std::string(std::size_t(k) * 397 % 90000, char(letter + k % 7)); };
+  auto name = [](const char* format, int k) {
+    char text[16];
+    std::snprintf(text, sizeof text, format, k);
+    return std::string(text);
+  };
+  std::vector<Member> destination, source{{"d005.bin", "the source's first d005"}};
+  std::map<std::string, std::string> merged;  // by packed name
+  for (int k = 0; k < 300; ++k) {
+    destination.push_back({name("D%03d.BIN", k), bytes('d', k)});
+    merged[name("D%03d.BIN", k)] = bytes('d', k);
+    if (k % 3 == 0) destination.push_back({name("S%03d.BIN", k), "replaced by the source's"});
+  }
+  for (int k = 299; k >= 0; --k) {
+    source.push_back({name("s%03d.bin", k), bytes('s', k)});
+    merged[name("S%03d.BIN", k)] = bytes('s', k);
+  }
+  source.push_back({"D005.BIN", "the source's last d005"});
+  merged["D005.BIN"] = "the source's last d005";
+  std::vector<Member> expected;
+  for (const auto& [packed_name, member_bytes] : merged) expected.push_back({packed_name, member_bytes});
+
+  ScratchDir dir;
+  dir.write("source.dat", packed_archive(source));
+  dir.write("DEST.DAT", packed_archive(destination));
+  expect_merged(arcsplice(dir, {"source.dat", "DEST.DAT"}), testing_support::shown("./dir2"));
+  EXPECT_EQ(dir.read("DEST.DAT"), packed_archive(expected));
+  EXPECT_EQ(dir.names(), (Names{"DEST.DAT", "source.dat"}));
 }
 
 TEST(ArcspliceMerge, WorkedExampleIntoANewDestination) {

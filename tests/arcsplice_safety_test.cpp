@@ -48,7 +48,7 @@ TEST(ArcspliceSafety, AbandonedMergeChangesNothing) {
     const char* what;
     std::optional<std::string> source;       // atlanta.dat, absent when none
     std::optional<std::string> destination;  // BRISTOL.DAT
-    const char* error;                       // after "arcsplice: "
+    std::string error;                       // after "arcsplice: "
     bool host_reason = false;                // the host's reason follows, as ": <reason>"
     std::vector<std::string> track_names = {};
   } cases[] = {
@@ -81,6 +81,9 @@ TEST(ArcspliceSafety, AbandonedMergeChangesNothing) {
        raw_archive(1, {{"OTHER.TRK", 0x40000000u, 29}}), "BRISTOL.DAT: the merged archive would pass 4 GiB - 1 bytes"},
       {"more than 2427 members together", numbered_archive('S', 1300), numbered_archive('D', 1300),
        "BRISTOL.DAT: the merged archive would hold more than 2427 members"},
+      {"a member that would leave the folder, told before what the packing refuses", kAtlanta,
+       packed_archive({kBristolTrack, {"../EVIL", "x"}}),
+       "BRISTOL.DAT: member name \"../evil\" cannot be a file", false, {"atlanta", "bristolmotor"}},
   };
   for (const auto& c : cases) {
     ScratchDir dir;
@@ -96,9 +99,9 @@ TEST(ArcspliceSafety, AbandonedMergeChangesNothing) {
     EXPECT_EQ(r.status, 1) << c.what;
     EXPECT_EQ(r.out, testing_support::shown("./dir2")) << c.what;
     if (c.host_reason)
-      EXPECT_TRUE(testing_support::is_diagnostic(r.err, "arcsplice: " + std::string(c.error))) << c.what;
+      EXPECT_TRUE(testing_support::is_diagnostic(r.err, "arcsplice: " + c.error)) << c.what;
     else
-      EXPECT_EQ(r.err, "arcsplice: " + std::string(c.error) + "\n") << c.what;
+      EXPECT_EQ(r.err, "arcsplice: " + c.error + "\n") << c.what;
     EXPECT_EQ(snapshot(dir), before) << c.what;
   }
 }

@@ -64,12 +64,14 @@ NameCache::FolderIndex* NameCache::read_folder(const std::string& folder, std::s
 }
 
 std::optional<std::string> NameCache::known_match(const std::string& folder, std::string_view name) {
+  const std::lock_guard<std::mutex> held(mutex_);
   const FolderIndex* index = cached(key_of(folder));
   if (!index) return std::nullopt;
   return index->match(name);
 }
 
 std::string NameCache::find_match(const std::string& folder, std::string_view name) {
+  const std::lock_guard<std::mutex> held(mutex_);
   std::string key = key_of(folder);
   const FolderIndex* index = cached(key);
   if (!index) index = read_folder(folder, std::move(key));
@@ -77,14 +79,21 @@ std::string NameCache::find_match(const std::string& folder, std::string_view na
 }
 
 void NameCache::created(const std::string& folder, const std::string& name) {
+  const std::lock_guard<std::mutex> held(mutex_);
   if (FolderIndex* index = cached(key_of(folder))) index->add(name);
 }
 
 void NameCache::removed(const std::string& folder, const std::string& name) {
+  const std::lock_guard<std::mutex> held(mutex_);
   // When it was a folder, what is known of it goes too.
   const std::string itself = key_of(folder.empty() ? name : folder + "/" + name);
   folders_.remove_if([&](const FolderIndex& index) { return index.key == itself; });
   if (FolderIndex* index = cached(key_of(folder))) index->remove(name);
+}
+
+void NameCache::clear() {
+  const std::lock_guard<std::mutex> held(mutex_);
+  folders_.clear();
 }
 
 }  // namespace host::posix

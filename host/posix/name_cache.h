@@ -5,9 +5,11 @@
 // change the disk; a run is short, so changes by others are not watched for.
 // Folders are keyed by their path as given, "." components and doubled
 // separators aside: "a/link/.." is not "a" when link leads elsewhere.
+// Safe to use from several threads: a merge unpacks on a few at once.
 #pragma once
 
 #include <list>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -28,7 +30,7 @@ class NameCache {
 
   void created(const std::string& folder, const std::string& name);
   void removed(const std::string& folder, const std::string& name);
-  void clear() { folders_.clear(); }
+  void clear();
 
  private:
   struct FolderIndex {
@@ -48,6 +50,7 @@ class NameCache {
   // go: the track scan moves from one track folder to the next.
   static constexpr std::size_t kFoldersKept = 16;
   std::list<FolderIndex> folders_;
+  std::mutex mutex_;
 };
 
 }  // namespace host::posix

@@ -1,10 +1,14 @@
 // A host platform for tests that passes every call on to the host's own,
 // counting them, and lets a test act after a chosen call (swap a folder,
 // note an interruption) or make a chosen call fail, so that "at this step"
-// does not depend on timing. It is in place while the object lives.
+// does not depend on timing. It is in place while the object lives. Calls
+// from several threads (a merge unpacks on a few) are taken one at a time,
+// each with its number and its hook.
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string_view>
 
@@ -24,6 +28,8 @@ class HookedPlatform final : public host::platform::Platform {
   // The call with this number fails instead of reaching the host, where
   // it can fail.
   std::optional<int> fail_call;
+  // A read of any file at this position fails, whatever its number.
+  std::optional<std::uint64_t> fail_read_at;
   // Off: copies inside the operating system copy nothing, so the block
   // copy does all the work, as on hosts without such copies.
   bool kernel_copies = true;
@@ -67,20 +73,28 @@ class HookedPlatform final : public host::platform::Platform {
   void end_by_interruption(int signal) override;
 
  private:
+  // One call, held from its start to the end of its hook. Recursive: the
+  // host's own calls close what they fail to hand back.
+  struct Call {
+    std::unique_lock<std::recursive_mutex> held;
+    int number;
+    std::optional<host::Error> injected;
+  };
   // Counts the call; an injected failure when it is the one to fail.
-  std::optional<host::Error> enter();
+  Call enter();
   // Runs the `after` hook for the call just made and passes its result on.
   template <class T>
-  T leave(std::string_view name, T result) {
-    if (after) after(calls_, name);
+  T leave(const Call& call, std::string_view name, T result) {
+    if (after) after(call.number, name);
     return result;
   }
-  void leave(std::string_view name) {
-    if (after) after(calls_, name);
+  void leave(const Call& call, std::string_view name) {
+    if (after) after(call.number, name);
   }
 
   host::platform::Platform& real_;
-  int calls_ = 0;
+  std::recursive_mutex mutex_;
+  std::atomic<int> calls_ = 0;
 };
 
 }  // namespace testing_support
