@@ -2,6 +2,9 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <exception>
+
+#include "host/platform.h"
 
 namespace host {
 
@@ -25,6 +28,18 @@ void tell(std::string_view line) {
 
 void tell_error(std::string_view program, std::string_view message) {
   tell(std::string(program) + ": " + std::string(message));
+}
+
+int run_program(std::string_view program, int status_on_exception, const std::function<int()>& work) {
+  try {
+    platform::current().start_process();
+    return work();
+  } catch (const std::exception& unexpected) {
+    tell_error(program, unexpected.what());
+  } catch (...) {
+    tell_error(program, "unexpected failure");
+  }
+  return status_on_exception;
 }
 
 }  // namespace host

@@ -2,6 +2,7 @@
 // locale, and one-line diagnostics on standard error.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,11 @@ std::string format(const char* pattern, ...) HOST_CHECKS_PRINTF(1, 2);
 void tell(std::string_view line);
 // The same for "program: message".
 void tell_error(std::string_view program, std::string_view message);
+
+// What a program's main() does around its work: the host's process set-up
+// first (interruption, signals), then the work, whose status it returns;
+// an exception that escapes is kept to one line on standard error and
+// ends the program with `status_on_exception`.
+int run_program(std::string_view program, int status_on_exception, const std::function<int()>& work);
 
 }  // namespace host

@@ -1,7 +1,6 @@
 // Lapledger: the records report of every track folder of the game, run in
 // the game's folder.
 #include <cstdio>
-#include <exception>
 #include <string>
 #include <vector>
 
@@ -11,7 +10,6 @@
 #include "host/interruption.h"
 #include "host/names.h"
 #include "host/path.h"
-#include "host/platform.h"
 #include "host/text.h"
 #include "report/maintenance.h"
 #include "report/report_context.h"
@@ -93,13 +91,6 @@ int run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    host::platform::current().start_process();
-    return run(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const std::exception& unexpected) {
-    host::tell_error(kProgram, unexpected.what());
-  } catch (...) {
-    host::tell_error(kProgram, "unexpected failure");
-  }
-  return 2;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return host::run_program(kProgram, 2, [&] { return run(args); });
 }

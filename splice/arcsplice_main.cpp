@@ -1,13 +1,11 @@
 // Arcsplice: merges one track archive of the game into another.
 #include <cstdio>
-#include <exception>
 #include <string>
 #include <vector>
 
 #include "about/standard_options.h"
 #include "host/console.h"
 #include "host/interruption.h"
-#include "host/platform.h"
 #include "splice/merge.h"
 #include "splice/temp_folder.h"
 #include "version.h"
@@ -79,13 +77,6 @@ int run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    host::platform::current().start_process();
-    return run(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const std::exception& unexpected) {
-    host::tell_error(kProgram, unexpected.what());
-  } catch (...) {
-    host::tell_error(kProgram, "unexpected failure");
-  }
-  return 1;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return host::run_program(kProgram, 1, [&] { return run(args); });
 }

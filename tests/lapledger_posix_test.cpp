@@ -186,16 +186,6 @@ TEST(LapledgerPosix, ReportFileThatCannotBeCreatedEndsWithStatusTwo) {
   EXPECT_EQ(game.read("records.csv"), "locked");
 }
 
-TEST(LapledgerPosix, ReportFileThatCannotBeWrittenEndsWithStatusTwo) {
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
-  ScratchDir game;
-  demo_game(game);
-  std::filesystem::create_symlink("/dev/full", game / "records.csv");
-  RunResult r = lapledger(game);
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.out, kBanner + "demo" + kDemoConsole);
-  EXPECT_NE(r.err.find("lapledger: records.csv: "), std::string::npos) << r.err;
-}
 
 // Only regular files are read as files: a FIFO or a link to a device in
 // any file's place neither hangs the report nor feeds it endless bytes. A
@@ -315,17 +305,20 @@ TEST(LapledgerPosix, BlankingRefusesWhatWouldLoseTheOriginal) {
   }
 }
 
-// A records.csv that is a dangling link is a report file that cannot be
-// created: the file it names is not made.
-TEST(LapledgerPosix, ReportFileThatIsADanglingLink) {
-  ScratchDir game;
-  demo_game(game);
-  std::filesystem::create_symlink("elsewhere.csv", game / "records.csv");
-  RunResult r = lapledger(game);
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.out, kBanner + "demo" + kDemoConsole);
-  EXPECT_TRUE(testing_support::is_diagnostic(r.err, "lapledger: records.csv: cannot create"));
-  EXPECT_FALSE(game.exists("elsewhere.csv"));
+// A records.csv that is a link to a device, or a dangling link, is a report
+// file that cannot be created: nothing is written through it, and the file
+// a dangling link names is not made.
+TEST(LapledgerPosix, ReportFileThatIsALinkToNoFile) {
+  for (const char* target : {"/dev/full", "elsewhere.csv"}) {
+    ScratchDir game;
+    demo_game(game);
+    std::filesystem::create_symlink(target, game / "records.csv");
+    RunResult r = lapledger(game);
+    EXPECT_EQ(r.status, 2) << target;
+    EXPECT_EQ(r.out, kBanner + "demo" + kDemoConsole) << target;
+    EXPECT_TRUE(testing_support::is_diagnostic(r.err, "lapledger: records.csv: cannot create")) << target;
+    EXPECT_FALSE(game.exists("elsewhere.csv")) << target;
+  }
 }
 
 // A POSIX name may hold a '\', which DOS could never list: such an entry of
