@@ -8,6 +8,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   testing_support::MemorySource archive(std::string(reinterpret_cast<const char*>(data), size));
-  report::archive_track_length(archive, size);
+  report::archive_track_length(archive);
   return 0;
 }

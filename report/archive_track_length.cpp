@@ -1,6 +1,9 @@
 #include "report/archive_track_length.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "archive/archive_format.h"
 #include "host/files.h"
@@ -16,6 +19,11 @@ constexpr std::uint32_t kItemSize = 32;  // per item and section, before the rec
 constexpr std::size_t kSectionRecordSize = 52;
 // The double nearest to 1/31132230: section lengths count such fractions of a mile.
 constexpr double kMilesPerLengthUnit = 3.212105268398698e-8;
+// Blocks this large go past the file's own buffer straight into the walk's.
+constexpr std::size_t kBlockSize = 64 * 1024;
+// Enough for the directory, an offset table and the records of a real
+// track's geometry (a few hundred KB) in any order.
+constexpr std::size_t kBlocksKept = 8;
 
 std::int32_t get_i32(const std::uint8_t* p) { return static_cast<std::int32_t>(archive::get_u32(p)); }
 
@@ -37,21 +45,81 @@ struct SectionRecord {
 
 SectionRecord decode_record(const std::uint8_t* bytes) { return {get_i32(bytes + 8)}; }
 
-// One walk of an archive: the running sum, and how many more sections it
-// may read.
+// The archive read in aligned blocks, the few used last kept in memory,
+// so that the directory, an offset table and the records far from it
+// never push each other out. The walk is charged for every byte it takes
+// and for every byte read into a block: the first bounds the sections it
+// sums, the second the reading done for them.
+class BlockCache {
+ public:
+  explicit BlockCache(host::ByteSource& archive) : archive_(archive) {}
+
+  // Copies the n bytes at a position; false when the archive ends first or
+  // the budget is spent.
+  bool read(std::uint64_t position, std::uint8_t* out, std::size_t n) {
+    if (budget_ < n) return false;
+    budget_ -= n;
+    while (n > 0) {
+      const Block& block = held(position / kBlockSize);
+      const std::size_t within = std::size_t(position % kBlockSize);
+      if (block.length <= within) return false;
+      const std::size_t take = std::min(n, block.length - within);
+      std::copy_n(block.bytes.data() + within, take, out);
+      position += take;
+      out += take;
+      n -= take;
+    }
+    return true;
+  }
+
+ private:
+  struct Block {
+    std::uint64_t index = UINT64_MAX;
+    std::size_t length = 0;
+    std::uint64_t last_use = 0;
+    std::vector<std::uint8_t> bytes;
+  };
+
+  // Block `index` of the archive, read in place of the one used longest ago
+  // unless it is held; shorter where the archive or the budget ends.
+  const Block& held(std::uint64_t index) {
+    ++uses_;
+    Block* oldest = &blocks_[0];
+    for (Block& block : blocks_) {
+      if (block.index == index) {
+        block.last_use = uses_;
+        return block;
+      }
+      if (block.last_use < oldest->last_use) oldest = &block;
+    }
+    Block& block = *oldest;
+    block.index = index;
+    block.last_use = uses_;
+    block.bytes.resize(kBlockSize);
+    const std::size_t wanted = std::size_t(std::min<std::uint64_t>(kBlockSize, budget_));
+    block.length = archive_.seek(index * kBlockSize) ? archive_.read(block.bytes.data(), wanted) : 0;
+    budget_ -= block.length;
+    return block;
+  }
+
+  host::ByteSource& archive_;
+  std::uint64_t budget_ = kTrackLengthReadBudget;
+  std::array<Block, kBlocksKept> blocks_;
+  std::uint64_t uses_ = 0;
+};
+
+// One walk of an archive: what it has read, and the running sum.
 struct Walk {
-  host::ByteSource& archive;
-  std::uint64_t sections_left;
+  BlockCache archive;
   float sum = 0;
 };
 
 // Adds the member's sections to the sum; false when a read came up short
-// or the walk has read all the sections it may.
+// or the budget is spent.
 // Positions are 32-bit and wrap, the stored signed fields taken modulo 2^32.
 bool add_member_sections(Walk& walk, std::uint32_t offset) {
-  host::ByteSource& archive = walk.archive;
   std::uint8_t header_bytes[kHeaderSize];
-  if (!archive::read_at(archive, offset, header_bytes, kHeaderSize)) return false;
+  if (!walk.archive.read(offset, header_bytes, kHeaderSize)) return false;
   const TrackGeometryHeader header = decode_header(header_bytes);
   const std::uint32_t table = offset + kHeaderSize;
   const std::uint32_t records = table +
@@ -59,12 +127,10 @@ bool add_member_sections(Walk& walk, std::uint32_t offset) {
                                     std::uint32_t(header.section_count) +
                                 std::uint32_t(header.extra_size);
   for (std::int32_t j = 0; j < header.section_count; ++j) {
-    if (walk.sections_left == 0) return false;
-    --walk.sections_left;
     std::uint8_t entry[kTableEntrySize];
-    if (!archive::read_at(archive, table + kTableEntrySize * std::uint32_t(j), entry, kTableEntrySize)) return false;
+    if (!walk.archive.read(table + kTableEntrySize * std::uint32_t(j), entry, kTableEntrySize)) return false;
     std::uint8_t record_bytes[kSectionRecordSize];
-    if (!archive::read_at(archive, records + archive::get_u32(entry), record_bytes, kSectionRecordSize)) return false;
+    if (!walk.archive.read(records + archive::get_u32(entry), record_bytes, kSectionRecordSize)) return false;
     const SectionRecord record = decode_record(record_bytes);
     walk.sum = static_cast<float>(double(walk.sum) + double(record.section_length) * kMilesPerLengthUnit);
   }
@@ -78,16 +144,15 @@ bool is_track_geometry_name(std::string_view member_name) {
   return mark != std::string::npos && mark >= 1;
 }
 
-float archive_track_length(host::ByteSource& archive, std::uint64_t archive_size) {
-  // Sound members do not overlap, so all their offset tables together fit
-  // in the archive, four bytes a section. Entries that name the same bytes
-  // again and again would otherwise read them once per entry.
-  Walk walk{archive, archive_size / kTableEntrySize};
-  std::uint16_t entry_count = 0;
-  if (!archive::read_entry_count(archive, entry_count)) return walk.sum;
+float archive_track_length(host::ByteSource& archive) {
+  Walk walk{BlockCache(archive)};
+  std::uint8_t count_bytes[2];
+  if (!walk.archive.read(0, count_bytes, 2)) return walk.sum;
+  const std::uint16_t entry_count = archive::get_u16(count_bytes);
   for (std::uint32_t k = 0; k < entry_count; ++k) {
-    archive::ArchiveEntry entry;
-    if (!archive::read_entry(archive, k, entry)) break;
+    archive::EntryBytes bytes;
+    if (!walk.archive.read(archive::entry_position(k), bytes.data(), archive::kEntrySize)) break;
+    const archive::ArchiveEntry entry = archive::decode_entry(bytes);
     if (is_track_geometry_name(entry.name) && !add_member_sections(walk, entry.offset)) break;
   }
   return walk.sum;
@@ -96,7 +161,7 @@ float archive_track_length(host::ByteSource& archive, std::uint64_t archive_size
 float archive_track_length(std::string_view dos_path) {
   host::InputFile file;
   if (!file.open(dos_path)) return -1.0f;
-  return archive_track_length(file, file.size());
+  return archive_track_length(file);
 }
 
 }  // namespace report
