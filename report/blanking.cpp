@@ -12,8 +12,6 @@ namespace report {
 
 namespace {
 
-bool is_raceo_line(const std::string& line) { return line.find("RACEO") != std::string::npos; }
-
 void tell_failure(const std::string& records, const std::string& reason) {
   std::fflush(stdout);  // keep the pair line ahead of its diagnostic
   std::fprintf(stderr, "lapledger: %s: %s\n", host::native_path(records).c_str(), reason.c_str());
@@ -30,11 +28,7 @@ bool rewrite_without_raceo(const std::string& records, const std::string& backup
     return false;
   }
   host::ReplacementFile rewritten;
-  bool written = rewritten.begin(records);
-  host::LineReader lines(source);
-  std::string line;
-  while (written && lines.next(line))
-    if (!is_raceo_line(line)) written = host::write_line(rewritten, line);
+  const bool written = rewritten.begin(records) && host::copy_lines_without(source, rewritten, "RACEO");
   if (written && source.failed()) {
     reason = "cannot read " + host::native_path(backup) + ": " + source.error();
     return false;  // the replacement is abandoned on the way out
