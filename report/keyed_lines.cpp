@@ -12,10 +12,6 @@ namespace report {
 
 namespace {
 
-// No key or number that matters is longer: the scan looks no further into
-// a line, and reads past the rest of it without holding it.
-constexpr std::size_t kScannedLineLength = 64 * 1024;
-
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -116,12 +112,16 @@ void apply_keyed_line(std::string_view line, std::span<const KeyedField> keys) {
   }
 }
 
+void read_keyed_lines(host::ByteSource& source, std::span<const KeyedField> keys) {
+  host::LineReader lines(source);
+  std::string line;
+  while (lines.next(line, kScannedLineLength)) apply_keyed_line(line, keys);
+}
+
 bool read_keyed_file(std::string_view dos_path, std::span<const KeyedField> keys) {
   host::InputFile file;
   if (!file.open(dos_path)) return false;
-  host::LineReader lines(file);
-  std::string line;
-  while (lines.next(line, kScannedLineLength)) apply_keyed_line(line, keys);
+  read_keyed_lines(file, keys);
   return true;
 }
 

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <variant>
 
+#include "host/stream.h"
+
 namespace report {
 
 // The "%f" scan: white space, then an optional sign, digits with an
@@ -27,6 +29,14 @@ struct KeyedField {
 // Applies one line: the first key the line begins with is scanned into its
 // field; a value that does not scan leaves the field as it was.
 void apply_keyed_line(std::string_view line, std::span<const KeyedField> keys);
+
+// No key or number that matters is longer: the scan looks no further into
+// a line, and reads past the rest of it without holding it.
+constexpr std::size_t kScannedLineLength = 64 * 1024;
+
+// Reads the source's lines and applies each one, cut after its first
+// kScannedLineLength bytes.
+void read_keyed_lines(host::ByteSource& source, std::span<const KeyedField> keys);
 
 // Reads the whole file and applies every line. False when it cannot be
 // opened.
