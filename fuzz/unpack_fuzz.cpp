@@ -1,8 +1,6 @@
 // Any bytes as a track archive unpacked into a folder, renaming a track,
 // then packed again: nothing may land outside the folder, and the run must
 // end.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,18 +9,16 @@
 #include <string>
 
 #include "archive/archive_format.h"
+#include "scratch.h"
 #include "splice/pack.h"
 #include "splice/unpack.h"
 
 namespace {
 
+// Removed with everything in it when the run ends, replayed or fuzzed.
 std::filesystem::path scratch() {
-  static const std::filesystem::path root = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "unpack-fuzz-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    return std::filesystem::path(pattern);
-  }();
-  return root;
+  static const testing_support::ScratchDir root;
+  return root.path();
 }
 
 // The bytes the members claim. Unpacking writes every claimed byte (0xFF
