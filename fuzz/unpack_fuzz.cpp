@@ -1,61 +1,67 @@
-// Any bytes as a track archive unpacked into a folder, renaming a track,
-// then packed again: nothing may land outside the folder, and the run must
-// end.
-#include <unistd.h>
-
+// Any bytes as a track archive, unpacked (renaming a track) into a folder
+// and packed again. It holds that every result is a count or one of the
+// specified codes, that nothing lands outside the folder, and that packing
+// what was unpacked, then unpacking that, gives the same member files.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
-#include "archive/archive_format.h"
+#include "fuzz_support.h"
 #include "splice/pack.h"
 #include "splice/unpack.h"
 
 namespace {
 
-std::filesystem::path scratch() {
-  static const std::filesystem::path root = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "unpack-fuzz-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    return std::filesystem::path(pattern);
-  }();
-  return root;
+bool specified(const host::Result<std::int16_t>& result, std::initializer_list<std::int16_t> codes) {
+  if (result) return *result >= 0;
+  for (std::int16_t code : codes)
+    if (result.error().code == code) return true;
+  return false;
 }
 
-// The bytes the members claim. Unpacking writes every claimed byte (0xFF
-// past the end of the archive), and a merge only refuses more than 4 GiB:
-// inputs that claim much are skipped to keep each run short.
-std::uint64_t claimed_bytes(const std::uint8_t* data, std::size_t size) {
-  if (size < 2) return 0;
-  std::uint64_t total = 0;
-  const std::uint32_t count = archive::get_u16(data);
-  for (std::uint32_t k = 0; k < count && archive::entry_position(k) + archive::kEntrySize <= size; ++k)
-    total += archive::get_u32(data + archive::entry_position(k) + 2);
-  return total;
+host::Result<std::int16_t> unpack_into(const std::filesystem::path& archive, const std::filesystem::path& folder) {
+  host::Result<host::WorkFolder> target = host::WorkFolder::open(folder.string());
+  if (!target) std::abort();
+  return splice::unpack_archive(archive.string(), *target, std::nullopt, "atlanta", "bristol");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (claimed_bytes(data, size) > (1u << 20)) return 0;
-  const std::filesystem::path root = scratch();
-  const std::filesystem::path folder = root / "out";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directory(folder);
-  const std::string archive = (root / "in.dat").string();
-  if (std::FILE* file = std::fopen(archive.c_str(), "wb")) {
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
-  }
-  splice::unpack_archive(archive, folder.string(), std::nullopt, "atlanta", "bristol");
-  // Everything unpacked stays in the folder: the scratch root holds only
-  // the archive and the folder.
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  // Unpacking writes every claimed byte (0xFF past the archive's end).
+  if (fuzz_support::claimed_bytes(bytes) > (1u << 20)) return 0;
+  const std::filesystem::path root = fuzz_support::fresh_scratch();
+  const std::filesystem::path in = root / "in.dat", once = root / "once", packed = root / "packed.dat",
+                              twice = root / "twice";
+  fuzz_support::write(in, bytes);
+  std::filesystem::create_directory(once);
+  const host::Result<std::int16_t> unpacked = unpack_into(in, once);
+  if (!specified(unpacked, {splice::kArchiveUnopenable, splice::kArchiveUnreadable, splice::kMemberUncreatable,
+                            splice::kMemberUnwritable}))
+    std::abort();
+  // Everything unpacked stays in the folder.
   for (const auto& entry : std::filesystem::directory_iterator(root))
-    if (entry.path() != folder && entry.path() != archive) std::abort();
-  splice::pack_folder((root / "packed.dat").string(), folder.string(), std::nullopt);
-  std::filesystem::remove(root / "packed.dat");
+    if (entry.path() != in && entry.path() != once) std::abort();
+
+  host::Result<host::WorkFolder> source = host::WorkFolder::open(once.string());
+  if (!source) std::abort();
+  const host::Result<std::int16_t> repacked = splice::pack_folder(packed.string(), *source, std::nullopt);
+  if (!specified(repacked, {splice::kTooManyMembers, splice::kArchiveUncreatable, splice::kArchiveUnwritable}))
+    std::abort();
+  if (!repacked || *repacked == 0) return 0;
+  std::filesystem::create_directory(twice);
+  const host::Result<std::int16_t> again = unpack_into(packed, twice);
+  if (!again || *again != *repacked) std::abort();
+  // The same files, by the upper-cased names the packing gave them.
+  std::map<std::string, std::string> first, second;
+  for (const auto& entry : std::filesystem::directory_iterator(once))
+    first[fuzz_support::upper(entry.path().filename().string())] = fuzz_support::read(entry.path());
+  for (const auto& entry : std::filesystem::directory_iterator(twice))
+    second[fuzz_support::upper(entry.path().filename().string())] = fuzz_support::read(entry.path());
+  if (first != second) std::abort();
   return 0;
 }

@@ -1,8 +1,10 @@
 // DOS text: lines read up to a line feed (a carriage return before it goes
 // with it, a last line without one is read too, any length), and lines
-// written with CR LF on every host.
+// written with CR LF on every host. Memory stays bounded whatever a
+// line's length.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,24 +12,47 @@
 
 namespace host {
 
+// Reads the lines of a source from position 0 on.
 class LineReader {
  public:
   explicit LineReader(ByteSource& source) : source_(source) {}
-  // The next line without its line end: true when there was one, false at
-  // the end of the data, an Error when the data could not be read.
-  Result<bool> next(std::string& line);
+
+  // The next line without its line end, cut after its first `keep` bytes:
+  // the rest of a longer line is read past, never stored. True when there
+  // was one, false at the end of the data, an Error when the data could
+  // not be read.
+  Result<bool> next(std::string& line, std::size_t keep);
+
+  // The next stretch of a line, as much as the buffer holds; `last` is set
+  // on the stretch that ends the line (its line end read past). False at
+  // the end of the data. The stretch stays valid until the next call.
+  Result<bool> next_piece(std::string_view& piece, bool& last);
+
+  // Where in the source the next line or piece begins; seek() goes back to
+  // such a place, to read a line again.
+  std::uint64_t position() const { return buffer_position_ + begin_; }
+  void seek(std::uint64_t position);
 
  private:
   Result<bool> refill();
 
   ByteSource& source_;
   char buffer_[16384];
+  std::uint64_t buffer_position_ = 0;  // where in the source buffer_[0] stands
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
+  bool in_line_ = false;  // a piece of the current line was handed out
   bool exhausted_ = false;
 };
 
 // Writes the text followed by CR LF.
 Status write_line(ByteSink& sink, std::string_view text);
+
+// Copies every line of the source that does not contain `word` to the
+// sink, each ended with CR LF. A line of any length is copied exactly: one
+// longer than a buffer's worth is looked through first and then read again
+// from the source, which must be able to seek back. The first failure to
+// read or to write ends it.
+Status copy_lines_without(ByteSource& source, ByteSink& sink, std::string_view word);
 
 }  // namespace host

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace host {
 
@@ -31,7 +33,7 @@ std::vector<std::string> lines_of(const std::string& bytes, std::size_t chunk) {
   LineReader reader(source);
   std::vector<std::string> lines;
   std::string line;
-  while (*reader.next(line)) lines.push_back(line);
+  while (*reader.next(line, std::string::npos)) lines.push_back(line);
   return lines;
 }
 
@@ -57,6 +59,124 @@ TEST(LineReader, SplitsDosAndUnixLines) {
 TEST(LineReader, ReadsLinesOfAnyLength) {
   std::string longline(100000, 'x');
   EXPECT_EQ(lines_of(longline + "\r\nend", 70000), (std::vector<std::string>{longline, "end"}));
+}
+
+namespace {
+
+// Bytes made up as they are read, of any length without holding them:
+// each part is its unit repeated.
+class RepeatingSource : public ByteSource {
+ public:
+  struct Part {
+    std::string unit;
+    std::uint64_t repeats = 1;
+  };
+  explicit RepeatingSource(std::vector<Part> parts) : parts_(std::move(parts)) {}
+  Result<std::size_t> read(void* buffer, std::size_t n) override {
+    char* out = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    std::uint64_t part_start = 0;
+    for (const Part& part : parts_) {
+      const std::uint64_t part_end = part_start + part.unit.size() * part.repeats;
+      while (done < n && at_ < part_end) {
+        const std::size_t within = std::size_t((at_ - part_start) % part.unit.size());
+        const std::size_t take = std::size_t(std::min<std::uint64_t>({n - done, part.unit.size() - within, part_end - at_}));
+        std::memcpy(out + done, part.unit.data() + within, take);
+        done += take;
+        at_ += take;
+      }
+      part_start = part_end;
+    }
+    bytes_read += done;
+    return done;
+  }
+  void seek(std::uint64_t position) override { at_ = position; }
+  std::uint64_t bytes_read = 0;
+
+ private:
+  std::vector<Part> parts_;
+  std::uint64_t at_ = 0;
+};
+
+// Compares what is written with the bytes expected, as they come.
+class CheckingSink : public ByteSink {
+ public:
+  explicit CheckingSink(RepeatingSource expected) : expected_(std::move(expected)) {}
+  Status write(const void* data, std::size_t n) override {
+    std::string want(n, '\0');
+    want.resize(*expected_.read(want.data(), n));
+    same = same && want == std::string_view(static_cast<const char*>(data), n);
+    largest_write = std::max(largest_write, n);
+    return {};
+  }
+  // True when everything expected was written, and nothing else.
+  bool complete() {
+    char extra;
+    return same && *expected_.read(&extra, 1) == 0;
+  }
+  bool same = true;
+  std::size_t largest_write = 0;
+
+ private:
+  RepeatingSource expected_;
+};
+
+constexpr std::size_t kKept = 64 * 1024;
+constexpr std::uint64_t kLong = 64u << 20;
+// A unit of kLong's lines, not a divisor of any buffer's size.
+const std::string kDigits = [] {
+  std::string digits;
+  for (int i = 0; i < 1000; ++i) digits += char('0' + i % 10);
+  return digits + "!";
+}();
+
+}  // namespace
+
+TEST(LineReader, KeepsNoMoreThanAskedOfALongLine) {
+  RepeatingSource source({{std::string(1000, 'x'), kLong / 1000}, {"\r\nnext"}});
+  LineReader reader(source);
+  std::string line;
+  ASSERT_TRUE(*reader.next(line, kKept));
+  EXPECT_EQ(line, std::string(kKept, 'x'));
+  EXPECT_LT(line.capacity(), 2 * kKept);  // the rest was never stored
+  ASSERT_TRUE(*reader.next(line, kKept));
+  EXPECT_EQ(line, "next");
+  EXPECT_FALSE(*reader.next(line, kKept));
+  EXPECT_EQ(source.bytes_read, kLong / 1000 * 1000 + 6);
+}
+
+TEST(CopyLinesWithout, DropsTheLinesHoldingTheWordAndEndsTheRestWithCrLf) {
+  const std::string pad(16380, '.');  // puts the word across the reader's first refill
+  struct Case {
+    std::string in;
+    std::string out;
+  } cases[] = {
+      {"", ""},
+      {"a\nRACEO 1\r\nb", "a\r\nb\r\n"},
+      {"xRACEOx\n\n", "\r\n"},
+      {"RACE O\nRACEORACEO\n", "RACE O\r\n"},
+      {"cr\r", "cr\r\r\n"},
+      {pad + "RACEO\nkept\n", "kept\r\n"},
+  };
+  for (std::size_t chunk : {1, 3, 100000})
+    for (const Case& c : cases) {
+      ChunkedSource source(c.in, chunk);
+      CheckingSink sink(RepeatingSource({{c.out}}));
+      EXPECT_TRUE(copy_lines_without(source, sink, "RACEO"));
+      EXPECT_TRUE(sink.complete()) << c.in.substr(0, 40) << " chunk " << chunk;
+    }
+}
+
+TEST(CopyLinesWithout, StreamsLinesOfAnyLength) {
+  // A line of 64 MiB copied exactly, one dropped for a word at its very
+  // end, and one for a word straddling two reads: no write holds a whole
+  // line.
+  RepeatingSource source({{kDigits, kLong / kDigits.size()}, {"\r\n"}, {"y", 1u << 20}, {"RACEO\r\n"},
+                          {"z", 16383}, {"RACEO"}, {"z", 1u << 20}, {"\nend"}});
+  CheckingSink sink(RepeatingSource({{kDigits, kLong / kDigits.size()}, {"\r\nend\r\n"}}));
+  EXPECT_TRUE(copy_lines_without(source, sink, "RACEO"));
+  EXPECT_TRUE(sink.complete());
+  EXPECT_LE(sink.largest_write, kKept);
 }
 
 }  // namespace host

@@ -14,8 +14,6 @@ namespace report {
 
 namespace {
 
-bool is_raceo_line(const std::string& line) { return line.find("RACEO") != std::string::npos; }
-
 // Writes the backup's lines, less the RACEO lines, to a new file that
 // replaces the records file only once it is complete. Reading from the
 // backup, never from records.txt, keeps the source stable while it is
@@ -26,14 +24,9 @@ host::Status rewrite_without_raceo(const std::string& records, const std::string
   if (host::Status opened = source.open(backup); !opened) return opened.error().within(cannot_read);
   host::ReplacementFile rewritten;
   if (host::Status begun = rewritten.begin(records); !begun) return begun.error().within("cannot rewrite");
-  host::LineReader lines(source);
-  std::string line;
-  for (;;) {
-    host::Result<bool> more = lines.next(line);
-    if (!more) return more.error().within(cannot_read);  // the replacement is abandoned on the way out
-    if (!*more) break;
-    if (is_raceo_line(line)) continue;
-    if (host::Status written = host::write_line(rewritten, line); !written) return written.error().within("cannot rewrite");
+  if (host::Status copied = host::copy_lines_without(source, rewritten, "RACEO"); !copied) {
+    // The replacement is abandoned on the way out.
+    return copied.error().within(rewritten.has_failed() ? "cannot rewrite" : cannot_read);
   }
   if (host::Status committed = rewritten.commit(); !committed) return committed.error().within("cannot rewrite");
   return {};

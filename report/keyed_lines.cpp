@@ -1,7 +1,7 @@
 #include "report/keyed_lines.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <limits>
 #include <string>
 
@@ -26,21 +26,21 @@ std::size_t skip_digits(std::string_view text, std::size_t i) {
   return i;
 }
 
-// Out of a float's range: infinity when the decimal is large, zero (of
-// the same sign) when it is tiny, as the nearest float to it is.
-float beyond_float_range(std::string_view number) {
-  double wide = 0;
-  auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), wide);
-  (void)end;
-  bool negative = number.front() == '-';
-  bool huge;
-  if (error == std::errc())
-    huge = std::fabs(wide) > 1.0;
-  else  // beyond a double too: the exponent's sign tells which way
-    huge = number.find("e-") == std::string_view::npos && number.find("E-") == std::string_view::npos;
-  if (error == std::errc() && !huge) return static_cast<float>(wide);
-  float magnitude = huge ? std::numeric_limits<float>::infinity() : 0.0f;
-  return negative ? -magnitude : magnitude;
+// The place of a decimal's first digit other than 0 (0 for units, -1 for
+// tenths), its exponent added; a huge exponent is held saturated, far past
+// any that matters. Zero, which has no such digit, is lowest of all.
+std::int64_t leading_place(std::string_view integer, std::string_view fraction, std::string_view exponent) {
+  constexpr std::int64_t kFar = std::int64_t(1) << 40;
+  std::int64_t shift = 0;
+  const bool negative = !exponent.empty() && exponent.front() == '-';
+  for (char c : exponent)
+    if (is_digit(c)) shift = std::min(shift * 10 + (c - '0'), kFar);
+  if (negative) shift = -shift;
+  if (std::size_t k = integer.find_first_not_of('0'); k != std::string_view::npos)
+    return std::int64_t(integer.size() - 1 - k) + shift;
+  if (std::size_t k = fraction.find_first_not_of('0'); k != std::string_view::npos)
+    return -std::int64_t(k + 1) + shift;
+  return std::numeric_limits<std::int64_t>::min();
 }
 
 }  // namespace
@@ -48,17 +48,23 @@ float beyond_float_range(std::string_view number) {
 bool scan_float(std::string_view text, float& value) {
   std::size_t start = skip_space(text);
   std::size_t i = start;
+  const bool negative = i < text.size() && text[i] == '-';
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  std::size_t int_end = skip_digits(text, i);
+  const std::size_t int_end = skip_digits(text, i);
   std::size_t end = int_end;
   if (end < text.size() && text[end] == '.') end = skip_digits(text, end + 1);
-  std::size_t digits = (int_end - i) + (end > int_end ? end - int_end - 1 : 0);
-  if (digits == 0) return false;
+  const std::string_view integer = text.substr(i, int_end - i);
+  const std::string_view fraction = end > int_end ? text.substr(int_end + 1, end - int_end - 1) : std::string_view();
+  if (integer.empty() && fraction.empty()) return false;
+  std::string_view exponent;
   if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
     std::size_t e = end + 1;
     if (e < text.size() && (text[e] == '+' || text[e] == '-')) ++e;
     std::size_t e_end = skip_digits(text, e);
-    if (e_end > e) end = e_end;  // "1e" or "1e+" is the number 1 and some text
+    if (e_end > e) {  // "1e" or "1e+" is the number 1 and some text
+      exponent = text.substr(end + 1, e_end - end - 1);
+      end = e_end;
+    }
   }
   // from_chars takes no '+' and rounds the decimal text straight to float.
   std::string_view number = text.substr(start, end - start);
@@ -66,10 +72,13 @@ bool scan_float(std::string_view text, float& value) {
   float parsed = 0;
   auto [stop, error] = std::from_chars(number.data(), number.data() + number.size(), parsed);
   (void)stop;
-  if (error == std::errc::result_out_of_range)
-    parsed = beyond_float_range(number);
-  else if (error != std::errc())
+  if (error == std::errc::result_out_of_range) {
+    // Nearest to the true value is infinity or zero, whichever way it lies.
+    const float magnitude = leading_place(integer, fraction, exponent) >= 0 ? std::numeric_limits<float>::infinity() : 0.0f;
+    parsed = negative ? -magnitude : magnitude;
+  } else if (error != std::errc()) {
     return false;
+  }
   value = parsed;
   return true;
 }
@@ -103,13 +112,18 @@ void apply_keyed_line(std::string_view line, std::span<const KeyedField> keys) {
   }
 }
 
+void read_keyed_lines(host::ByteSource& source, std::span<const KeyedField> keys) {
+  host::LineReader lines(source);
+  std::string line;
+  for (host::Result<bool> more = lines.next(line, kScannedLineLength); more && *more;
+       more = lines.next(line, kScannedLineLength))
+    apply_keyed_line(line, keys);
+}
+
 host::Status read_keyed_file(std::string_view dos_path, std::span<const KeyedField> keys) {
   host::InputFile file;
   if (host::Status opened = file.open(dos_path); !opened) return opened;
-  host::LineReader lines(file);
-  std::string line;
-  // A read that fails ends the file as its end would.
-  for (host::Result<bool> more = lines.next(line); more && *more; more = lines.next(line)) apply_keyed_line(line, keys);
+  read_keyed_lines(file, keys);
   return {};
 }
 

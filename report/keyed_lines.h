@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "host/result.h"
+#include "host/stream.h"
 
 namespace report {
 
@@ -29,6 +30,15 @@ struct KeyedField {
 // Applies one line: the first key the line begins with is scanned into its
 // field; a value that does not scan leaves the field as it was.
 void apply_keyed_line(std::string_view line, std::span<const KeyedField> keys);
+
+// No key or number that matters is longer: the scan looks no further into
+// a line, and reads past the rest of it without holding it.
+constexpr std::size_t kScannedLineLength = 64 * 1024;
+
+// Reads the source's lines and applies each one, cut after its first
+// kScannedLineLength bytes. A read that fails ends the lines as their end
+// would.
+void read_keyed_lines(host::ByteSource& source, std::span<const KeyedField> keys);
 
 // Reads the whole file and applies every line; fails only when it cannot
 // be opened.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <string>
 #include <limits>
 
 namespace report {
@@ -51,23 +53,47 @@ TEST(KeyedLines, ScansEachLineTheWayTheFilesAreWritten) {
 TEST(KeyedLines, FloatIsTheNearestToTheDecimalText) {
   // 1.00000005960464477539 lies exactly between two floats; a hair above
   // it rounds up. Through a double the hair is lost and it rounds to even.
+  const std::string zeros(500, '0');
+  const float inf = std::numeric_limits<float>::infinity();
+  const float tiniest = std::numeric_limits<float>::denorm_min();  // about 1.4e-45
   struct Case {
-    const char* text;
-    float value;
+    std::string text;
+    float value;  // compared bit for bit: the sign of a zero counts
   } cases[] = {
       {"1.0000000596046447753906250001", std::nextafter(1.0f, 2.0f)},
       {"1.000000059604644775390625", 1.0f},
       {"30500", 30500.0f},
       {"0.1", 0.1f},
-      {"1e39", std::numeric_limits<float>::infinity()},
-      {"-1e39", -std::numeric_limits<float>::infinity()},
+      {"1e39", inf},
+      {"-1e39", -inf},
       {"1e-50", 0.0f},
+      {"-1e-50", -0.0f},
       {"1e-40", 1e-40f},  // a subnormal float
+      {"7.1e-46", tiniest},
+      {"7e-46", 0.0f},    // below half the tiniest float
+      {"3.4028235e38", std::numeric_limits<float>::max()},
+      {"3.5e38", inf},
+      {"-0", -0.0f},
+      {"-0.000", -0.0f},
+      // Beyond a double's range too: the true value decides, not the
+      // exponent's sign.
+      {"0." + zeros + "1", 0.0f},
+      {"-0." + zeros + "1", -0.0f},
+      {"1" + zeros + "e-100", inf},
+      {"-1" + zeros + "e-100", -inf},
+      {"0." + zeros + "1e+600", inf},
+      {"1e99999999999999999999", inf},
+      {"-1e99999999999999999999", -inf},
+      {"1e-99999999999999999999", 0.0f},
+      {"-1e-99999999999999999999", -0.0f},
+      {"0e99999999999999999999", 0.0f},
+      {"-0." + zeros + "e99999999999999999999", -0.0f},
   };
   for (const Case& c : cases) {
     float value = -7;
     ASSERT_TRUE(scan_float(c.text, value)) << c.text;
-    EXPECT_EQ(value, c.value) << c.text;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(value), std::bit_cast<std::uint32_t>(c.value))
+        << c.text << " gave " << value;
   }
 }
 

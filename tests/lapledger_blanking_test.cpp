@@ -64,6 +64,8 @@ TEST(LapledgerBlanking, CommandWordInAnyCaseAndFolderNameResolvedAsTyped) {
 
 TEST(LapledgerBlanking, RemovesEveryLineHoldingRaceoAndKeepsTheRestInOrder) {
   const std::string long_line = "FASTT " + std::string(40000, '7');
+  // Longer than is held while looked through: read a second time to be copied.
+  const std::string longer_line = "FASTT " + std::string(300000, '8');
   struct Case {
     std::string records;
     std::string blanked;
@@ -75,6 +77,8 @@ TEST(LapledgerBlanking, RemovesEveryLineHoldingRaceoAndKeepsTheRestInOrder) {
       {"RACEO 1\r\n", ""},
       {"\r\n\nA\rB\r\r\n", "\r\n\r\nA\rB\r\r\n"},  // only the CR before LF is the line end's
       {long_line + "\r\nRACEO 1\r\n" + long_line, long_line + "\r\n" + long_line + "\r\n"},
+      {longer_line + "\r\n" + longer_line + "RACEO\r\nRACET 3\r\n" + longer_line,
+       longer_line + "\r\nRACET 3\r\n" + longer_line + "\r\n"},
   };
   for (const Case& c : cases) {
     ScratchDir game;

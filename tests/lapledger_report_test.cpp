@@ -129,6 +129,37 @@ TEST(LapledgerReport, SkipsWhatIsNoTrackAndKeepsTracksWithoutRecords) {
             std::string::npos);
 }
 
+TEST(LapledgerReport, NumbersFarBeyondTheRangeComeOutAsTheNearestFloat) {
+  // A negative time too small for any float is -0 (printed with its sign);
+  // one far too large is infinity, though its exponent is negative.
+  const std::string zeros(500, '0');
+  ScratchDir game;
+  game.write("nascar2.exe", "");
+  add_track(game, "tracks/demo", "demo.txt", "records.txt", kDemoDescription,
+            "FASTT 1" + zeros + "e-100\r\nRACEO 30900\r\nRACET -0." + zeros + "1\r\n");
+  RunResult r = lapledger(game);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kBanner +
+                       "demo RACET 0.000mph(-0.000) RACEO 177.320mph(30.900) BLAP 179.646mph(30.500) "
+                       "FASTT 0.000mph(inf) RELS 2\n\n");
+  EXPECT_EQ(game.read("records.csv"),
+            kHeader + "demo,1,0.000,-0.000,177.320,30.900,0.000,179.646,30.500,0.000,0.000,inf,0.000,2,0.987\r\n");
+}
+
+TEST(LapledgerReport, KeyedLinesAreScannedInTheirFirst64KiB) {
+  // A number that starts past the first 64 KiB of its line is not seen;
+  // the lines after a long one are read as ever.
+  ScratchDir game;
+  game.write("nascar2.exe", "");
+  add_track(game, "tracks/demo", "demo.txt", "records.txt",
+            "LENGT 1522\r\nBLAP" + std::string(70000, ' ') + "30500\r\nRELS 2\r\nTTYPE 1\r\n");
+  RunResult r = lapledger(game);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kBanner +
+                       "demo RACET 175.334mph(31.250) RACEO 177.320mph(30.900) BLAP 0.000mph(0.000) "
+                       "FASTT 181.882mph(30.125) RELS 2\n\n");
+}
+
 TEST(LapledgerReport, NoTracksFolder) {
   ScratchDir game;
   RunResult r = lapledger(game);

@@ -1,5 +1,5 @@
-// Test support: scratch folders with real files, and running the built
-// programs in them.
+// Test support: running the built programs in scratch folders, and what
+// the end-to-end tests expect of them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,33 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "scratch_dir.h"
+
 namespace testing_support {
-
-// A fresh folder under the system's temporary folder, removed with
-// everything in it when the object goes.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(const std::string& relative) const { return path_ / relative; }
-
-  // Writes a file (creating its folders) with exactly these bytes.
-  void write(const std::string& relative, const std::string& bytes) const;
-  std::string read(const std::string& relative) const;
-  bool exists(const std::string& relative) const;
-  // The names in a folder, sorted.
-  std::vector<std::string> names(const std::string& relative = ".") const;
-
- private:
-  std::filesystem::path path_;
-};
-
-void write_file(const std::filesystem::path& path, const std::string& bytes);
-std::string read_file(const std::filesystem::path& path);
 
 struct RunResult {
   int status = -1;  // exit status, or 128 + signal
