@@ -67,10 +67,10 @@ std::map<std::string, std::string> expected_members(const std::vector<const std:
     StringSource source(*order[k]);
     const bool renamed_archive = renaming && k == 0;
     (void)archive::read_directory(source, {}, [&](const archive::ArchiveEntry& entry) {
-      std::string name = host::to_lower_ascii(entry.name);
+      std::string name = dos::to_lower_ascii(entry.name);
       if (renamed_archive && name.starts_with("atlanta.")) name = "Bristol" + name.substr(name.find('.'));
-      by_folded_name[host::to_lower_ascii(name)] = member_bytes(*order[k], entry);
-      spelled[host::to_lower_ascii(name)] = host::to_upper_ascii(name);
+      by_folded_name[dos::to_lower_ascii(name)] = member_bytes(*order[k], entry);
+      spelled[dos::to_lower_ascii(name)] = dos::to_upper_ascii(name);
       return host::Status();
     });
   }

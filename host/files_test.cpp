@@ -7,7 +7,7 @@
 
 #include "host/files.h"
 #include "host/folders.h"
-#include "host/text.h"
+#include "dos/text.h"
 #include "scratch.h"
 
 namespace host {
@@ -87,7 +87,7 @@ TEST(Files, CreatingReusesAMatchingName) {
   dir.write("RECORDS.CSV", "old");
   OutputFile out;
   ASSERT_TRUE(out.create(dos(dir, "records.csv")));
-  ASSERT_TRUE(write_line(out, "new"));
+  ASSERT_TRUE(dos::write_line(out, "new"));
   ASSERT_TRUE(out.close());
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"RECORDS.CSV"}));
   EXPECT_EQ(dir.read("RECORDS.CSV"), "new\r\n");

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "host/names.h"
+#include "dos/names.h"
 #include "host/path.h"
-#include "host/wildcard.h"
+#include "dos/wildcard.h"
 
 namespace host {
 
@@ -58,7 +58,7 @@ Result<std::vector<std::string>> list_entries(std::string_view dos_folder, std::
   if (!entries) return entries.error();
   std::vector<std::string> names;
   for (platform::ListedEntry& entry : *entries)
-    if (entry.name.find('\\') == std::string::npos && wildcard_match(pattern, entry.name))
+    if (entry.name.find('\\') == std::string::npos && dos::wildcard_match(pattern, entry.name))
       names.push_back(std::move(entry.name));
   return names;
 }
@@ -66,8 +66,8 @@ Result<std::vector<std::string>> list_entries(std::string_view dos_folder, std::
 std::vector<FileListing> ordinary_files(const std::vector<platform::ListedEntry>& entries, std::string_view pattern) {
   std::vector<FileListing> files;
   for (const platform::ListedEntry& entry : entries)
-    if (entry.kind == platform::Kind::regular && !entry.hidden && wildcard_match(pattern, entry.name))
-      files.push_back({to_upper_ascii(entry.name), entry.size});
+    if (entry.kind == platform::Kind::regular && !entry.hidden && dos::wildcard_match(pattern, entry.name))
+      files.push_back({dos::to_upper_ascii(entry.name), entry.size});
   std::sort(files.begin(), files.end(), [](const FileListing& a, const FileListing& b) { return a.name < b.name; });
   return files;
 }

@@ -1,6 +1,6 @@
 #include "host/path.h"
 
-#include "host/names.h"
+#include "dos/names.h"
 
 namespace host {
 
@@ -19,7 +19,7 @@ std::string host_path(std::string_view dos_path, const platform::PathRules& rule
   out.reserve(dos_path.size() + 8);
   if (rules.drive_as_mount && has_drive(dos_path)) {
     out = "/mnt/";
-    out += fold_lower(dos_path[0]);
+    out += dos::fold_lower(dos_path[0]);
     dos_path.remove_prefix(2);
     if (!dos_path.empty() && !is_separator(dos_path.front())) out += rules.separator;
   }

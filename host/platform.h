@@ -1,7 +1,8 @@
 // The one per-host interface: the raw calls that differ from host to host.
 // Each host's folder (posix/, windows/) implements it once; everything that
-// is the same on every host (wildcards, listing order, upper-casing, path
-// rules, buffering, safe replacement) is written once above it, in host/.
+// is the same on every host (listing order, path rules, buffering, safe
+// replacement) is written once above it, in host/; rules that need no host
+// at all (wildcards, case folding, safe names, text lines) are in dos/.
 // Internal to host/: the programs use files.h, folders.h, path.h.
 //
 // Paths given here are in the host's form (path.h); names are one

@@ -7,7 +7,7 @@
 
 #include "archive/archive_format.h"
 #include "host/files.h"
-#include "host/names.h"
+#include "dos/names.h"
 
 namespace report {
 
@@ -151,7 +151,7 @@ bool add_member_sections(Walk& walk, std::uint32_t offset) {
 }  // namespace
 
 bool is_track_geometry_name(std::string_view member_name) {
-  const std::size_t mark = host::to_lower_ascii(member_name).find(".trk");
+  const std::size_t mark = dos::to_lower_ascii(member_name).find(".trk");
   return mark != std::string::npos && mark >= 1;
 }
 

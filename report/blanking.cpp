@@ -8,7 +8,7 @@
 #include "host/folders.h"
 #include "host/interruption.h"
 #include "host/path.h"
-#include "host/text.h"
+#include "dos/text.h"
 
 namespace report {
 
@@ -24,7 +24,7 @@ host::Status rewrite_without_raceo(const std::string& records, const std::string
   if (host::Status opened = source.open(backup); !opened) return opened.error().within(cannot_read);
   host::ReplacementFile rewritten;
   if (host::Status begun = rewritten.begin(records); !begun) return begun.error().within("cannot rewrite");
-  if (host::Status copied = host::copy_lines_without(source, rewritten, "RACEO"); !copied) {
+  if (host::Status copied = dos::copy_lines_without(source, rewritten, "RACEO"); !copied) {
     // The replacement is abandoned on the way out.
     return copied.error().within(rewritten.has_failed() ? "cannot rewrite" : cannot_read);
   }

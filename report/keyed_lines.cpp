@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/files.h"
-#include "host/text.h"
+#include "dos/text.h"
 
 namespace report {
 
@@ -113,7 +113,7 @@ void apply_keyed_line(std::string_view line, std::span<const KeyedField> keys) {
 }
 
 void read_keyed_lines(host::ByteSource& source, std::span<const KeyedField> keys) {
-  host::LineReader lines(source);
+  dos::LineReader lines(source);
   std::string line;
   for (host::Result<bool> more = lines.next(line, kScannedLineLength); more && *more;
        more = lines.next(line, kScannedLineLength))

@@ -8,9 +8,9 @@
 #include "host/console.h"
 #include "host/files.h"
 #include "host/interruption.h"
-#include "host/names.h"
+#include "dos/names.h"
 #include "host/path.h"
-#include "host/text.h"
+#include "dos/text.h"
 #include "report/maintenance.h"
 #include "report/report_context.h"
 #include "report/track_scan.h"
@@ -59,7 +59,7 @@ int run(const std::vector<std::string>& args) {
   host::OutputFile report_file;
   report::ReportContext context;
   host::Status created = report_file.create(kReportFile);
-  if (created) created = host::write_line(report_file, report::kReportHeader);
+  if (created) created = dos::write_line(report_file, report::kReportHeader);
   if (created) {
     context.report_stream = &report_file;
   } else {
@@ -68,7 +68,7 @@ int run(const std::vector<std::string>& args) {
   }
 
   if (args.size() == 1) {
-    if (host::to_lower_ascii(args[0]) == "-x") report::report_rec_files(context);
+    if (dos::to_lower_ascii(args[0]) == "-x") report::report_rec_files(context);
   } else {
     report::scan_tracks(context);
   }

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "host/text.h"
+#include "dos/text.h"
 #include "report/keyed_lines.h"
 #include "report/track_length.h"
 #include "report/track_stats.h"
@@ -26,7 +26,7 @@ bool report_track(ReportContext& context, std::string_view description_path, std
   std::string console = console_line(track_name, stats);
   std::fwrite(console.data(), 1, console.size(), stdout);
   // A report file that fails to take a line says so when it is closed.
-  if (context.report_stream) (void)host::write_line(*context.report_stream, report_line(track_name, stats));
+  if (context.report_stream) (void)dos::write_line(*context.report_stream, report_line(track_name, stats));
   return true;
 }
 

@@ -1,13 +1,13 @@
 #include "splice/member_name.h"
 
-#include "host/names.h"
+#include "dos/names.h"
 
 namespace splice {
 
 TrackRename::TrackRename(std::optional<std::string_view> source_track,
                          std::optional<std::string_view> destination_track)
     : destination_name_(destination_track.value_or("")) {
-  if (source_track) source_key_ = host::to_lower_ascii(*source_track) + ".";
+  if (source_track) source_key_ = dos::to_lower_ascii(*source_track) + ".";
 }
 
 std::string TrackRename::output_name(std::string_view lowered_name) const {

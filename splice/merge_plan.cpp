@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "host/files.h"
-#include "host/names.h"
+#include "dos/names.h"
 #include "host/path.h"
 #include "splice/member_name.h"
 #include "splice/unpack.h"
@@ -25,7 +25,7 @@ namespace {
 // Where a member's name came from, to blame it on: the track names typed
 // when renaming made it, else the archive that stores it.
 std::string origin_of(const Unpacking& step, const PlannedMember& member) {
-  if (member.output_name == host::to_lower_ascii(member.entry.name)) return host::host_path(step.archive);
+  if (member.output_name == dos::to_lower_ascii(member.entry.name)) return host::host_path(step.archive);
   return "track names " + std::string(*step.source_track) + " " + std::string(*step.destination_track);
 }
 
@@ -67,7 +67,7 @@ host::Result<MergePlan> plan_merge(const MergeRequest& request, const std::vecto
   // A file takes the last member written under its name, in any case.
   std::unordered_map<std::string, std::size_t> last_of;
   for (std::size_t k = 0; k < plan.members.size(); ++k) {
-    auto [last, first_time] = last_of.try_emplace(host::to_lower_ascii(plan.members[k].output_name), k);
+    auto [last, first_time] = last_of.try_emplace(dos::to_lower_ascii(plan.members[k].output_name), k);
     if (!first_time) {
       plan.members[last->second].replaced = true;
       last->second = k;
@@ -80,7 +80,7 @@ host::Result<MergePlan> plan_merge(const MergeRequest& request, const std::vecto
   for (std::size_t k = 0; k < plan.members.size(); ++k) {
     const PlannedMember& member = plan.members[k];
     if (member.replaced) continue;
-    const std::string packed_name = host::to_upper_ascii(member.output_name);
+    const std::string packed_name = dos::to_upper_ascii(member.output_name);
     if (packed_name.size() > archive::kMaxNameLength)
       return host::Error{"member name \"" + packed_name + "\" is longer than 12 characters", ""}.within(
           origin_of(order[member.unpacking], member));

@@ -1,6 +1,6 @@
 #include "splice/temp_folder.h"
 
-#include "host/names.h"
+#include "dos/names.h"
 #include "host/path.h"
 #include "splice/folder_path.h"
 
@@ -20,7 +20,7 @@ std::string folder_of(std::string_view path) {
 // A name that would be the destination archive itself, in any case, is
 // taken: the destination could not be written beside a folder of its name.
 bool is_the_destination(std::string_view parent, std::string_view name, std::string_view destination_archive) {
-  return host::to_lower_ascii(name) == host::to_lower_ascii(host::split_last(destination_archive).name) &&
+  return dos::to_lower_ascii(name) == dos::to_lower_ascii(host::split_last(destination_archive).name) &&
          host::same_file(parent, folder_of(destination_archive));
 }
 

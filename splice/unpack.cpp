@@ -3,16 +3,16 @@
 #include "archive/archive_format.h"
 #include "host/files.h"
 #include "host/interruption.h"
-#include "host/names.h"
+#include "dos/names.h"
 #include "host/path.h"
-#include "host/safe_names.h"
+#include "dos/safe_names.h"
 #include "splice/member_copy.h"
 #include "splice/member_name.h"
 
 namespace splice {
 
 host::Status check_output_name(const std::string& output_name) {
-  if (host::is_safe_file_name(output_name)) return {};
+  if (dos::is_safe_file_name(output_name)) return {};
   return host::Error{"member name \"" + output_name + "\" cannot be a file", "", kMemberUncreatable};
 }
 
@@ -39,10 +39,10 @@ host::Status unpack_member(host::InputFile& archive, host::WorkFolder& target, c
 
 host::Status walk_members(host::InputFile& archive, std::optional<std::string_view> filter,
                           const TrackRename& rename, const MemberVisitor& visit) {
-  const std::string lowered_filter = host::to_lower_ascii(filter.value_or(""));
+  const std::string lowered_filter = dos::to_lower_ascii(filter.value_or(""));
   host::Status walked = archive::read_directory(archive, {}, [&](const archive::ArchiveEntry& entry) -> host::Status {
     if (host::interrupted()) return host::interruption_error();
-    const std::string name = host::to_lower_ascii(entry.name);
+    const std::string name = dos::to_lower_ascii(entry.name);
     if (name.find(lowered_filter) == std::string::npos) return {};
     return visit(entry, rename.output_name(name));
   });

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "host/names.h"
+#include "dos/names.h"
 
 namespace host::posix {
 
@@ -29,17 +29,17 @@ std::string key_of(std::string_view folder) {
 
 }  // namespace
 
-void NameCache::FolderIndex::add(const std::string& name) { by_folded[to_lower_ascii(name)].insert(name); }
+void NameCache::FolderIndex::add(const std::string& name) { by_folded[dos::to_lower_ascii(name)].insert(name); }
 
 void NameCache::FolderIndex::remove(const std::string& name) {
-  auto names = by_folded.find(to_lower_ascii(name));
+  auto names = by_folded.find(dos::to_lower_ascii(name));
   if (names == by_folded.end()) return;
   names->second.erase(name);
   if (names->second.empty()) by_folded.erase(names);
 }
 
 std::string NameCache::FolderIndex::match(std::string_view name) const {
-  auto names = by_folded.find(to_lower_ascii(name));
+  auto names = by_folded.find(dos::to_lower_ascii(name));
   if (names == by_folded.end()) return "";
   std::string exact(name);
   return names->second.count(exact) ? exact : *names->second.begin();

@@ -1,8 +1,14 @@
-#include "host/text.h"
+#include "dos/text.h"
 
 #include <cstring>
 
-namespace host {
+namespace dos {
+
+using host::ByteSink;
+using host::ByteSource;
+using host::Error;
+using host::Result;
+using host::Status;
 
 namespace {
 
@@ -153,4 +159,4 @@ Status copy_lines_without(ByteSource& source, ByteSink& sink, std::string_view w
   }
 }
 
-}  // namespace host
+}  // namespace dos

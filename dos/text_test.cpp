@@ -1,4 +1,4 @@
-#include "host/text.h"
+#include "dos/text.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,13 @@
 #include <cstring>
 #include <vector>
 
-namespace host {
+namespace dos {
+
+using host::ByteSink;
+using host::ByteSource;
+using host::Error;
+using host::Result;
+using host::Status;
 
 namespace {
 
@@ -179,4 +185,4 @@ TEST(CopyLinesWithout, StreamsLinesOfAnyLength) {
   EXPECT_LE(sink.largest_write, kKept);
 }
 
-}  // namespace host
+}  // namespace dos
