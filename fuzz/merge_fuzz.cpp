@@ -99,13 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     request.source_track = "atlanta";
     request.destination_track = "Bristol";
   }
-  host::Status merged;
-  {
-    unsetenv("TMP");
-    host::Result<host::TemporaryFolder> temp = splice::make_temp_folder(request.destination_archive);
-    if (!temp) std::abort();
-    merged = splice::merge_archives(request, *temp);
-  }
+  unsetenv("TMP");
+  const host::Status merged = splice::merge(request, [](const host::TemporaryFolder&) {});
   // Nothing is left behind, whatever became of the merge.
   std::size_t entries = 0;
   for (const auto& entry : std::filesystem::directory_iterator(root)) {

@@ -43,4 +43,32 @@ std::string join_path(std::string_view folder, std::string_view name, const plat
   return out;
 }
 
+std::string join_path(std::string_view folder, std::string_view name) {
+  return join_path(folder, name, platform::host_path_rules());
+}
+
+RootedPath split_root(std::string_view path, const platform::PathRules& rules) {
+  RootedPath split;
+  std::size_t rest = 0;
+  if (!rules.drive_as_mount && has_drive(path)) {
+    // "C:\x" starts at the drive's root, "C:x" in the drive's current folder.
+    rest = path.size() > 2 && is_separator(path[2]) ? 3 : 2;
+  } else if (!rules.drive_as_mount && path.size() > 2 && is_separator(path[0]) && is_separator(path[1])) {
+    // A network share: "\\server\share\" together is the root.
+    std::size_t server_end = path.find_first_of("\\/", 2);
+    std::size_t share_end = server_end == std::string_view::npos ? path.size() : path.find_first_of("\\/", server_end + 1);
+    rest = share_end == std::string_view::npos ? path.size() : share_end + 1;
+  } else if (!path.empty() && is_separator(path[0])) {
+    rest = 1;
+  }
+  for (char c : path.substr(0, rest)) split.root += is_separator(c) ? rules.separator : c;
+  for (std::size_t start = rest; start < path.size();) {
+    std::size_t end = path.find_first_of("\\/", start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end > start) split.names.emplace_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return split;
+}
+
 }  // namespace host

@@ -16,12 +16,16 @@ struct Error {
   // The result code of the format's own operations (unpacking, packing),
   // where they define one; 0 elsewhere.
   std::int16_t code = 0;
+  // Nothing has the name (a name on the way to it being no folder too).
+  bool missing = false;
+  // What has the name is no folder, where a folder was needed.
+  bool not_a_folder = false;
 
   // "what: reason", or just "what".
   std::string message() const { return reason.empty() ? what : what + ": " + reason; }
   // The same failure, told as part of a larger step: "context: what".
-  Error within(const std::string& context) const& { return {context + ": " + what, reason, code}; }
-  Error with_code(std::int16_t c) const& { return {what, reason, c}; }
+  Error within(const std::string& context) const& { return {context + ": " + what, reason, code, missing, not_a_folder}; }
+  Error with_code(std::int16_t c) const& { return {what, reason, c, missing, not_a_folder}; }
 };
 
 template <class T = void>

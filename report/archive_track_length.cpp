@@ -167,10 +167,4 @@ float archive_track_length(host::ByteSource& archive) {
   return walk.sum;
 }
 
-float archive_track_length(std::string_view dos_path) {
-  host::InputFile file;
-  if (!file.open(dos_path)) return -1.0f;
-  return archive_track_length(file);
-}
-
 }  // namespace report

@@ -3,28 +3,54 @@
 #include <cstdio>
 #include <string>
 
+#include "dos/text.h"
 #include "host/console.h"
 #include "host/files.h"
 #include "host/folders.h"
 #include "host/interruption.h"
 #include "host/path.h"
-#include "dos/text.h"
+#include "report/program.h"
 
 namespace report {
 
 namespace {
 
-// Writes the backup's lines, less the RACEO lines, to a new file that
-// replaces the records file only once it is complete. Reading from the
-// backup, never from records.txt, keeps the source stable while it is
-// replaced.
-host::Status rewrite_without_raceo(const std::string& records, const std::string& backup) {
-  const std::string cannot_read = "cannot read " + host::host_path(backup);
-  host::InputFile source;
-  if (host::Status opened = source.open(backup); !opened) return opened.error().within(cannot_read);
+using host::platform::Kind;
+
+// What one blanking works on: the track's records file and its backup,
+// each resolved once in the track folder held open.
+struct BlankingNames {
+  std::string records;  // as shown
+  std::string backup;
+};
+
+host::Result<host::Location> in_track(const host::WorkFolder& track, std::string name, std::string shown) {
+  host::Result<host::WorkFolder> folder = track.duplicate();
+  if (!folder) return folder.error();
+  return host::Location{std::move(folder.value()), std::move(name), std::move(shown)};
+}
+
+// Copies the records file, as it was opened, to a new backup that takes
+// the backup's name once complete, with the records file's permissions
+// (never an old backup's; never read-only, so a later run can replace it).
+host::Status back_up(host::InputFile& records, host::WriteTarget backup) {
+  host::ReplacementFile copy;
+  if (host::Status begun = copy.begin(std::move(backup)); !begun) return begun;
+  copy.set_permissions(host::platform::current().without_read_only(records.status().permissions));
+  records.seek(0);
+  if (host::Result<std::uint64_t> copied = copy.copy_from(records, records.size()); !copied) return copied.error();
+  return copy.commit();
+}
+
+// Writes the records file's lines, less the RACEO lines, to a new file
+// that replaces the records file only once it is complete. The lines are
+// read through the opening the backup was copied from.
+host::Status rewrite_without_raceo(host::InputFile& records, host::WriteTarget target, const std::string& shown) {
+  const std::string cannot_read = "cannot read " + shown;
   host::ReplacementFile rewritten;
-  if (host::Status begun = rewritten.begin(records); !begun) return begun.error().within("cannot rewrite");
-  if (host::Status copied = dos::copy_lines_without(source, rewritten, "RACEO"); !copied) {
+  if (host::Status begun = rewritten.begin(std::move(target)); !begun) return begun.error().within("cannot rewrite");
+  records.seek(0);
+  if (host::Status copied = dos::copy_lines_without(records, rewritten, "RACEO"); !copied) {
     // The replacement is abandoned on the way out.
     return copied.error().within(rewritten.has_failed() ? "cannot rewrite" : cannot_read);
   }
@@ -32,42 +58,71 @@ host::Status rewrite_without_raceo(const std::string& records, const std::string
   return {};
 }
 
+host::Status blank_in(const host::WorkFolder& track, const BlankingNames& shown) {
+  host::Result<std::optional<std::string>> records_name = track.find("records.txt");
+  if (!records_name) return records_name.error();
+  // A folder without records: nothing to blank.
+  if (!*records_name) return {};
+  host::Result<host::Location> records = in_track(track, **records_name, shown.records);
+  if (!records) return records.error();
+  host::Result<host::platform::FileStatus> named = records->status(true);
+  if (!named) return named.error();
+  if (named->kind == Kind::missing) return {};  // a link to nothing
+  if (named->kind != Kind::regular) return host::Error{"not a regular file: nothing to blank", ""};
+
+  host::Result<host::WriteTarget> records_target = host::target_for_writing(std::move(records.value()));
+  if (!records_target) return records_target.error();
+  host::Result<host::Location> backup = in_track(track, track.spelling("records.000"), shown.backup);
+  if (!backup) return backup.error();
+  host::Result<host::WriteTarget> backup_target = host::target_for_writing(std::move(backup.value()));
+  if (!backup_target) return backup_target.error().within("cannot back up as " + shown.backup);
+  if (backup_target->found.kind != Kind::missing && backup_target->found.identity == records_target->found.identity)
+    // Its backup would be the file itself: no copy of the original would be left.
+    return host::Error{"its backup " + shown.backup + " is the same file: nothing changed", ""};
+
+  host::InputFile source;
+  if (host::Status opened = source.open_in(records_target->folder, records_target->name); !opened)
+    return opened.error().within("cannot read " + shown.records);
+  if (source.status().identity != records_target->found.identity)
+    return host::Error{"it was replaced as it was opened: nothing changed", ""};
+  if (host::Status backed_up = back_up(source, std::move(backup_target.value())); !backed_up)
+    return backed_up.error().within("cannot back up as " + shown.backup);
+  return rewrite_without_raceo(source, std::move(records_target.value()), shown.records);
+}
+
+// Prints the pair of paths, then blanks the track folder the result holds.
+void blank(const host::Result<host::WorkFolder>& track, const std::string& dos_folder) {
+  const BlankingNames shown{host::host_path(dos_folder + "\\records.txt"), host::host_path(dos_folder + "\\records.000")};
+  std::printf("%s\t%s\n", shown.records.c_str(), shown.backup.c_str());
+  // "." or "..", a plain file, a folder that is not there: nothing to blank.
+  host::Status blanked;
+  if (track) {
+    blanked = blank_in(*track, shown);
+  } else if (!track.error().missing && !track.error().not_a_folder) {
+    blanked = track.error();
+  }
+  // An interruption is told by how the program ends.
+  if (!blanked && !host::interrupted()) host::tell_error(kProgram, blanked.error().within(shown.records).message());
+}
+
 }  // namespace
 
 void blank_track_records(std::string_view track_folder_name) {
   const std::string folder = "tracks\\" + std::string(track_folder_name);
-  const std::string records = folder + "\\records.txt";
-  const std::string backup = folder + "\\records.000";
-  std::printf("%s\t%s\n", host::host_path(records).c_str(), host::host_path(backup).c_str());
-
-  // "." or "..", a plain file, a folder without records: nothing to blank.
-  const host::platform::Kind kind = host::kind_of(records);
-  if (kind == host::platform::Kind::missing) return;
-  host::Status blanked;
-  if (kind != host::platform::Kind::regular) {
-    blanked = host::Error{"not a regular file: nothing to blank", ""};
-  } else if (host::same_file(records, backup)) {
-    // Its backup would be the file itself: no copy of the original would be left.
-    blanked = host::Error{"its backup " + host::host_path(backup) + " is the same file: nothing changed", ""};
-  } else if (blanked = host::copy_file(records, backup); !blanked) {
-    blanked = blanked.error().within("cannot back up as " + host::host_path(backup));
-  } else {
-    blanked = rewrite_without_raceo(records, backup);
-  }
-  // An interruption is told by how the program ends.
-  if (!blanked && !host::interrupted())
-    host::tell_error("lapledger", blanked.error().within(host::host_path(records)).message());
+  blank(host::WorkFolder::open(folder), folder);
 }
 
 void blankall() {
-  host::Result<std::vector<std::string>> names = host::list_entries("tracks", "*.*");
+  host::Result<host::WorkFolder> tracks = host::WorkFolder::open("tracks");
+  host::Result<std::vector<std::string>> names =
+      tracks ? tracks->entries("*.*") : host::Result<std::vector<std::string>>(tracks.error());
   if (!names) {
-    host::tell_error("lapledger", names.error().within("tracks").message());
+    if (!names.error().missing) host::tell_error(kProgram, names.error().within("tracks").message());
     return;
   }
   for (const std::string& name : *names) {
     if (host::interrupted()) return;
-    blank_track_records(name);
+    blank(tracks->open_folder_exactly(name), "tracks\\" + name);
   }
 }
 

@@ -120,9 +120,9 @@ void read_keyed_lines(host::ByteSource& source, std::span<const KeyedField> keys
     apply_keyed_line(line, keys);
 }
 
-host::Status read_keyed_file(std::string_view dos_path, std::span<const KeyedField> keys) {
+host::Status read_keyed_file(const host::WorkFolder& folder, std::string_view name, std::span<const KeyedField> keys) {
   host::InputFile file;
-  if (host::Status opened = file.open(dos_path); !opened) return opened;
+  if (host::Status opened = file.open_in(folder, name); !opened) return opened;
   read_keyed_lines(file, keys);
   return {};
 }

@@ -12,6 +12,7 @@
 #include "host/path.h"
 #include "dos/text.h"
 #include "report/maintenance.h"
+#include "report/program.h"
 #include "report/report_context.h"
 #include "report/track_scan.h"
 #include "report/track_stats.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr const char* kProgram = "lapledger";
+using report::kProgram;
 constexpr const char* kReportFile = "records.csv";
 
 void print_banner() {

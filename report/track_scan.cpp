@@ -4,8 +4,9 @@
 
 #include "host/console.h"
 #include "host/folders.h"
-#include "host/path.h"
 #include "host/interruption.h"
+#include "host/path.h"
+#include "report/program.h"
 #include "report/report_track.h"
 
 namespace report {
@@ -13,46 +14,66 @@ namespace report {
 namespace {
 
 // A folder that cannot be read is not an empty one: the user hears of it.
-void tell_unlisted(std::string_view dos_folder, const host::Error& error) {
-  host::tell_error("lapledger", error.within(host::host_path(dos_folder)).message());
+void tell_unlisted(std::string_view shown_folder, const host::Error& error) {
+  host::tell_error(kProgram, error.within(std::string(shown_folder)).message());
+}
+
+// The folder, held open, and its entries that match the pattern. A folder
+// that is not there lists nothing; one that cannot be opened or read is
+// told of, and lists nothing either.
+std::vector<std::string> entries_of(const host::Result<host::WorkFolder>& folder, std::string_view shown,
+                                    std::string_view pattern) {
+  if (!folder) {
+    if (!folder.error().missing) tell_unlisted(shown, folder.error());
+    return {};
+  }
+  host::Result<std::vector<std::string>> names = folder->entries(pattern);
+  if (!names) {
+    tell_unlisted(shown, names.error());
+    return {};
+  }
+  return std::move(names.value());
 }
 
 }  // namespace
 
-void report_track_folder(ReportContext& context, std::string_view folder_path, std::string_view name) {
-  std::string folder(folder_path);
-  std::string description = folder + "\\" + std::string(name) + ".txt";
-  std::string records = folder + "\\records.txt";
-  std::string archive = folder + "\\" + std::string(name) + ".dat";
-  if (!report_track(context, description, records, archive, name))
+void report_track_folder(ReportContext& context, const host::WorkFolder& tracks, const std::string& name) {
+  host::Result<host::WorkFolder> folder = tracks.open_folder_exactly(name);
+  if (!folder) {
+    // A plain file, a link to nothing: no track, in silence.
+    if (!folder.error().missing && !folder.error().not_a_folder) tell_unlisted(tracks.shown(name), folder.error());
+    return;
+  }
+  const TrackFiles files{*folder, name + ".txt", "records.txt", name + ".dat"};
+  if (!report_track(context, files, name))
     // No description file: no track, in silence; unless the folder's
     // entries could not even be looked at.
-    if (host::Status searchable = host::check_searchable(folder); !searchable) tell_unlisted(folder, searchable.error());
+    if (host::Result<host::platform::FileStatus> searchable = folder->status(".", true); !searchable)
+      tell_unlisted(folder->path(), searchable.error());
 }
 
 void scan_tracks(ReportContext& context) {
-  if (host::exists("nascar2.exe")) context.game_present = true;
-  host::Result<std::vector<std::string>> names = host::list_entries("tracks", "*.*");
-  if (!names) return tell_unlisted("tracks", names.error());
-  for (const std::string& name : *names) {
+  host::Result<host::WorkFolder> game = host::WorkFolder::open("");
+  if (!game) return tell_unlisted(".", game.error());
+  if (host::Result<std::optional<std::string>> found = game->find("nascar2.exe"); !found || *found)
+    context.game_present = true;
+  const host::Result<host::WorkFolder> tracks = game->open_folder("tracks");
+  for (const std::string& name : entries_of(tracks, "tracks", "*.*")) {
     if (host::interrupted()) return;
-    report_track_folder(context, "tracks\\" + name, name);
+    report_track_folder(context, *tracks, name);
   }
 }
 
 void report_rec_files(ReportContext& context) {
-  const std::string folder(kRecFolder);
-  host::Result<std::vector<std::string>> names = host::list_entries(folder, "*.rec");
-  if (!names) return tell_unlisted(folder, names.error());
-  for (const std::string& name : *names) {
+  const host::Result<host::WorkFolder> folder = host::WorkFolder::open(kRecFolder);
+  const std::string shown = host::host_path(kRecFolder);
+  for (const std::string& name : entries_of(folder, shown, "*.rec")) {
     if (host::interrupted()) return;
-    std::string records = folder + "\\" + name;
-    // The stem runs to the first '.' of the whole path; no '.', no stem.
-    std::size_t dot = records.find('.');
-    std::string stem = dot == std::string::npos ? std::string() : records.substr(0, dot);
-    std::size_t backslash = stem.find_last_of('\\');
-    std::string track_name = backslash == std::string::npos ? stem : stem.substr(backslash + 1);
-    report_track(context, stem + ".txt", records, std::nullopt, track_name);
+    // The stem runs to the name's first '.' (the folder's path holds none);
+    // no '.', no stem.
+    const std::size_t dot = name.find('.');
+    const std::string stem = dot == std::string::npos ? std::string() : name.substr(0, dot);
+    report_track(context, {*folder, stem + ".txt", name, std::nullopt}, stem);
   }
 }
 

@@ -2,7 +2,10 @@
 // files of the batch folder.
 #pragma once
 
+#include <string>
 #include <string_view>
+
+#include "host/folders.h"
 
 #include "report/report_context.h"
 
@@ -11,8 +14,9 @@ namespace report {
 // The batch folder of the .rec mode, in DOS form.
 inline constexpr std::string_view kRecFolder = "f:\\games\\n2i";
 
-// Builds the three paths of one track folder and reports the track.
-void report_track_folder(ReportContext& context, std::string_view folder_path, std::string_view name);
+// Opens the entry `name` of the tracks folder and reports the track its
+// three files make.
+void report_track_folder(ReportContext& context, const host::WorkFolder& tracks, const std::string& name);
 
 // Sets game_present from nascar2.exe in the current folder, then reports
 // every entry of tracks in listing order, "." and ".." included.

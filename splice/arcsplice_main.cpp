@@ -7,7 +7,6 @@
 #include "host/console.h"
 #include "host/interruption.h"
 #include "splice/merge.h"
-#include "splice/temp_folder.h"
 #include "version.h"
 
 namespace {
@@ -59,13 +58,8 @@ int run(const std::vector<std::string>& args) {
     request.destination_track = args[3];
   }
 
-  host::Status merged;
-  {
-    host::Result<host::TemporaryFolder> temp_folder = splice::make_temp_folder(request.destination_archive);
-    if (!temp_folder) return abandon(temp_folder.error());
-    std::fputs(temp_folder->path().c_str(), stdout);
-    merged = splice::merge_archives(request, *temp_folder);
-  }  // the temporary folder goes here, whatever happened
+  const host::Status merged =
+      splice::merge(request, [](const host::TemporaryFolder& folder) { std::fputs(folder.path().c_str(), stdout); });
   if (!merged) return abandon(merged.error());
   host::end_if_interrupted();
   // The merge is complete whatever becomes of its one line of output.

@@ -3,8 +3,10 @@
 // the destination.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "host/folders.h"
 #include "host/result.h"
@@ -20,13 +22,21 @@ struct MergeRequest {
   std::optional<std::string> destination_track;
 };
 
-// Runs the merge in the (empty) temporary folder. Where both archives hold
+// The whole of a merge: the destination's folder held open before
+// anything else (an Error when it does not exist), the temporary folder
+// made (make_temp_folder) and told to `made` (the program prints its
+// path), the merge run in it, and the folder removed again.
+host::Status merge(const MergeRequest& request, const std::function<void(const host::TemporaryFolder&)>& made);
+
+// Runs the merge in the (empty) temporary folder. Each archive is opened
+// once, and read only through that opening; the destination's name must
+// still lead to the file planned from when the new archive takes it. Where both archives hold
 // a member under one name the one unpacked second wins: in a plain merge
 // the source's, in a renaming merge the destination's own. A destination
 // that does not exist is created from the source. The merge is abandoned,
 // with the destination as it was, when an archive cannot be read to its
 // end, the source cannot be opened, an unpacking stops part-way or the
 // packing fails; the Error then reads "<archive>: <reason>".
-host::Status merge_archives(const MergeRequest& request, host::WorkFolder& temp_folder);
+host::Status merge_archives(const MergeRequest& request, host::Location destination, host::WorkFolder& temp_folder);
 
 }  // namespace splice

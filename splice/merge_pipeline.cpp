@@ -72,7 +72,8 @@ class Unpackers {
   }
 
  private:
-  // Each thread reads the archives through files of its own.
+  // Each thread reads the archives through openings of its own, each
+  // duplicated from the merge's one opening of the archive.
   struct OpenArchive {
     host::InputFile file;
     bool opened = false;
@@ -96,11 +97,12 @@ class Unpackers {
     if (host::interrupted()) return host::interruption_error();
     if (k > first_failure_) return host::Error{"not unpacked after an earlier failure", ""};
     const PlannedMember& member = plan_.members[k];
-    const std::string_view path = order_[member.unpacking].archive;
+    const Unpacking& step = order_[member.unpacking];
     OpenArchive& archive = archives[member.unpacking];
     if (!archive.opened) {
-      if (host::Status opened = archive.file.open(path); !opened)
-        return failed_in(path, opened.error().with_code(kArchiveUnopenable));
+      host::Result<host::InputFile> opened = step.archive->duplicate();
+      if (!opened) return failed_in(step.shown, opened.error().with_code(kArchiveUnopenable));
+      archive.file = std::move(opened.value());
       archive.opened = true;
     }
     host::Status done;
@@ -111,7 +113,7 @@ class Unpackers {
     } else {
       done = unpack_member(archive.file, folder_, member.output_name, member.entry);
     }
-    return done ? done : failed_in(path, done.error());
+    return done ? done : failed_in(step.shown, done.error());
   }
 
   void note_failure(std::size_t k) {
@@ -131,15 +133,16 @@ class Unpackers {
 
 // Packs the members in the packing's order, each once it is unpacked;
 // stops at the first member that failed to unpack.
-host::Status pack_as_they_come(const MergePlan& plan, Outcomes& outcomes, std::string_view destination_archive,
+host::Status pack_as_they_come(const MergePlan& plan, Outcomes& outcomes, host::WriteTarget destination,
                                host::WorkFolder& folder, host::ReplacementFile& out) {
   host::Result<std::vector<std::uint8_t>> directory = packed_directory(plan.packed);
   if (!directory) return directory.error();
-  if (host::Status begun = begin_archive(out, destination_archive, *directory); !begun) return begun;
+  if (host::Status begun = begin_archive(out, std::move(destination), *directory); !begun) return begun;
   for (std::size_t k = 0; k < plan.packed.size(); ++k) {
     const std::size_t member = plan.packed_members[k];
     if (host::Status unpacked = outcomes.await(member); !unpacked) return unpacked;
-    if (host::Status packed = pack_member(folder, plan.packed[k], out); !packed) return packed;
+    const host::FileListing file{plan.members[member].output_name, plan.packed[k].size};
+    if (host::Status packed = pack_member(folder, file, out); !packed) return packed;
   }
   return {};
 }
@@ -154,7 +157,8 @@ void remove_files(const MergePlan& plan, host::WorkFolder& folder) {
 }  // namespace
 
 host::Status unpack_and_pack(const std::vector<Unpacking>& order, const MergePlan& plan,
-                             std::string_view destination_archive, host::WorkFolder& folder) {
+                             host::WriteTarget destination, host::WorkFolder& folder) {
+  const std::string shown = destination.shown;
   // Archives without members leave nothing to pack.
   const bool packing = !plan.packed.empty();
   Outcomes outcomes(plan.members.size());
@@ -162,7 +166,7 @@ host::Status unpack_and_pack(const std::vector<Unpacking>& order, const MergePla
   host::Status packed;
   {
     Unpackers unpackers(order, plan, folder, outcomes);
-    if (packing) packed = pack_as_they_come(plan, outcomes, destination_archive, folder, out);
+    if (packing) packed = pack_as_they_come(plan, outcomes, std::move(destination), folder, out);
   }
   if (std::optional<host::Error> failure = outcomes.first_failure()) return *failure;
   if (!packing) return {};
@@ -178,7 +182,7 @@ host::Status unpack_and_pack(const std::vector<Unpacking>& order, const MergePla
     }
     packed = commit_archive(out);
   }
-  if (!packed) return failed_in(destination_archive, packed.error());
+  if (!packed) return failed_in(shown, packed.error());
   return {};
 }
 

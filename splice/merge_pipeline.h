@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/files.h"
 #include "host/folders.h"
 #include "host/result.h"
 #include "splice/merge_plan.h"
@@ -22,6 +23,6 @@ namespace splice {
 // unpacked; else the packing's failure. With no member to pack, nothing
 // changes.
 host::Status unpack_and_pack(const std::vector<Unpacking>& order, const MergePlan& plan,
-                             std::string_view destination_archive, host::WorkFolder& folder);
+                             host::WriteTarget destination, host::WorkFolder& folder);
 
 }  // namespace splice

@@ -41,9 +41,7 @@ class Merge : public ::testing::Test {
 
   // What Arcsplice does: the temporary folder made, the merge, the folder gone.
   host::Status merge() {
-    host::Result<host::TemporaryFolder> temp = make_temp_folder(destination());
-    if (!temp) return temp.error();
-    return merge_archives({source(), destination(), std::nullopt, std::nullopt}, *temp);
+    return splice::merge({source(), destination(), std::nullopt, std::nullopt}, [](const host::TemporaryFolder&) {});
   }
   std::string source() const { return (dir / "S.DAT").string(); }
   std::string destination() const { return (dir / "D.DAT").string(); }
@@ -61,7 +59,7 @@ TEST_F(Merge, FolderSwappedForALinkRightAfterItWasMadeLeadsNowhere) {
   dir.write("victim/X.TRK", "the victim's own");
   HookedPlatform host;
   host.after = [&](int, std::string_view call) {
-    if (call != "make_private_folder" || dir.exists("moved")) return;
+    if (call != "make_private_folder_in" || dir.exists("moved")) return;
     std::filesystem::rename(dir / "dir2", dir / "moved");
     std::filesystem::create_directory_symlink(dir / "victim", dir / "dir2");
   };

@@ -24,9 +24,9 @@ host::Result<std::vector<std::uint8_t>> packed_directory(const std::vector<host:
   return directory;
 }
 
-host::Status begin_archive(host::ReplacementFile& out, std::string_view archive_path,
+host::Status begin_archive(host::ReplacementFile& out, host::WriteTarget archive,
                            const std::vector<std::uint8_t>& directory) {
-  if (host::Status begun = out.begin(archive_path); !begun) return begun.error().with_code(kArchiveUncreatable);
+  if (host::Status begun = out.begin(std::move(archive)); !begun) return begun.error().with_code(kArchiveUncreatable);
   if (host::Status written = out.write(directory.data(), directory.size()); !written)
     return written.error().with_code(kArchiveUnwritable);
   return {};
@@ -36,7 +36,7 @@ host::Status pack_member(const host::WorkFolder& source, const host::FileListing
   host::InputFile in;
   // Its entry already promises `size` bytes: a file that is gone would
   // leave a hole in the archive, so the packing fails instead.
-  const std::string shown = host::join_path(source.path(), file.name, host::platform::host_path_rules());
+  const std::string shown = source.shown(file.name);
   if (host::Status opened = in.open_in(source, file.name); !opened)
     return opened.error().within(shown).with_code(kArchiveUnwritable);
   if (host::Status copied = copy_member(in, out, std::uint32_t(file.size)); !copied)
@@ -57,8 +57,12 @@ host::Result<std::int16_t> pack_folder(std::string_view archive_path, const host
   if (files->empty()) return std::int16_t(0);
   host::Result<std::vector<std::uint8_t>> directory = packed_directory(*files);
   if (!directory) return directory.error();
+  host::Result<host::Location> where = host::locate(archive_path);
+  if (!where) return where.error().with_code(kArchiveUncreatable);
+  host::Result<host::WriteTarget> target = host::target_for_writing(std::move(where.value()));
+  if (!target) return target.error().with_code(kArchiveUncreatable);
   host::ReplacementFile out;
-  if (host::Status begun = begin_archive(out, archive_path, *directory); !begun) return begun.error();
+  if (host::Status begun = begin_archive(out, std::move(target.value()), *directory); !begun) return begun.error();
   for (const host::FileListing& file : *files)
     if (host::Status packed = pack_member(source, file, out); !packed) return packed.error();
   if (host::Status committed = commit_archive(out); !committed) return committed.error();

@@ -18,7 +18,7 @@ host::Status check_output_name(const std::string& output_name) {
 
 host::Status unpack_member(host::InputFile& archive, host::WorkFolder& target, const std::string& output_name,
                            const archive::ArchiveEntry& entry) {
-  const std::string shown = host::join_path(target.path(), output_name, host::platform::host_path_rules());
+  const std::string shown = target.shown(output_name);
   host::OutputFile member;
   if (host::Status created = member.create_in(target, output_name); !created)
     return created.error().within("cannot create member file " + shown).with_code(kMemberUncreatable);
@@ -62,7 +62,10 @@ host::Result<std::int16_t> unpack_archive(std::string_view archive_path, host::W
                                      [&](const archive::ArchiveEntry& entry, const std::string& output_name) {
                                        if (host::Status checked = check_output_name(output_name); !checked)
                                          return checked;
-                                       host::Status unpacked = unpack_member(archive, target, output_name, entry);
+                                       // The later of two members whose names fold alike
+                                       // replaces the earlier one's file.
+                                       host::Status unpacked =
+                                           unpack_member(archive, target, target.spelling(output_name), entry);
                                        written += unpacked.ok();
                                        return unpacked;
                                      });

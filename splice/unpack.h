@@ -50,9 +50,9 @@ host::Status check_output_name(const std::string& output_name);
 // is -3.
 host::Status walk_members(host::InputFile& archive, std::optional<std::string_view> filter,
                           const TrackRename& rename, const MemberVisitor& visit);
-// Writes the member into the folder under the (checked) output name,
-// replacing a file that matches it without regard to case: its `size`
-// bytes from `offset`, 0xFF past the archive's end.
+// Writes the member into the folder under the (checked) output name, as
+// it is spelled: its `size` bytes from `offset`, 0xFF past the archive's
+// end.
 host::Status unpack_member(host::InputFile& archive, host::WorkFolder& target, const std::string& output_name,
                            const archive::ArchiveEntry& entry);
 

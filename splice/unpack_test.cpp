@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "archive_bytes.h"
+#include "hooked_platform.h"
 #include "scratch.h"
 
 namespace splice {
@@ -114,16 +115,31 @@ TEST(UnpackArchive, ResultCodes) {
 }
 
 TEST(UnpackArchive, BytesLostWhenTheMemberFileIsClosedFailTheUnpacking) {
-  // /dev/full takes every write into the buffer and refuses it on the flush.
+  // A short member goes into the buffer whole; the write that fails is the
+  // one that empties it when the file is closed.
   ScratchDir dir;
   dir.write("a.dat", packed_archive({{"FULL", std::string(100, 'f')}}));
-  host::Result<host::WorkFolder> dev = host::WorkFolder::open("/dev");
-  ASSERT_TRUE(dev);
-  host::Result<std::int16_t> result =
-      unpack_archive(path_in(dir, "a.dat"), *dev, std::nullopt, std::nullopt, std::nullopt);
+  std::filesystem::create_directory(dir / "out");
+  const auto unpack_with = [&](testing_support::HookedPlatform& host, std::optional<int> failing) {
+    host.fail_call = failing;
+    host::Result<host::WorkFolder> out = host::WorkFolder::open(path_in(dir, "out"));
+    return unpack_archive(path_in(dir, "a.dat"), *out, std::nullopt, std::nullopt, std::nullopt);
+  };
+  std::optional<int> first_write;
+  {
+    testing_support::HookedPlatform host;
+    host.after = [&](int number, std::string_view call) {
+      if (call == "write" && !first_write) first_write = number;
+    };
+    ASSERT_TRUE(unpack_with(host, std::nullopt));
+  }
+  ASSERT_TRUE(first_write);
+  std::filesystem::remove(dir / "out/full");  // the same calls again
+  testing_support::HookedPlatform host;
+  host::Result<std::int16_t> result = unpack_with(host, first_write);
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().code, kMemberUnwritable);
-  EXPECT_EQ(result.error().what, "cannot write member file /dev/full: cannot write");
+  EXPECT_EQ(result.error().what, "cannot write member file " + path_in(dir, "out") + "/full: injected failure");
   EXPECT_FALSE(result.error().reason.empty());
 }
 
