@@ -84,6 +84,12 @@ TEST(ArcspliceSafety, AbandonedMergeChangesNothing) {
       {"a member that would leave the folder, told before what the packing refuses", kAtlanta,
        packed_archive({kBristolTrack, {"../EVIL", "x"}}),
        "BRISTOL.DAT: member name \"../evil\" cannot be a file", false, {"atlanta", "bristolmotor"}},
+      // A name that would clear the screen is shown escaped, whether the
+      // archive stores it (lower-cased on the way out) or it was typed.
+      {"source member named ESC [ 2 J x", packed_archive({kAtlantaTrack, {"\x1b[2Jx", "x"}}), kBristol,
+       "atlanta.dat: member name \"\\e[2jx\" cannot be a file"},
+      {"destination track name ESC [ 2 J x", kAtlanta, kBristol,
+       "track names atlanta \\e[2Jx: member name \"\\e[2Jx.trk\" cannot be a file", false, {"atlanta", "\x1b[2Jx"}},
   };
   for (const auto& c : cases) {
     ScratchDir dir;
