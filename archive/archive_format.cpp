@@ -4,6 +4,12 @@
 
 namespace archive {
 
+namespace {
+
+constexpr const char* kNotATrackArchive = "not a track archive: the file ends inside its directory";
+
+}  // namespace
+
 ArchiveEntry decode_entry(const EntryBytes& bytes) {
   ArchiveEntry entry;
   entry.kind = get_u16(&bytes[0]);
@@ -37,21 +43,34 @@ host::Result<bool> read_at(host::ByteSource& source, std::uint32_t position, std
 host::Status read_directory(host::ByteSource& source, DirectoryRules rules,
                             const std::function<host::Status(const ArchiveEntry&)>& visit) {
   // Tells what a short read means under the rules.
-  auto came_short = [&]() -> host::Status {
-    if (rules.short_read_fails) return host::Error{"directory ends early", ""};
+  auto came_short = [&](const char* what) -> host::Status {
+    if (rules.short_read_fails) return host::Error{what, ""};
     return {};
   };
   std::uint8_t count_bytes[2];
   host::Result<bool> read = read_at(source, 0, count_bytes, 2);
   if (!read) return read.error();
-  if (!*read) return came_short();
+  if (!*read) return came_short(kNotATrackArchive);
   const std::uint16_t stored = get_u16(count_bytes);
   const std::uint32_t count = rules.count_is_signed && stored >= 0x8000 ? 0 : stored;
+  // A file too short for the directory it claims is no archive at all
+  // (most often a text file, whose first two letters claim thousands of
+  // entries): told so before any entry is visited, and so before any of
+  // the odd names it would seem to hold. Members may still reach past the
+  // end: they come out padded.
+  if (rules.short_read_fails && count > 0) {
+    std::uint8_t last_byte;
+    read = read_at(source, entry_position(count) - 1, &last_byte, 1);
+    if (!read) return read.error();
+    if (!*read) return came_short(kNotATrackArchive);
+  }
   for (std::uint32_t k = 0; k < count; ++k) {
     EntryBytes bytes;
     read = read_at(source, entry_position(k), bytes.data(), kEntrySize);
     if (!read) return read.error();
-    if (!*read) return came_short();
+    // Only a file that shrinks while it is read gets here under the
+    // strict rules.
+    if (!*read) return came_short("directory ends early");
     if (host::Status visited = visit(decode_entry(bytes)); !visited) return visited;
   }
   return {};

@@ -68,8 +68,9 @@ struct DirectoryRules {
   // entry_count as a signed 16-bit value, so that a stored value from
   // 32768 up lists no members (the unpacker); else unsigned.
   bool count_is_signed = true;
-  // A read that comes up short is an error ("directory ends early"); else
-  // it quietly ends the walk.
+  // A file too short for the directory it claims is refused, before any
+  // entry is visited, as "not a track archive", and a read that comes up
+  // short later is an error; else either quietly ends the walk.
   bool short_read_fails = true;
 };
 

@@ -90,10 +90,9 @@ TEST(UnpackArchive, ResultCodes) {
       {"entry_count 32768", raw_archive(32768, {{"A.TRK", 1, 29}}, "a"), 0, {}},
       {"entry_count 65535", raw_archive(65535, {{"A.TRK", 1, 29}}, "a"), 0, {}},
       {"shorter than entry_count", "\x01", kArchiveUnreadable, {}},
-      {"directory ends early",
-       raw_archive(3, {{"A.TRK", 0, 0}, {"B.TRK", 0, 0}}, "xx"),
-       kArchiveUnreadable,
-       {"a.trk", "b.trk"}},
+      // Not a track archive: refused before any member is written.
+      {"directory that ends past the end of the file", raw_archive(3, {{"A.TRK", 0, 0}, {"B.TRK", 0, 0}}, "xx"),
+       kArchiveUnreadable, {}},
       {"name that climbs out",
        raw_archive(2, {{"A.TRK", 0, 0}, {"../EVIL", 0, 0}}),
        kMemberUncreatable,
