@@ -85,30 +85,32 @@ TEST(ArchiveFormat, DirectoryRules) {
 TEST(ArchiveFormat, WriterRefusesWhatTheFormatCannotHold) {
   EXPECT_FALSE(encode_entry({5, 1, 1, "ABCDEFGHI.TRK", 7}));
   EXPECT_FALSE(build_directory({{"A", 1}, {"ABCDEFGHI.TRK", 1}}));
-  EXPECT_FALSE(build_directory(std::vector<MemberSpec>(kMaxMembers + 1, {"A", 0})));
-  EXPECT_TRUE(build_directory(std::vector<MemberSpec>(kMaxMembers, {"A", 0})));
+  EXPECT_FALSE(build_directory(std::vector<MemberToPack>(kMaxMembers + 1, {"A", 0})));
+  EXPECT_TRUE(build_directory(std::vector<MemberToPack>(kMaxMembers, {"A", 0})));
   // 2 + 27 + (4 GiB - 30) bytes is the largest archive of one member.
   EXPECT_TRUE(build_directory({{"A", 0xFFFFFFFFu - 29}}));
   EXPECT_FALSE(build_directory({{"A", 0xFFFFFFFFu - 28}}));
   EXPECT_FALSE(build_directory({{"A", 0x80000000u}, {"B", 0x80000000u}}));
+  // A member of 4 GiB, which 32 bits would wrap to 0.
+  EXPECT_FALSE(build_directory({{"A", 0x100000000u}, {"B", 0}}));
 }
 
 TEST(ArchiveFormat, NameStopsAtNulAndNeverPassesItsField) {
   EntryBytes bytes{};
-  for (std::size_t i = 0; i < kNameFieldSize; ++i) bytes[10 + i] = 'X';
-  put_u32(&bytes[23], 0xFFFFFFFFu);
+  for (std::size_t i = 0; i < kNameFieldSize; ++i) bytes[kNameField + i] = 'X';
+  put_u32(&bytes[kOffsetField], 0xFFFFFFFFu);
   ArchiveEntry entry = decode_entry(bytes);
   EXPECT_EQ(entry.name, std::string(13, 'X'));
   EXPECT_EQ(entry.offset, 0xFFFFFFFFu);
 
-  bytes[12] = 0;
+  bytes[kNameField + 2] = 0;
   EXPECT_EQ(decode_entry(bytes).name, "XX");
 }
 
 TEST(ArchiveFormat, TwelveCharacterNameFillsTheFieldWithItsNul) {
   EntryBytes bytes = *encode_entry({5, 1, 1, "ABCDEFGH.TRK", 7});
-  EXPECT_EQ(bytes[10 + 11], 'K');
-  EXPECT_EQ(bytes[10 + 12], 0);
+  EXPECT_EQ(bytes[kNameField + 11], 'K');
+  EXPECT_EQ(bytes[kNameField + 12], 0);
   EXPECT_EQ(decode_entry(bytes).name, "ABCDEFGH.TRK");
 }
 

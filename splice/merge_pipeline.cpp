@@ -100,14 +100,14 @@ class Unpackers {
     OpenArchive& archive = archives[member.unpacking];
     if (!archive.opened) {
       if (host::Status opened = archive.file.open(path); !opened)
-        return failed_in(path, opened.error().with_code(kArchiveUnopenable));
+        return failed_in(path, opened.error().with_code(UnpackCode::kArchiveUnopenable));
       archive.opened = true;
     }
     host::Status done;
     if (member.replaced) {
       archive.file.seek(member.entry.offset);
       done = read_member(archive.file, member.entry.size);
-      if (!done) done = done.error().with_code(kArchiveUnreadable);
+      if (!done) done = done.error().with_code(UnpackCode::kArchiveUnreadable);
     } else {
       done = unpack_member(archive.file, folder_, member.output_name, member.entry);
     }

@@ -36,7 +36,7 @@ host::Status list_members(const std::vector<Unpacking>& order, std::vector<Plann
     const Unpacking& step = order[k];
     host::InputFile archive;
     if (host::Status opened = archive.open(step.archive); !opened)
-      return failed_in(step.archive, opened.error().with_code(kArchiveUnopenable));
+      return failed_in(step.archive, opened.error().with_code(UnpackCode::kArchiveUnopenable));
     std::uint64_t claimed = 0;
     std::string blamed;
     host::Status walked = walk_members(archive, std::nullopt, TrackRename(step.source_track, step.destination_track),
@@ -49,7 +49,7 @@ host::Status list_members(const std::vector<Unpacking>& order, std::vector<Plann
                                          members.push_back(std::move(member));
                                          return host::Status();
                                        });
-    if (!walked) return walked.error().code == kMemberUncreatable ? walked.error().within(blamed)
+    if (!walked) return walked.error().has_code(UnpackCode::kMemberUncreatable) ? walked.error().within(blamed)
                                                                   : failed_in(step.archive, walked.error());
     // An archive of a few bytes that claims gigabytes would fill the disk
     // with 0xFF padding, even where a later member replaces them.
