@@ -5,10 +5,16 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
 namespace host {
+
+// The result codes of one of the format's operations, as an enumeration of
+// its own, so that codes of two operations are never taken for each other.
+template <class Code>
+concept ResultCode = std::is_enum_v<Code> && std::is_same_v<std::underlying_type_t<Code>, std::int16_t>;
 
 struct Error {
   std::string what;    // the failed step, as the user should read it
@@ -26,6 +32,14 @@ struct Error {
   // The same failure, told as part of a larger step: "context: what".
   Error within(const std::string& context) const& { return {context + ": " + what, reason, code, missing, not_a_folder}; }
   Error with_code(std::int16_t c) const& { return {what, reason, c, missing, not_a_folder}; }
+  template <ResultCode Code>
+  Error with_code(Code c) const& {
+    return with_code(static_cast<std::int16_t>(c));
+  }
+  template <ResultCode Code>
+  bool has_code(Code c) const {
+    return code == static_cast<std::int16_t>(c);
+  }
 };
 
 template <class T = void>

@@ -29,7 +29,7 @@ host::Status merge_archives(const MergeRequest& request, host::Location destinat
   // its name leads to is then checked for writing, and must be the file
   // that was opened.
   host::Result<host::platform::FileStatus> itself = destination.status(false);
-  if (!itself) return failed_in(shown, itself.error().with_code(kArchiveUnopenable));
+  if (!itself) return failed_in(shown, itself.error().with_code(UnpackCode::kArchiveUnopenable));
   std::optional<host::InputFile> destination_file;
   if (itself->kind != host::platform::Kind::missing) {
     if (host::Result<host::platform::FileStatus> named = destination.status(true);
@@ -37,7 +37,7 @@ host::Status merge_archives(const MergeRequest& request, host::Location destinat
       return failed_in(shown, {"it is a link to a file that does not exist", ""});
     destination_file.emplace();
     if (host::Status opened = destination_file->open(destination); !opened)
-      return failed_in(shown, opened.error().with_code(kArchiveUnopenable));
+      return failed_in(shown, opened.error().with_code(UnpackCode::kArchiveUnopenable));
   }
   host::Result<host::WriteTarget> target = host::target_for_writing(std::move(destination));
   if (!target) return failed_in(shown, target.error());
@@ -46,7 +46,7 @@ host::Status merge_archives(const MergeRequest& request, host::Location destinat
 
   host::InputFile source;
   if (host::Status opened = source.open(request.source_archive); !opened)
-    return failed_in(host::host_path(request.source_archive), opened.error().with_code(kArchiveUnopenable));
+    return failed_in(host::host_path(request.source_archive), opened.error().with_code(UnpackCode::kArchiveUnopenable));
 
   const std::vector<Unpacking> order =
       unpacking_order(request, source, destination_file ? &*destination_file : nullptr);

@@ -101,7 +101,7 @@ class Unpackers {
     OpenArchive& archive = archives[member.unpacking];
     if (!archive.opened) {
       host::Result<host::InputFile> opened = step.archive->duplicate();
-      if (!opened) return failed_in(step.shown, opened.error().with_code(kArchiveUnopenable));
+      if (!opened) return failed_in(step.shown, opened.error().with_code(UnpackCode::kArchiveUnopenable));
       archive.file = std::move(opened.value());
       archive.opened = true;
     }
@@ -109,7 +109,7 @@ class Unpackers {
     if (member.replaced) {
       archive.file.seek(member.entry.offset);
       done = read_member(archive.file, member.entry.size);
-      if (!done) done = done.error().with_code(kArchiveUnreadable);
+      if (!done) done = done.error().with_code(UnpackCode::kArchiveUnreadable);
     } else {
       done = unpack_member(archive.file, folder_, member.output_name, member.entry);
     }

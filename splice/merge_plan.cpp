@@ -50,7 +50,7 @@ host::Status list_members(const std::vector<Unpacking>& order, std::vector<Plann
                                          members.push_back(std::move(member));
                                          return host::Status();
                                        });
-    if (!walked) return walked.error().code == kMemberUncreatable ? walked.error().within(blamed)
+    if (!walked) return walked.error().has_code(UnpackCode::kMemberUncreatable) ? walked.error().within(blamed)
                                                                   : failed_in(step.shown, walked.error());
     // An archive of a few bytes that claims gigabytes would fill the disk
     // with 0xFF padding, even where a later member replaces them.

@@ -134,7 +134,7 @@ TEST_F(Merge, AMemberThatIsReplacedIsStillRead) {
   ASSERT_FALSE(merged);
   EXPECT_EQ(merged.error().message(), destination() + ": injected failure: read at " +
                                           std::to_string(*host.fail_read_at));
-  EXPECT_EQ(merged.error().code, kArchiveUnreadable);
+  EXPECT_TRUE(merged.error().has_code(UnpackCode::kArchiveUnreadable)) << merged.error().code;
   EXPECT_EQ(dir.read("D.DAT"), kDestination);
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"D.DAT", "S.DAT"}));
 }

@@ -14,11 +14,14 @@
 
 namespace splice {
 
-// Result codes of pack_folder, carried as Error::code; a count of members
-// packed is 1 or more, and 0 means no file matched (nothing is written then).
-constexpr std::int16_t kTooManyMembers = -1;      // the directory would not fit its block
-constexpr std::int16_t kArchiveUncreatable = -4;  // also a folder that does not fit the format
-constexpr std::int16_t kArchiveUnwritable = -5;
+// Result codes of pack_folder, carried as Error::code (Error::with_code
+// puts one there); a count of members packed is 1 or more, and 0 means no
+// file matched (nothing is written then).
+enum class PackCode : std::int16_t {
+  kTooManyMembers = -1,      // the directory would not fit its block
+  kArchiveUncreatable = -4,  // also a folder that does not fit the format
+  kArchiveUnwritable = -5,
+};
 
 // Packs the folder's ordinary files matching the DOS wildcard pattern (none
 // or empty: "*.*"), sorted by their upper-cased names, into the archive:

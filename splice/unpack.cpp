@@ -13,7 +13,8 @@ namespace splice {
 
 host::Status check_output_name(const std::string& output_name) {
   if (dos::is_safe_file_name(output_name)) return {};
-  return host::Error{"member name \"" + output_name + "\" cannot be a file", "", kMemberUncreatable};
+  return host::Error{"member name \"" + output_name + "\" cannot be a file", ""}.with_code(
+      UnpackCode::kMemberUncreatable);
 }
 
 host::Status unpack_member(host::InputFile& archive, host::WorkFolder& target, const std::string& output_name,
@@ -21,18 +22,18 @@ host::Status unpack_member(host::InputFile& archive, host::WorkFolder& target, c
   const std::string shown = target.shown(output_name);
   host::OutputFile member;
   if (host::Status created = member.create_in(target, output_name); !created)
-    return created.error().within("cannot create member file " + shown).with_code(kMemberUncreatable);
+    return created.error().within("cannot create member file " + shown).with_code(UnpackCode::kMemberUncreatable);
   archive.seek(entry.offset);
   host::Status copied = copy_member(archive, member, entry.size);
   // An archive that cannot be read is no end of it: its member is not
   // padded, the unpacking fails.
-  if (!copied && !member.has_failed()) return copied.error().with_code(kArchiveUnreadable);
+  if (!copied && !member.has_failed()) return copied.error().with_code(UnpackCode::kArchiveUnreadable);
   // A member whose last bytes are lost when it is closed is as incomplete
   // as one whose write failed.
   host::Status closed = member.close();
   if (!copied || !closed) {
     const host::Error& why = !copied ? copied.error() : closed.error();
-    return why.within("cannot write member file " + shown).with_code(kMemberUnwritable);
+    return why.within("cannot write member file " + shown).with_code(UnpackCode::kMemberUnwritable);
   }
   return {};
 }
@@ -47,7 +48,7 @@ host::Status walk_members(host::InputFile& archive, std::optional<std::string_vi
     return visit(entry, rename.output_name(name));
   });
   // A failure of the archive itself is -3; the steps set their own codes.
-  if (!walked && walked.error().code == 0) return walked.error().with_code(kArchiveUnreadable);
+  if (!walked && walked.error().code == 0) return walked.error().with_code(UnpackCode::kArchiveUnreadable);
   return walked;
 }
 
@@ -56,7 +57,8 @@ host::Result<std::int16_t> unpack_archive(std::string_view archive_path, host::W
                                           std::optional<std::string_view> source_track,
                                           std::optional<std::string_view> destination_track) {
   host::InputFile archive;
-  if (host::Status opened = archive.open(archive_path); !opened) return opened.error().with_code(kArchiveUnopenable);
+  if (host::Status opened = archive.open(archive_path); !opened)
+    return opened.error().with_code(UnpackCode::kArchiveUnopenable);
   std::int16_t written = 0;
   host::Status walked = walk_members(archive, filter, TrackRename(source_track, destination_track),
                                      [&](const archive::ArchiveEntry& entry, const std::string& output_name) {

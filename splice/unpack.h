@@ -17,12 +17,14 @@
 
 namespace splice {
 
-// Result codes of unpack_archive, carried as Error::code; a count of
-// members written is 0 or more.
-constexpr std::int16_t kArchiveUnopenable = -2;
-constexpr std::int16_t kArchiveUnreadable = -3;  // short directory, a read that failed
-constexpr std::int16_t kMemberUncreatable = -4;  // also a name that cannot be a file
-constexpr std::int16_t kMemberUnwritable = -5;
+// Result codes of unpack_archive, carried as Error::code (Error::with_code
+// puts one there); a count of members written is 0 or more.
+enum class UnpackCode : std::int16_t {
+  kArchiveUnopenable = -2,
+  kArchiveUnreadable = -3,  // not a track archive, a read that failed
+  kMemberUncreatable = -4,  // also a name that cannot be a file
+  kMemberUnwritable = -5,
+};
 
 // Writes every member that passes the filter (compared without regard to
 // case; none or empty lets all through) into the folder, under its

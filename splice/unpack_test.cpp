@@ -19,8 +19,11 @@ namespace {
 
 std::string path_in(const ScratchDir& dir, const std::string& relative) { return (dir / relative).string(); }
 
+using enum UnpackCode;
+
 // The count, or the code of the failure.
 std::int16_t code_of(const host::Result<std::int16_t>& result) { return result ? *result : result.error().code; }
+constexpr std::int16_t code_of(UnpackCode code) { return std::int16_t(code); }
 
 std::int16_t unpack(const ScratchDir& dir, std::optional<std::string_view> filter = std::nullopt,
                     std::optional<std::string_view> source_track = std::nullopt,
@@ -86,21 +89,20 @@ TEST(UnpackArchive, ResultCodes) {
     std::int16_t result;
     std::vector<std::string> written;
   } cases[] = {
-      {"no archive", "", kArchiveUnopenable, {}},
+      {"no archive", "", code_of(kArchiveUnopenable), {}},
       {"entry_count 0", raw_archive(0, {}), 0, {}},
       {"entry_count 32768", raw_archive(32768, {{"A.TRK", 1, 29}}, "a"), 0, {}},
       {"entry_count 65535", raw_archive(65535, {{"A.TRK", 1, 29}}, "a"), 0, {}},
-      {"shorter than entry_count", "\x01", kArchiveUnreadable, {}},
-      {"directory ends early",
-       raw_archive(3, {{"A.TRK", 0, 0}, {"B.TRK", 0, 0}}, "xx"),
-       kArchiveUnreadable,
-       {"a.trk", "b.trk"}},
+      {"shorter than entry_count", "\x01", code_of(kArchiveUnreadable), {}},
+      // Not a track archive: refused before any member is written.
+      {"directory that ends past the end of the file", raw_archive(3, {{"A.TRK", 0, 0}, {"B.TRK", 0, 0}}, "xx"),
+       code_of(kArchiveUnreadable), {}},
       {"name that climbs out",
        raw_archive(2, {{"A.TRK", 0, 0}, {"../EVIL", 0, 0}}),
-       kMemberUncreatable,
+       code_of(kMemberUncreatable),
        {"a.trk"}},
-      {"name with a drive", raw_archive(1, {{"C:EVIL", 0, 0}}), kMemberUncreatable, {}},
-      {"empty name", raw_archive(1, {{"", 0, 0}}), kMemberUncreatable, {}},
+      {"name with a drive", raw_archive(1, {{"C:EVIL", 0, 0}}), code_of(kMemberUncreatable), {}},
+      {"empty name", raw_archive(1, {{"", 0, 0}}), code_of(kMemberUncreatable), {}},
   };
   for (const auto& c : cases) {
     ScratchDir dir;
@@ -138,7 +140,7 @@ TEST(UnpackArchive, BytesLostWhenTheMemberFileIsClosedFailTheUnpacking) {
   testing_support::HookedPlatform host;
   host::Result<std::int16_t> result = unpack_with(host, first_write);
   ASSERT_FALSE(result);
-  EXPECT_EQ(result.error().code, kMemberUnwritable);
+  EXPECT_EQ(result.error().code, code_of(kMemberUnwritable));
   EXPECT_EQ(result.error().what, "cannot write member file " + path_in(dir, "out") + "/full: injected failure");
   EXPECT_FALSE(result.error().reason.empty());
 }
