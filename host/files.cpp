@@ -241,14 +241,16 @@ Status OutputFile::close() {
 Result<WriteTarget> target_for_writing(Location where) {
   bool through_link = false;
   for (int links = 0; links <= kMostLinks; ++links) {
-    Result<platform::FileStatus> found = where.status(false);
+    // What the name was when it was looked up; each link's target as it is
+    // reached.
+    Result<platform::FileStatus> found = through_link ? where.status(false) : where.seen;
     if (!found) return found.error();
     switch (found->kind) {
       case platform::Kind::missing:
         if (through_link) return Error{"cannot replace", "it is a link to a file that does not exist"};
         [[fallthrough]];
       case platform::Kind::regular:
-        return WriteTarget{std::move(where.folder), std::move(where.name), std::move(where.shown), *found};
+        return WriteTarget{std::move(where.folder), std::move(where.name), std::move(where.shown), found.value()};
       case platform::Kind::link:
         break;
       default:

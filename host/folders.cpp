@@ -113,21 +113,31 @@ Result<WorkFolder> WorkFolder::duplicate() const {
 
 std::string WorkFolder::shown(std::string_view name) const { return join_path(folder_.path, name); }
 
-Result<std::optional<std::string>> WorkFolder::find(std::string_view name) const {
-  const std::string exact(name);
-  if (exact == "." || exact == "..") return std::optional<std::string>(exact);
+Result<WorkFolder::Entry> WorkFolder::look_up(std::string_view name) const {
+  Entry entry{std::string(name), {}};
   // Where the file system tells case apart, the exact name wins when it
   // is there; where it does not, only the listing tells the name's own
   // spelling.
-  if (!platform::host_path_rules().folds_case) {
-    Result<platform::FileStatus> status = host_platform().status_in(folder_, exact, false);
+  const bool own_spelling = !platform::host_path_rules().folds_case || entry.name == "." || entry.name == "..";
+  if (own_spelling) {
+    Result<platform::FileStatus> status = host_platform().status_in(folder_, entry.name, false);
     if (!status) return status.error();
-    if (status->kind != platform::Kind::missing) return std::optional<std::string>(exact);
+    entry.status = *status;
+    if (entry.status.kind != platform::Kind::missing || entry.name == "." || entry.name == "..") return entry;
   }
   Result<std::string> match = index_->match(folder_, name);
   if (!match) return match.error();
-  if (match->empty()) return std::optional<std::string>();
-  return std::optional<std::string>(std::move(match.value()));
+  if (match->empty()) return entry;
+  Result<platform::FileStatus> status = host_platform().status_in(folder_, *match, false);
+  if (!status) return status.error();
+  return Entry{std::move(match.value()), *status};
+}
+
+Result<std::optional<std::string>> WorkFolder::find(std::string_view name) const {
+  Result<Entry> entry = look_up(name);
+  if (!entry) return entry.error();
+  if (entry->status.kind == platform::Kind::missing) return std::optional<std::string>();
+  return std::optional<std::string>(std::move(entry->name));
 }
 
 std::string WorkFolder::spelling(std::string_view name) const {
@@ -173,6 +183,14 @@ bool same_folder(const WorkFolder& a, const WorkFolder& b) {
 
 // --- Location ---
 
+Result<Location> locate_in(const WorkFolder& folder, std::string_view name, std::string shown) {
+  Result<WorkFolder::Entry> entry = folder.look_up(name);
+  if (!entry) return entry.error();
+  Result<WorkFolder> held = folder.duplicate();
+  if (!held) return held.error();
+  return Location{std::move(held.value()), std::move(entry->name), std::move(shown), entry->status};
+}
+
 Result<Location> locate(std::string_view dos_path) {
   const std::string path = host_path(dos_path);
   const RootedPath split = split_root(path, platform::host_path_rules());
@@ -182,8 +200,9 @@ Result<Location> locate(std::string_view dos_path) {
   const std::size_t folders = names_folder ? split.names.size() : split.names.size() - 1;
   Result<WorkFolder> folder = open_folders(split, folders, split_last(path).folder);
   if (!folder) return folder.error();
-  std::string name = names_folder ? std::string(".") : folder->spelling(split.names.back());
-  return Location{std::move(folder.value()), std::move(name), path};
+  Result<WorkFolder::Entry> entry = folder->look_up(names_folder ? std::string_view(".") : split.names.back());
+  if (!entry) return entry.error();
+  return Location{std::move(folder.value()), std::move(entry->name), path, entry->status};
 }
 
 // --- TemporaryFolder ---

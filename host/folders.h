@@ -60,8 +60,15 @@ class WorkFolder {
   std::string shown(std::string_view name) const;
   const platform::Folder& folder() const { return folder_; }
 
-  // The name under which an entry of that name exists, matched without
-  // regard to case; nothing when there is none.
+  // An entry as a look-up finds it: the name it has (the name given, when
+  // nothing has it) and what the entry itself is, a link not followed.
+  struct Entry {
+    std::string name;
+    platform::FileStatus status;  // Kind::missing when nothing has the name
+  };
+  // The entry whose name matches without regard to case.
+  Result<Entry> look_up(std::string_view name) const;
+  // Its name, when there is one.
   Result<std::optional<std::string>> find(std::string_view name) const;
   // The same, or the name itself when there is none (or the folder cannot
   // be looked through).
@@ -101,16 +108,21 @@ class WorkFolder {
 // Whether the two hold the same folder.
 bool same_folder(const WorkFolder& a, const WorkFolder& b);
 
-// A name resolved once: the folder that holds it, held open, and its
-// spelling there (the spelling as given when nothing has that name).
+// A name resolved once: the folder that holds it, held open, its spelling
+// there (the spelling as given when nothing has that name), and what the
+// entry was when it was looked up.
 struct Location {
   WorkFolder folder;
   std::string name;
   std::string shown;  // the path as the user gave it, in the host's form
+  platform::FileStatus seen;  // a link not followed
 
   // What the name is now.
   Result<platform::FileStatus> status(bool follow_link) const { return folder.status(name, follow_link); }
 };
+
+// The location of a name of the folder, held by a handle of its own.
+Result<Location> locate_in(const WorkFolder& folder, std::string_view name, std::string shown);
 
 // The location of a DOS-form path: every folder on the way opened in turn,
 // each looked up once. A folder on the way that is not there is an Error

@@ -24,12 +24,6 @@ struct BlankingNames {
   std::string backup;
 };
 
-host::Result<host::Location> in_track(const host::WorkFolder& track, std::string name, std::string shown) {
-  host::Result<host::WorkFolder> folder = track.duplicate();
-  if (!folder) return folder.error();
-  return host::Location{std::move(folder.value()), std::move(name), std::move(shown)};
-}
-
 // Copies the records file, as it was opened, to a new backup that takes
 // the backup's name once complete, with the records file's permissions
 // (never an old backup's; never read-only, so a later run can replace it).
@@ -59,20 +53,25 @@ host::Status rewrite_without_raceo(host::InputFile& records, host::WriteTarget t
 }
 
 host::Status blank_in(const host::WorkFolder& track, const BlankingNames& shown) {
-  host::Result<std::optional<std::string>> records_name = track.find("records.txt");
-  if (!records_name) return records_name.error();
-  // A folder without records: nothing to blank.
-  if (!*records_name) return {};
-  host::Result<host::Location> records = in_track(track, **records_name, shown.records);
+  host::Result<host::Location> records = host::locate_in(track, "records.txt", shown.records);
   if (!records) return records.error();
-  host::Result<host::platform::FileStatus> named = records->status(true);
-  if (!named) return named.error();
-  if (named->kind == Kind::missing) return {};  // a link to nothing
-  if (named->kind != Kind::regular) return host::Error{"not a regular file: nothing to blank", ""};
+  // A folder without records, or records that are a link to nothing:
+  // nothing to blank.
+  if (records->seen.kind == Kind::missing) return {};
+  host::InputFile source;
+  if (host::Status opened = source.open(*records); !opened) {
+    if (opened.error().missing) return {};
+    if (host::Result<host::platform::FileStatus> named = records->status(true); named && named->kind != Kind::regular)
+      return host::Error{"not a regular file: nothing to blank", ""};
+    return opened.error().within("cannot read " + shown.records);
+  }
 
   host::Result<host::WriteTarget> records_target = host::target_for_writing(std::move(records.value()));
   if (!records_target) return records_target.error();
-  host::Result<host::Location> backup = in_track(track, track.spelling("records.000"), shown.backup);
+  // What was opened is what the name leads to.
+  if (source.status().identity != records_target->found.identity)
+    return host::Error{"it was replaced as it was opened: nothing changed", ""};
+  host::Result<host::Location> backup = host::locate_in(track, "records.000", shown.backup);
   if (!backup) return backup.error();
   host::Result<host::WriteTarget> backup_target = host::target_for_writing(std::move(backup.value()));
   if (!backup_target) return backup_target.error().within("cannot back up as " + shown.backup);
@@ -80,11 +79,6 @@ host::Status blank_in(const host::WorkFolder& track, const BlankingNames& shown)
     // Its backup would be the file itself: no copy of the original would be left.
     return host::Error{"its backup " + shown.backup + " is the same file: nothing changed", ""};
 
-  host::InputFile source;
-  if (host::Status opened = source.open_in(records_target->folder, records_target->name); !opened)
-    return opened.error().within("cannot read " + shown.records);
-  if (source.status().identity != records_target->found.identity)
-    return host::Error{"it was replaced as it was opened: nothing changed", ""};
   if (host::Status backed_up = back_up(source, std::move(backup_target.value())); !backed_up)
     return backed_up.error().within("cannot back up as " + shown.backup);
   return rewrite_without_raceo(source, std::move(records_target.value()), shown.records);

@@ -28,13 +28,12 @@ host::Status merge_archives(const MergeRequest& request, host::Location destinat
   // The destination as it is now, opened to be read when it is there; what
   // its name leads to is then checked for writing, and must be the file
   // that was opened.
-  host::Result<host::platform::FileStatus> itself = destination.status(false);
-  if (!itself) return failed_in(shown, itself.error().with_code(UnpackCode::kArchiveUnopenable));
   std::optional<host::InputFile> destination_file;
-  if (itself->kind != host::platform::Kind::missing) {
-    if (host::Result<host::platform::FileStatus> named = destination.status(true);
-        itself->kind == host::platform::Kind::link && named && named->kind == host::platform::Kind::missing)
-      return failed_in(shown, {"it is a link to a file that does not exist", ""});
+  if (destination.seen.kind != host::platform::Kind::missing) {
+    if (destination.seen.kind == host::platform::Kind::link)
+      if (host::Result<host::platform::FileStatus> named = destination.status(true);
+          named && named->kind == host::platform::Kind::missing)
+        return failed_in(shown, {"it is a link to a file that does not exist", ""});
     destination_file.emplace();
     if (host::Status opened = destination_file->open(destination); !opened)
       return failed_in(shown, opened.error().with_code(UnpackCode::kArchiveUnopenable));
