@@ -168,9 +168,10 @@ void FileSink::wrote(std::uint64_t n) {
 
 Result<std::uint64_t> FileSink::copy_from(InputFile& from, std::uint64_t n) {
   // What the input has buffered goes first, then the operating system
-  // copies the rest in steps (an interruption is seen between them), and
-  // the buffered path takes over wherever it cannot.
-  constexpr std::uint64_t kKernelStep = 8 << 20;
+  // copies the rest in steps, and the buffered path takes over wherever it
+  // cannot. An interruption is seen between steps: small ones, so a run
+  // ends at once whatever it copies, at no cost a large merge can measure.
+  constexpr std::uint64_t kKernelStep = 64 << 10;
   std::uint64_t copied = 0;
   auto write_buffered = [&]() -> Status {
     std::string_view bytes = from.take_buffered(n - copied);
