@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "archive_bytes.h"
 #include "scratch.h"
@@ -56,9 +58,13 @@ class Findings {
   void ran(const RunResult& r) { ++statuses_[r.status]; }
   void expect(bool holds, const std::string& kind, const std::string& detail) {
     if (holds) return;
+    broke_ = true;
     Kind& k = kinds_[kind];
     if (k.runs++ == 0) k.first = detail;
   }
+  // Whether the last run broke something, which the case then sets up
+  // again, so that each run counts for itself.
+  bool broke() { return std::exchange(broke_, false); }
   void report() const {
     std::string ends;
     for (const auto& [status, n] : statuses_)
@@ -75,6 +81,7 @@ class Findings {
   };
   std::map<std::string, Kind> kinds_;
   std::map<int, int> statuses_;
+  bool broke_ = false;
 };
 
 // A run that did its work, or refused with a message.
@@ -119,6 +126,18 @@ class Races : public ::testing::Test {
         found.append(" ").append(fs::relative(it->path(), scratch_.path()).string());
     }
     return found;
+  }
+
+  // Writes the file afresh: a new file of the owner's with these bytes.
+  void rewrite(const std::string& relative, const std::string& bytes, uid_t owner, mode_t mode) const {
+    fs::remove_all(at(relative));
+    make_file(at(relative), bytes, owner, mode);
+  }
+
+  // Removes every entry of the folder but these.
+  void clear(const std::string& folder, const std::vector<std::string>& keep = {}) const {
+    for (const std::string& name : scratch_.names(folder))
+      if (std::find(keep.begin(), keep.end(), name) == keep.end()) fs::remove_all(at(folder + "/" + name));
   }
 
   // The entries of the folder that are not the flipper's.
@@ -180,6 +199,11 @@ TEST_F(Races, SourceArchiveNameFlipsToAPrivateFile) {
     findings.expect(merged_or_refused(r), "a run neither merged nor refused", std::to_string(r.status) + " " + r.err);
     findings.expect(exposed("VICTIM SECRET").empty(), "the secret where the attacker can read it",
                     exposed("VICTIM SECRET"));
+    if (findings.broke()) {
+      rewrite("mine/dst.dat", kOldDestination, kVictim, 0644);
+      clear("mine", {"dst.dat", "secret.txt"});
+      clear("shared", {"attack.dat", "src.dat", "src.dat.flip"});
+    }
   }
   findings.report();
 }
@@ -215,6 +239,14 @@ TEST_F(Races, DestinationFolderFlipsToTheAttackers) {
     findings.expect(merged_or_refused(r), "a run neither merged nor refused", std::to_string(r.status) + " " + r.err);
     findings.expect(exposed("VICTIM PRIVATE").empty(), "the private member where the attacker can read it",
                     exposed("VICTIM PRIVATE"));
+    if (findings.broke()) {
+      rewrite("home/mine/dst.dat", kOldDestination, kVictim, 0600);
+      clear("home/mine", {"dst.dat"});
+      rewrite("shared/bait.dat", bait, kAttacker, 0666);
+      clear("shared/trap");
+      make_link("../bait.dat", at("shared/trap/dst.dat"), kAttacker);
+      clear("shared", {"bait.dat", "trap", "x", "x.flip"});
+    }
   }
   findings.report();
 }
@@ -230,7 +262,8 @@ TEST_F(Races, BlankedTrackFolderFlipsToTheAttackers) {
   make_folder(at("home"), kVictim, 0700);
   make_file(at("home/t1/records.txt"), records, kVictim, 0600);
   make_folder(at("theirs"), kAttacker, 0777);
-  make_file(at("theirs/records.txt"), "FASTT 30125\r\nRACEO 30900\r\n", kAttacker, 0666);
+  const std::string theirs = "FASTT 30125\r\nRACEO 30900\r\n";
+  make_file(at("theirs/records.txt"), theirs, kAttacker, 0666);
   flip(at("game/tracks/t1"), {at("home/t1"), at("theirs")});
   Findings findings;
   for (int round = 0; round < rounds(); ++round) {
@@ -243,6 +276,12 @@ TEST_F(Races, BlankedTrackFolderFlipsToTheAttackers) {
     findings.expect(r.status == 1, "blanko ending otherwise than with status 1", std::to_string(r.status));
     findings.expect(exposed("VICTIM PRIVATE").empty(), "the victim's records where the attacker can read them",
                     exposed("VICTIM PRIVATE"));
+    if (findings.broke()) {
+      rewrite("home/t1/records.txt", records, kVictim, 0600);
+      clear("home/t1", {"records.txt"});
+      clear("theirs");
+      make_file(at("theirs/records.txt"), theirs, kAttacker, 0666);
+    }
   }
   findings.report();
 }
@@ -268,15 +307,21 @@ TEST_F(Races, TemporaryFolderNamesFlipUnderASharedTmp) {
     findings.expect(now == kOldDestination || now == kMergedDestination, "a destination neither old nor merged",
                     std::to_string(now.size()) + " bytes");
     findings.expect(names_in("theirs").empty(), "an entry in the attacker's folder", joined(names_in("theirs")));
-    std::string left;
+    std::vector<std::string> left;
     for (const std::string& name : names_in("tmp")) {
       struct stat st;
-      if (lstat(at("tmp/" + name).c_str(), &st) == 0 && st.st_uid == kVictim) left.append(" ").append(name);
+      if (lstat(at("tmp/" + name).c_str(), &st) == 0 && st.st_uid == kVictim) left.push_back(name);
     }
-    findings.expect(left.empty(), "a folder of the victim's left in TMP", left);
+    findings.expect(left.empty(), "a folder of the victim's left in TMP", joined(left));
     findings.expect(merged_or_refused(r), "a run neither merged nor refused", std::to_string(r.status) + " " + r.err);
     findings.expect(exposed("VICTIM PRIVATE").empty(), "the private member where the attacker can read it",
                     exposed("VICTIM PRIVATE"));
+    if (findings.broke()) {
+      rewrite("home/dst.dat", kOldDestination, kVictim, 0600);
+      clear("home", {"dst.dat", "src.dat"});
+      clear("theirs");
+      for (const std::string& name : left) fs::remove_all(at("tmp/" + name));
+    }
   }
   findings.report();
 }
