@@ -38,22 +38,7 @@ void merge_folder(const ScratchDir& dir, uid_t owner) {
 // running user's own, or of root's, is followed: the file it names is
 // replaced and the link stays.
 TEST(ArcspliceHostile, DestinationLinkOwnedByAnotherUserIsNotFollowed) {
-  struct Case {
-    const char* what;
-    uid_t link_owner;
-    uid_t runner;
-    bool refused;
-  };
-  std::vector<Case> cases;
-  if (running_as_root()) {
-    cases = {{"another user's link, the victim running", kAttacker, kVictim, true},
-             {"another user's link, root running", kAttacker, 0, true},
-             {"the victim's own link", kVictim, kVictim, false},
-             {"root's link, the victim running", 0, kVictim, false}};
-  } else {
-    cases = {{"the user's own link", geteuid(), geteuid(), false}};
-  }
-  for (const Case& c : cases) {
+  for (const LinkCase& c : link_cases()) {
     ScratchDir dir;
     merge_folder(dir, c.runner);
     make_folder(dir / "real", c.runner, 0755);

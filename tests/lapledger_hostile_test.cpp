@@ -74,23 +74,8 @@ std::pair<bool, RunResult> run_for_at_most(std::chrono::milliseconds limit, uid_
 // followed as before: the file it names is blanked and backed up beside
 // the link.
 TEST(LapledgerHostile, RecordsLinkOwnedByAnotherUserIsNotFollowed) {
-  struct Case {
-    const char* what;
-    uid_t link_owner;
-    uid_t runner;
-    bool refused;
-  };
-  std::vector<Case> cases;
-  if (running_as_root()) {
-    cases = {{"another user's link, the victim running", kAttacker, kVictim, true},
-             {"another user's link, root running", kAttacker, 0, true},
-             {"the victim's own link", kVictim, kVictim, false},
-             {"root's link, the victim running", 0, kVictim, false}};
-  } else {
-    cases = {{"the user's own link", geteuid(), geteuid(), false}};
-  }
   const std::string planted_backup = "the other user's backup\r\n";
-  for (const Case& c : cases) {
+  for (const LinkCase& c : link_cases()) {
     ScratchDir game;
     fs::permissions(game.path(), fs::perms(0755));
     game.write("private/records.txt", kPrivateRecords);

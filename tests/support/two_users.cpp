@@ -71,6 +71,14 @@ bool readable_by(uid_t user, const fs::path& file) {
   return lstat(at.c_str(), &st) == 0 && allows(st, 4);
 }
 
+std::vector<LinkCase> link_cases() {
+  if (!running_as_root()) return {{"the user's own link", geteuid(), geteuid(), false}};
+  return {{"another user's link, the victim running", kAttacker, kVictim, true},
+          {"another user's link, root running", kAttacker, 0, true},
+          {"the victim's own link", kVictim, kVictim, false},
+          {"root's link, the victim running", 0, kVictim, false}};
+}
+
 bool ended_within(RunningProgram& run, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (!run.ended()) {

@@ -40,6 +40,17 @@ void make_link(const std::string& target, const std::filesystem::path& path, uid
 // the user read it.
 bool readable_by(uid_t user, const std::filesystem::path& file);
 
+// Who owns a link the program meets, who runs the program, and whether the
+// link is one not to follow for writing: another user's is not; the running
+// user's own, or root's, is. Without root, only the user's own link.
+struct LinkCase {
+  const char* what;
+  uid_t link_owner;
+  uid_t runner;
+  bool refused;
+};
+std::vector<LinkCase> link_cases();
+
 // Waits for the program to end, up to the limit: false if it still runs.
 bool ended_within(RunningProgram& run, std::chrono::milliseconds limit);
 
