@@ -58,6 +58,7 @@ RunningProgram::RunningProgram(const std::string& program, const std::vector<std
     dup2(null_in, 0);
     dup2(fileno(out_file_.get()), 1);
     dup2(fileno(err_file_.get()), 2);
+    closefrom(3);  // the program starts with standard input, output and error only
     if (chdir(cwd.c_str()) != 0) _exit(126);
     for (const std::string& setting : env) {
       std::size_t eq = setting.find('=');
