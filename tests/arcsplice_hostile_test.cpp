@@ -65,6 +65,9 @@ TEST(ArcspliceHostile, DestinationLinkOwnedByAnotherUserIsNotFollowed) {
 // own), it leaves no temporary folder behind, and the destination is as it
 // was or completely merged.
 TEST(ArcspliceHostile, FewFileDescriptorsLeaveNoTemporaryFolder) {
+#ifdef PROGRAMS_SANITIZED
+  GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own";
+#endif
   for (int limit = 3; limit <= 8; ++limit) {
     ScratchDir dir;
     merge_folder(dir, geteuid());
