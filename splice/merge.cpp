@@ -2,7 +2,7 @@
 
 #include "host/files.h"
 #include "host/path.h"
-#include "splice/merge_pipeline.h"
+#include "splice/merge_copy.h"
 #include "splice/merge_plan.h"
 #include "splice/temp_folder.h"
 #include "splice/unpack.h"
@@ -20,10 +20,10 @@ host::Status merge(const MergeRequest& request, const std::function<void(const h
   host::Result<host::TemporaryFolder> temp_folder = make_temp_folder(*destination);
   if (!temp_folder) return temp_folder.error();
   made(*temp_folder);
-  return merge_archives(request, std::move(destination.value()), *temp_folder);
+  return merge_archives(request, std::move(destination.value()));
 }
 
-host::Status merge_archives(const MergeRequest& request, host::Location destination, host::WorkFolder& temp_folder) {
+host::Status merge_archives(const MergeRequest& request, host::Location destination) {
   const std::string shown = destination.shown;
   // The destination as it is now, opened to be read when it is there; what
   // its name leads to is then checked for writing, and must be the file
@@ -53,7 +53,7 @@ host::Status merge_archives(const MergeRequest& request, host::Location destinat
   // anything is written.
   host::Result<MergePlan> plan = plan_merge(order, shown);
   if (!plan) return plan.error();
-  return unpack_and_pack(order, *plan, std::move(target.value()), temp_folder);
+  return write_merged(order, *plan, std::move(target.value()));
 }
 
 }  // namespace splice

@@ -126,17 +126,35 @@ TEST_F(Merge, AFailureAtAnyCallLeavesTheDestinationOldOrNew) {
 
 // The destination's WALL.TXT, which the source's replaces, is never
 // written, but it is still read: a read that fails abandons the merge as
-// it would abandon the unpacking that wrote it.
+// it would abandon the unpacking that wrote it. (It lies far enough into
+// the archive that reading the directory does not take it along.)
 TEST_F(Merge, AMemberThatIsReplacedIsStillRead) {
+  const std::string destination_bytes =
+      packed_archive({{"BRISTOL.TRK", std::string(150000, 'b')}, {"WALL.TXT", "bristol wall"}});
+  dir.write("D.DAT", destination_bytes);
   HookedPlatform host;
-  host.fail_read_at = kDestination.find("bristol wall");
+  host.fail_read_at = destination_bytes.find("bristol wall");
   host::Status merged = merge();
   ASSERT_FALSE(merged);
   EXPECT_EQ(merged.error().message(), destination() + ": injected failure: read at " +
                                           std::to_string(*host.fail_read_at));
   EXPECT_TRUE(merged.error().has_code(UnpackCode::kArchiveUnreadable)) << merged.error().code;
-  EXPECT_EQ(dir.read("D.DAT"), kDestination);
+  EXPECT_EQ(dir.read("D.DAT"), destination_bytes);
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"D.DAT", "S.DAT"}));
+}
+
+// The new destination file is made, and with it the check that the
+// destination may be written, before a member's bytes are taken from an
+// archive: a merge that cannot write copies nothing first.
+TEST_F(Merge, TheNewFileIsMadeBeforeAnyMemberIsCopied) {
+  std::vector<std::string> calls;
+  HookedPlatform host;
+  host.after = [&](int, std::string_view call) { calls.emplace_back(call); };
+  ASSERT_TRUE(merge());
+  const auto made = std::find(calls.begin(), calls.end(), "create_unique_in");
+  const auto copied = std::find(calls.begin(), calls.end(), "copy_in_kernel");
+  ASSERT_NE(copied, calls.end());
+  EXPECT_LT(made, copied);
 }
 
 // Where a host copies nothing inside the operating system, the block copy

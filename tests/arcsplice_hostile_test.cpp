@@ -117,3 +117,32 @@ TEST(ArcspliceHostile, TemporaryFolderThatCannotBeOpenedIsRemoved) {
   EXPECT_TRUE(left.empty()) << left.size() << " entries left in TMP, the first " << left.front();
   EXPECT_EQ(dir.read("BRISTOL.DAT"), kBristol);
 }
+
+// A destination the user may not replace (a read-only file, a folder the
+// user may not write) is refused before anything is copied, and left as
+// it was. Root may write anything: as root the merge runs as the victim.
+TEST(ArcspliceHostile, DestinationThatMayNotBeWrittenIsRefusedAtOnce) {
+  const struct {
+    const char* what;
+    mode_t file_mode;
+    mode_t folder_mode;
+  } cases[] = {
+      {"read-only file", 0444, 0755},
+      {"folder the user may not write", 0644, 0555},
+  };
+  const uid_t user = running_as_root() ? kVictim : geteuid();
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    merge_folder(dir, user);
+    make_folder(dir / "game", user, 0755);
+    make_file(dir / "game/BRISTOL.DAT", kBristol, user, c.file_mode);
+    fs::permissions(dir / "game", fs::perms(c.folder_mode));
+    const RunResult r = run_as(user, arcsplice_program(), {"atlanta.dat", "game/BRISTOL.DAT"}, dir.path(), {"TMP"});
+    fs::permissions(dir / "game", fs::perms(0755));
+    EXPECT_EQ(r.status, 1) << c.what;
+    // The folder refuses the temporary folder already, the file its replacement.
+    EXPECT_TRUE(r.err.starts_with("arcsplice: game/")) << c.what << ": " << r.err;
+    EXPECT_EQ(dir.read("game/BRISTOL.DAT"), kBristol) << c.what;
+    EXPECT_EQ(dir.names("game"), std::vector<std::string>{"BRISTOL.DAT"}) << c.what;
+  }
+}

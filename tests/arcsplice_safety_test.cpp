@@ -189,3 +189,22 @@ TEST(ArcspliceSafety, CtrlCDuringAMergeLeavesNothingBehind) {
   }
   EXPECT_GT(landed, 0) << "no Ctrl-C reached a merge while it ran";
 }
+
+namespace {
+
+// A destination inside a folder named like the temporary folder: that
+// folder is the destination's own, so its name is taken, and the merge
+// works in dir3 without touching it.
+TEST(ArcspliceSafety, TemporaryFolderIsNeverTheDestinationsFolder) {
+  ScratchDir dir;
+  dir.write("atlanta.dat", kAtlanta);
+  dir.write("T/dir2/x.dat", kBristol);
+  RunResult r = arcsplice(dir, {"atlanta.dat", "T\\dir2\\x.dat"}, {"TMP=" + (dir / "T").string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, testing_support::shown((dir / "T/dir3").string()));
+  EXPECT_EQ(dir.read("T/dir2/x.dat"), packed_archive({kAtlantaTrack, kBristolTrack, kAtlantaWall}));
+  EXPECT_EQ(dir.names("T"), (std::vector<std::string>{"dir2"}));
+  EXPECT_EQ(dir.names("T/dir2"), (std::vector<std::string>{"x.dat"}));
+}
+
+}  // namespace

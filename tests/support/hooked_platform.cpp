@@ -95,7 +95,8 @@ host::Result<Handle> HookedPlatform::duplicate(NativeHandle file) {
 host::Result<std::size_t> HookedPlatform::read_at(NativeHandle file, void* buffer, std::size_t n, std::uint64_t position) {
   Call call = enter();
   if (call.injected) return *call.injected;
-  if (fail_read_at == position) return host::Error{"injected failure", "read at " + std::to_string(position)};
+  if (fail_read_at && *fail_read_at >= position && *fail_read_at - position < n)
+    return host::Error{"injected failure", "read at " + std::to_string(*fail_read_at)};
   return leave(call, "read_at", real_.read_at(file, buffer, n, position));
 }
 

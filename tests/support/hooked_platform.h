@@ -28,7 +28,8 @@ class HookedPlatform final : public host::platform::Platform {
   // The call with this number fails instead of reaching the host, where
   // it can fail.
   std::optional<int> fail_call;
-  // A read of any file at this position fails, whatever its number.
+  // A read of any file that covers this position fails, whatever its
+  // number.
   std::optional<std::uint64_t> fail_read_at;
   // Off: copies inside the operating system copy nothing, so the block
   // copy does all the work, as on hosts without such copies.
