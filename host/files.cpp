@@ -168,9 +168,10 @@ void FileSink::wrote(std::uint64_t n) {
 
 Result<std::uint64_t> FileSink::copy_from(InputFile& from, std::uint64_t n) {
   // What the input has buffered goes first, then the operating system
-  // copies the rest in steps, and the buffered path takes over wherever it
-  // cannot. An interruption is seen between steps: small ones, so a run
-  // ends at once whatever it copies, at no cost a large merge can measure.
+  // copies the rest of a long stretch in steps, and the buffered path
+  // takes over wherever it cannot. An interruption is seen between steps:
+  // small ones, so a run ends at once whatever it copies, at no cost a
+  // large merge can measure.
   constexpr std::uint64_t kKernelStep = 64 << 10;
   std::uint64_t copied = 0;
   auto write_buffered = [&]() -> Status {
@@ -179,7 +180,9 @@ Result<std::uint64_t> FileSink::copy_from(InputFile& from, std::uint64_t n) {
     return bytes.empty() ? Status{} : write(bytes.data(), bytes.size());
   };
   if (Status done = write_buffered(); !done) return done.error();
-  if (copied < n) {
+  // A short stretch costs the operating system more to copy by itself
+  // than to read into the buffer along with its neighbours.
+  if (n - copied >= kBufferSize) {
     if (Status flushed = flush(); !flushed) return flushed.error();
     while (copied < n) {
       if (interrupted()) return fail(interruption_error()).error();
