@@ -159,7 +159,7 @@ Status FileSink::write(const void* data, std::size_t n) {
 void FileSink::wrote(std::uint64_t n) {
   // Writing to the disk while more is being written leaves less for the
   // final sync to wait for.
-  constexpr std::uint64_t kWritebackStep = 8 << 20;
+  constexpr std::uint64_t kWritebackStep = 1 << 20;
   not_yet_on_its_way_ += n;
   if (!bound_for_disk_ || not_yet_on_its_way_ < kWritebackStep) return;
   if (flush()) host_platform().start_writeback(file_.get());
