@@ -41,7 +41,7 @@ std::string unique_ending(unsigned attempt) {
 Result<Handle> WindowsPlatform::open_read_in(const Folder& folder, const std::string& name, bool follow_link) {
   // Every kind of sharing: reading keeps no one from writing, renaming or
   // removing the file meanwhile, and what this opening reads stays its own.
-  OwnedHandle handle(CreateFileA(join(folder, name).c_str(), GENERIC_READ,
+  OwnedHandle handle(CreateFileA(path_in(folder, name).c_str(), GENERIC_READ,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL | link_flags(follow_link), nullptr));
   if (!handle.valid()) return last_error("cannot open");
@@ -52,7 +52,7 @@ Result<Handle> WindowsPlatform::create_in(const Folder& folder, const std::strin
   // Opened or made for writing; others may read it meanwhile, but a file
   // someone else holds open for writing is refused, not written at the same
   // time. A folder does not open this way at all.
-  OwnedHandle handle(CreateFileA(join(folder, name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+  OwnedHandle handle(CreateFileA(path_in(folder, name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                  FILE_ATTRIBUTE_NORMAL | link_flags(follow_link), nullptr));
   if (!handle.valid()) return last_error("cannot create");
   Result<Handle> file = only_disk_file(std::move(handle), "cannot create");
@@ -67,7 +67,7 @@ Result<Handle> WindowsPlatform::create_unique_in(const Folder& folder, const std
   // removed, while it is still open.
   for (unsigned attempt = 0;; ++attempt) {
     const std::string candidate = prefix + unique_ending(attempt);
-    OwnedHandle handle(CreateFileA(join(folder, candidate).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+    OwnedHandle handle(CreateFileA(path_in(folder, candidate).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (handle.valid()) {
       name = candidate;
@@ -140,13 +140,42 @@ void WindowsPlatform::close(NativeHandle handle) { CloseHandle(to_handle(handle)
 Status WindowsPlatform::rename_in(const Folder& folder, const std::string& from, const std::string& to) {
   // `to` is the spelling the folder lists (folds_case): renamed onto
   // "records.txt", a "RECORDS.TXT" keeps its case.
-  if (!MoveFileExA(join(folder, from).c_str(), join(folder, to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return last_error("cannot rename");
+  constexpr DWORD kReplace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+  const std::string source = path_in(folder, from);
+  const std::string target = path_in(folder, to);
+  if (MoveFileExA(source.c_str(), target.c_str(), kReplace)) return {};
+  const DWORD code = GetLastError();
+  // Windows replaces no file that is open, not even one opened with delete
+  // sharing, as the program reads the file it replaces (read through the
+  // opening it was checked by). Such a file may be renamed all the same:
+  // it is moved aside within the folder, the new file takes its name, and
+  // the old one is removed (it goes when its last handle is closed). For
+  // the moment between the two renames the name is free; the old file
+  // stays whole under the other name. A read-only file is not replaced,
+  // and a file that cannot be moved aside either keeps the first reason.
+  if (code != ERROR_ACCESS_DENIED) return error_of("cannot rename", code);
+  const DWORD attributes = GetFileAttributesA(target.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+    return error_of("cannot rename", code);
+  std::string aside;
+  for (unsigned attempt = 0;; ++attempt) {
+    aside = path_in(folder, "." + to + "." + unique_ending(attempt));
+    if (MoveFileExA(target.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) break;
+    const DWORD taken = GetLastError();
+    if ((taken != ERROR_FILE_EXISTS && taken != ERROR_ALREADY_EXISTS) || attempt == 100)
+      return error_of("cannot rename", code);
+  }
+  if (!MoveFileExA(source.c_str(), target.c_str(), kReplace)) {
+    Error error = last_error("cannot rename");
+    MoveFileExA(aside.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);  // the old file back in its place
+    return error;
+  }
+  DeleteFileA(aside.c_str());
   return {};
 }
 
 Status WindowsPlatform::remove_in(const Folder& folder, const std::string& name) {
-  if (!DeleteFileA(join(folder, name).c_str())) return last_error("cannot remove");
+  if (!DeleteFileA(path_in(folder, name).c_str())) return last_error("cannot remove");
   return {};
 }
 

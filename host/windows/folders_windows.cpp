@@ -78,8 +78,7 @@ Result<Folder> WindowsPlatform::open_root(const std::string& root) {
 
 Result<Folder> WindowsPlatform::open_folder_in(const Folder& parent, const std::string& name) {
   // A link on the way is followed: the folder held is where it leads.
-  const std::string path = join(parent, name);
-  return held_folder(path, path, 0, "cannot open folder");
+  return held_folder(path_in(parent, name), join(parent.path, name), 0, "cannot open folder");
 }
 
 Result<std::optional<Folder>> WindowsPlatform::make_private_folder_in(const Folder& parent, const std::string& name) {
@@ -87,31 +86,26 @@ Result<std::optional<Folder>> WindowsPlatform::make_private_folder_in(const Fold
   // exists", and only that means "try another name". The new folder takes
   // the access rights of the one it is made in (a user's Temp folder is the
   // user's own).
-  const std::string path = join(parent, name);
+  const std::string path = path_in(parent, name);
   if (!CreateDirectoryA(path.c_str(), nullptr)) {
     const DWORD code = GetLastError();
     if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return std::optional<Folder>();
     return error_of("cannot create folder", code);
   }
-  Result<Folder> folder = hold_new_folder(path);
-  if (!folder) {
-    // What was made and cannot be used goes again; RemoveDirectory takes
-    // only an empty folder (or a link put in its place, not what it leads to).
-    RemoveDirectoryA(path.c_str());
-    return folder.error();
-  }
-  return std::optional<Folder>(std::move(folder.value()));
-}
-
-Result<Folder> WindowsPlatform::hold_new_folder(const std::string& path) {
   // Held at once, the name itself and not what a link put in its place
   // would lead to, and checked to be the empty folder just made.
-  Result<Folder> folder = held_folder(path, path, FILE_FLAG_OPEN_REPARSE_POINT, "cannot open the new folder");
-  if (!folder) return folder;
-  Result<std::vector<ListedEntry>> entries = list(*folder);
-  if (!entries) return entries.error();
-  if (!only_dots(*entries)) return Error{"cannot create folder", "it was replaced as it was made"};
-  return folder;
+  Result<Folder> folder = held_folder(path, join(parent.path, name), FILE_FLAG_OPEN_REPARSE_POINT, "cannot open the new folder");
+  Result<std::vector<ListedEntry>> entries = folder ? list(*folder) : Result<std::vector<ListedEntry>>(folder.error());
+  if (!entries || !only_dots(*entries)) {
+    const Error error = entries ? Error{"cannot create folder", "it was replaced as it was made"} : entries.error();
+    // What was made and cannot be used goes again, once let go of;
+    // RemoveDirectory takes only an empty folder (or a link put in its
+    // place, never what it leads to).
+    folder = error;
+    RemoveDirectoryA(path.c_str());
+    return error;
+  }
+  return std::optional<Folder>(std::move(folder.value()));
 }
 
 Result<std::vector<ListedEntry>> WindowsPlatform::list(const Folder& folder) {
@@ -119,7 +113,7 @@ Result<std::vector<ListedEntry>> WindowsPlatform::list(const Folder& folder) {
   // the 8.3 short names, so that "*.rec" found "x.record".
   std::vector<ListedEntry> entries;
   WIN32_FIND_DATAA found;
-  Search search(FindFirstFileA(join(folder, "*").c_str(), &found));
+  Search search(FindFirstFileA(path_in(folder, "*").c_str(), &found));
   if (!search.valid()) {
     const DWORD code = GetLastError();
     if (code == ERROR_FILE_NOT_FOUND) return entries;  // an empty root: no "." or ".." either
@@ -136,7 +130,7 @@ Status WindowsPlatform::remove_folder_in(const Folder& parent, const std::string
   // Removed through a handle of the folder itself, once it has shown to be
   // the folder expected: a link or another folder that has taken the name
   // is left alone.
-  OwnedHandle handle(CreateFileA(join(parent, name).c_str(), DELETE | FILE_READ_ATTRIBUTES,
+  OwnedHandle handle(CreateFileA(path_in(parent, name).c_str(), DELETE | FILE_READ_ATTRIBUTES,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!handle.valid()) return last_error("cannot remove");

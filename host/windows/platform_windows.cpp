@@ -46,6 +46,27 @@ std::string join(const std::string& folder, const std::string& name) {
   return join_path(folder, name, host_path_rules());
 }
 
+std::string path_in(const Folder& folder, const std::string& name) {
+  const std::string path = join(folder.path, name);
+  if (name.empty() || name == "." || name == ".." || (name.back() != ' ' && name.back() != '.')) return path;
+  // The folder's full path, asked for with a separator at its end, so that
+  // its own last name keeps what ends it too.
+  const std::string base = join(folder.path.empty() ? "." : folder.path, "");
+  std::string full(MAX_PATH + 8, '\0');
+  for (;;) {
+    const DWORD length = GetFullPathNameA(base.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0) return path;
+    if (length < full.size()) {
+      full.resize(length);
+      break;
+    }
+    full.resize(length);  // the size needed, its terminating NUL included
+  }
+  if (full.starts_with("\\\\?\\")) return full + name;
+  if (full.starts_with("\\\\")) return "\\\\?\\UNC\\" + full.substr(2) + name;
+  return "\\\\?\\" + full + name;
+}
+
 bool is_link_tag(DWORD tag) { return tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT; }
 
 bool is_missing(DWORD code) {
@@ -109,7 +130,7 @@ Result<FileStatus> status_of_handle(HANDLE handle, const std::string& what) {
 }
 
 Result<FileStatus> WindowsPlatform::status_in(const Folder& folder, const std::string& name, bool follow_link) {
-  OwnedHandle handle = open_to_query(join(folder, name), follow_link ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+  OwnedHandle handle = open_to_query(path_in(folder, name), follow_link ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
   if (!handle.valid()) {
     const DWORD code = GetLastError();
     if (is_missing(code)) return FileStatus{};
@@ -119,7 +140,7 @@ Result<FileStatus> WindowsPlatform::status_in(const Folder& folder, const std::s
 }
 
 Result<std::string> WindowsPlatform::read_link_in(const Folder& folder, const std::string& name) {
-  const std::string path = join(folder, name);
+  const std::string path = path_in(folder, name);
   {
     OwnedHandle link = open_to_query(path, FILE_FLAG_OPEN_REPARSE_POINT);
     if (!link.valid()) return last_error("cannot read the link");
@@ -138,7 +159,7 @@ Status WindowsPlatform::check_may_write_in(const Folder& folder, const std::stri
   // root), opening would not refuse. Opening for writing, touching nothing,
   // tells the rest the system would refuse: the file's access rights, and a
   // program that holds it open without letting others write.
-  const std::string path = join(folder, name);
+  const std::string path = path_in(folder, name);
   const DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
     return error_of("may not write", ERROR_ACCESS_DENIED);

@@ -72,7 +72,11 @@ Error error_of(std::string what, DWORD code);
 
 // The path of a name in a folder; "" stands for the current folder.
 std::string join(const std::string& folder, const std::string& name);
-inline std::string join(const Folder& folder, const std::string& name) { return join(folder.path, name); }
+// The path that reaches the name of a held folder. Win32 drops the spaces
+// and dots that end a path ("x " would open "x"): a name that ends in
+// either is reached by the extended form (\\?\), which takes every name as
+// it is.
+std::string path_in(const Folder& folder, const std::string& name);
 
 // Whether a reparse point of this tag makes a name lead elsewhere (a
 // symbolic link, a junction); other kinds (cloud placeholders, deduplicated
@@ -122,11 +126,6 @@ class WindowsPlatform final : public Platform {
 
   void start_process() override;
   [[noreturn]] void end_by_interruption(int signal) override;
-
- private:
-  // The folder just made at the path, held and checked: the name itself
-  // (no link), a folder, empty.
-  Result<Folder> hold_new_folder(const std::string& path);
 };
 
 }  // namespace host::platform::windows
