@@ -143,6 +143,12 @@ Status WindowsPlatform::rename_in(const Folder& folder, const std::string& from,
   constexpr DWORD kReplace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
   const std::string source = path_in(folder, from);
   const std::string target = path_in(folder, to);
+  // A read-only file is not replaced, as Windows refuses it: where the
+  // attribute is mapped onto permission bits that the user's rights pass
+  // over (Wine run as root), the system itself would not.
+  const DWORD attributes = GetFileAttributesA(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+    return error_of("cannot rename", ERROR_ACCESS_DENIED);
   if (MoveFileExA(source.c_str(), target.c_str(), kReplace)) return {};
   const DWORD code = GetLastError();
   // Windows replaces no file that is open, not even one opened with delete
@@ -151,11 +157,9 @@ Status WindowsPlatform::rename_in(const Folder& folder, const std::string& from,
   // it is moved aside within the folder, the new file takes its name, and
   // the old one is removed (it goes when its last handle is closed). For
   // the moment between the two renames the name is free; the old file
-  // stays whole under the other name. A read-only file is not replaced,
-  // and a file that cannot be moved aside either keeps the first reason.
-  if (code != ERROR_ACCESS_DENIED) return error_of("cannot rename", code);
-  const DWORD attributes = GetFileAttributesA(target.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+  // stays whole under the other name. A file that cannot be moved aside
+  // keeps the first reason.
+  if (code != ERROR_ACCESS_DENIED || attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
     return error_of("cannot rename", code);
   std::string aside;
   for (unsigned attempt = 0;; ++attempt) {
