@@ -171,3 +171,43 @@ TEST(LapledgerBlanking, BlankallOverAnUpperCaseDosGameFolder) {
   EXPECT_EQ(game.names("TRACKS/BRISTOL"), (std::vector<std::string>{"BRISTOL.TXT"}));
 }
 
+
+// The read-only attribute of Windows: a records file that has it is backed
+// up all the same, and the backup does not carry it, so that the next
+// blanking can replace it. The records file itself, which the user may not
+// write, is left as it is.
+TEST(LapledgerBlanking, ReadOnlyRecordsGiveABackupWithoutTheAttribute) {
+  if (!lapledger_path().ends_with(".exe")) GTEST_SKIP() << "the read-only attribute is Windows' own";
+  // Whether the system's attrib command shows the read-only attribute.
+  auto read_only = [](const ScratchDir& game, const std::string& path) {
+    RunResult listed = testing_support::run("attrib", {testing_support::shown(path)}, game.path());
+    const std::size_t name = listed.out.find(':');  // Z:\... after the attribute letters
+    EXPECT_NE(name, std::string::npos) << listed.out << listed.err;
+    return listed.out.substr(0, name).find('R') != std::string::npos;
+  };
+  ScratchDir game;
+  game.write("tracks/oval/records.txt", kRecords);
+  const std::string records = (game / "tracks/oval/records.txt").string();
+  const std::string backup = (game / "tracks/oval/records.000").string();
+  testing_support::run("attrib", {"+r", testing_support::shown(records)}, game.path());
+  ASSERT_TRUE(read_only(game, records));
+
+  RunResult r = lapledger(game, {"blanko", "oval"});
+  EXPECT_EQ(r.out, kBanner + pair("oval"));
+  EXPECT_TRUE(testing_support::is_diagnostic(r.err, "lapledger: " + testing_support::shown("tracks/oval/records.txt") +
+                                                        ": cannot rewrite: may not write"));
+  EXPECT_EQ(game.read("tracks/oval/records.txt"), kRecords);
+  EXPECT_EQ(game.read("tracks/oval/records.000"), kRecords);
+  EXPECT_TRUE(read_only(game, records));
+  EXPECT_FALSE(read_only(game, backup));
+
+  // Writable again, the records file is blanked, its new backup replacing
+  // the first one.
+  testing_support::run("attrib", {"-r", testing_support::shown(records)}, game.path());
+  r = lapledger(game, {"blanko", "oval"});
+  EXPECT_EQ(r.out, kBanner + pair("oval"));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(game.read("tracks/oval/records.txt"), kBlanked);
+  EXPECT_EQ(game.read("tracks/oval/records.000"), kRecords);
+  EXPECT_EQ(game.names("tracks/oval"), (std::vector<std::string>{"records.000", "records.txt"}));
+}
