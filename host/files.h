@@ -38,6 +38,9 @@ class InputFile final : public ByteSource {
   Result<InputFile> duplicate() const;
   // What the file was when it was opened.
   const platform::FileStatus& status() const { return status_; }
+  // Lets go of the file: Windows renames nothing over a file that is open,
+  // so a file is closed before its replacement takes its name.
+  void close() { file_.reset(); }
   Result<std::size_t> read(void* buffer, std::size_t n) override;
   void seek(std::uint64_t position) override { position_ = position; }
   std::uint64_t position() const { return position_; }

@@ -31,14 +31,22 @@ std::string host_path(std::string_view dos_path) { return host_path(dos_path, pl
 
 SplitName split_last(std::string_view path) {
   const std::size_t separator = path.find_last_of("\\/");
-  if (separator == std::string_view::npos) return {"", std::string(path)};
-  const std::size_t folder_length = separator == 0 ? 1 : separator;
+  if (separator == std::string_view::npos) {
+    // "C:x" is x in drive C's current folder.
+    if (has_drive(path)) return {std::string(path.substr(0, 2)), std::string(path.substr(2))};
+    return {"", std::string(path)};
+  }
+  // A separator that leads the path, or follows a drive, is the root's.
+  const bool of_the_root = separator == 0 || (separator == 2 && has_drive(path));
+  const std::size_t folder_length = of_the_root ? separator + 1 : separator;
   return {std::string(path.substr(0, folder_length)), std::string(path.substr(separator + 1))};
 }
 
 std::string join_path(std::string_view folder, std::string_view name, const platform::PathRules& rules) {
   std::string out(folder);
-  if (!out.empty() && !is_separator(out.back())) out += rules.separator;
+  // "C:" and a name is the name in drive C's current folder.
+  const bool drive_alone = !rules.drive_as_mount && out.size() == 2 && has_drive(out);
+  if (!out.empty() && !is_separator(out.back()) && !drive_alone) out += rules.separator;
   out += name;
   return out;
 }

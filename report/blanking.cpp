@@ -48,6 +48,7 @@ host::Status rewrite_without_raceo(host::InputFile& records, host::WriteTarget t
     // The replacement is abandoned on the way out.
     return copied.error().within(rewritten.has_failed() ? "cannot rewrite" : cannot_read);
   }
+  records.close();
   if (host::Status committed = rewritten.commit(); !committed) return committed.error().within("cannot rewrite");
   return {};
 }

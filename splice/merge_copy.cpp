@@ -61,6 +61,7 @@ host::Status write_merged(const std::vector<Unpacking>& order, const MergePlan& 
   if (unreadable && !host::interrupted())
     if (std::optional<host::Error> first = first_unreadable(order, plan)) return *first;
   if (!written) return failed_in(shown, written.error().with_code(PackCode::kArchiveUnwritable));
+  for (const Unpacking& step : order) step.archive->close();
   if (host::Status committed = commit_archive(out); !committed) return failed_in(shown, committed.error());
   return {};
 }

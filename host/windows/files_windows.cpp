@@ -149,32 +149,9 @@ Status WindowsPlatform::rename_in(const Folder& folder, const std::string& from,
   const DWORD attributes = GetFileAttributesA(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
     return error_of("cannot rename", ERROR_ACCESS_DENIED);
-  if (MoveFileExA(source.c_str(), target.c_str(), kReplace)) return {};
-  const DWORD code = GetLastError();
-  // Windows replaces no file that is open, not even one opened with delete
-  // sharing, as the program reads the file it replaces (read through the
-  // opening it was checked by). Such a file may be renamed all the same:
-  // it is moved aside within the folder, the new file takes its name, and
-  // the old one is removed (it goes when its last handle is closed). For
-  // the moment between the two renames the name is free; the old file
-  // stays whole under the other name. A file that cannot be moved aside
-  // keeps the first reason.
-  if (code != ERROR_ACCESS_DENIED || attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
-    return error_of("cannot rename", code);
-  std::string aside;
-  for (unsigned attempt = 0;; ++attempt) {
-    aside = path_in(folder, "." + to + "." + unique_ending(attempt));
-    if (MoveFileExA(target.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) break;
-    const DWORD taken = GetLastError();
-    if ((taken != ERROR_FILE_EXISTS && taken != ERROR_ALREADY_EXISTS) || attempt == 100)
-      return error_of("cannot rename", code);
-  }
-  if (!MoveFileExA(source.c_str(), target.c_str(), kReplace)) {
-    Error error = last_error("cannot rename");
-    MoveFileExA(aside.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);  // the old file back in its place
-    return error;
-  }
-  DeleteFileA(aside.c_str());
+  // A file another program holds open is not replaced either: Windows
+  // refuses it, and the programs close their own readings first.
+  if (!MoveFileExA(source.c_str(), target.c_str(), kReplace)) return last_error("cannot rename");
   return {};
 }
 

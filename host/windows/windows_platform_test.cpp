@@ -287,16 +287,18 @@ TEST_F(WindowsPlatform, UniqueFileRenamedOverExistingOnes) {
   EXPECT_EQ(read_file(at("target.txt")), "new");
   EXPECT_EQ(names_of(folder_), (std::vector<std::string>{".", "..", "target.txt"}));
 
-  // Over a file this program still reads: the reader keeps the old bytes,
-  // the name has the new ones, and nothing else is left once it is closed.
+  // Not over a file that is still open: the name keeps the old bytes, and
+  // nothing else is left.
   Result<Handle> reader = host().open_read_in(folder_, "target.txt", false);
   ASSERT_TRUE(reader);
-  Status second = replace("newer");
-  ASSERT_TRUE(second) << second.error().message();
+  EXPECT_FALSE(replace("held"));
   EXPECT_EQ(read_all(reader->get(), 16), "new");
   reader->reset();
-  EXPECT_EQ(read_file(at("target.txt")), "newer");
+  EXPECT_EQ(read_file(at("target.txt")), "new");
   EXPECT_EQ(names_of(folder_), (std::vector<std::string>{".", "..", "target.txt"}));
+  Status second = replace("newer");
+  ASSERT_TRUE(second) << second.error().message();
+  EXPECT_EQ(read_file(at("target.txt")), "newer");
 
   // A read-only file is not replaced, open or not.
   ASSERT_TRUE(SetFileAttributesA(at("target.txt").c_str(), FILE_ATTRIBUTE_READONLY));
