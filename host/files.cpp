@@ -278,6 +278,10 @@ Result<WriteTarget> target_for_writing(Location where) {
   return Error{"cannot replace", "it leads through too many links"};
 }
 
+std::uint32_t without_read_only(std::uint32_t permissions) {
+  return host_platform().without_read_only(permissions);
+}
+
 ReplacementFile::~ReplacementFile() { abandon(); }
 
 Status ReplacementFile::begin(std::string_view dos_target) {

@@ -147,6 +147,10 @@ struct WriteTarget {
 // link to one).
 Result<WriteTarget> target_for_writing(Location where);
 
+// The permissions a copy of a file gets that its owner may always replace:
+// the file's own, less Windows' read-only attribute.
+std::uint32_t without_read_only(std::uint32_t permissions);
+
 // A safe replacement of a file: the new content goes to a new file beside
 // the target, created in the target's folder held open, which commit()
 // flushes to disk and renames over the target (whose name and permission

@@ -18,6 +18,10 @@
 
 namespace host {
 
+// What a name is, and what a file is, as the programs ask about them.
+using Kind = platform::Kind;
+using FileStatus = platform::FileStatus;
+
 // An ordinary file as a DOS listing reports it: its name with a-z turned
 // to A-Z, and its length.
 struct FileListing {

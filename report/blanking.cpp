@@ -15,7 +15,7 @@ namespace report {
 
 namespace {
 
-using host::platform::Kind;
+using host::Kind;
 
 // What one blanking works on: the track's records file and its backup,
 // each resolved once in the track folder held open.
@@ -30,7 +30,7 @@ struct BlankingNames {
 host::Status back_up(host::InputFile& records, host::WriteTarget backup) {
   host::ReplacementFile copy;
   if (host::Status begun = copy.begin(std::move(backup)); !begun) return begun;
-  copy.set_permissions(host::platform::current().without_read_only(records.status().permissions));
+  copy.set_permissions(host::without_read_only(records.status().permissions));
   records.seek(0);
   if (host::Result<std::uint64_t> copied = copy.copy_from(records, records.size()); !copied) return copied.error();
   return copy.commit();
@@ -62,7 +62,7 @@ host::Status blank_in(const host::WorkFolder& track, const BlankingNames& shown)
   host::InputFile source;
   if (host::Status opened = source.open(*records); !opened) {
     if (opened.error().missing) return {};
-    if (host::Result<host::platform::FileStatus> named = records->status(true); named && named->kind != Kind::regular)
+    if (host::Result<host::FileStatus> named = records->status(true); named && named->kind != Kind::regular)
       return host::Error{"not a regular file: nothing to blank", ""};
     return opened.error().within("cannot read " + shown.records);
   }

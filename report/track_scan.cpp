@@ -48,7 +48,7 @@ void report_track_folder(ReportContext& context, const host::WorkFolder& tracks,
   if (!report_track(context, files, name))
     // No description file: no track, in silence; unless the folder's
     // entries could not even be looked at.
-    if (host::Result<host::platform::FileStatus> searchable = folder->status(".", true); !searchable)
+    if (host::Result<host::FileStatus> searchable = folder->status(".", true); !searchable)
       tell_unlisted(folder->path(), searchable.error());
 }
 

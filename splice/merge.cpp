@@ -29,10 +29,10 @@ host::Status merge_archives(const MergeRequest& request, host::Location destinat
   // its name leads to is then checked for writing, and must be the file
   // that was opened.
   std::optional<host::InputFile> destination_file;
-  if (destination.seen.kind != host::platform::Kind::missing) {
-    if (destination.seen.kind == host::platform::Kind::link)
-      if (host::Result<host::platform::FileStatus> named = destination.status(true);
-          named && named->kind == host::platform::Kind::missing)
+  if (destination.seen.kind != host::Kind::missing) {
+    if (destination.seen.kind == host::Kind::link)
+      if (host::Result<host::FileStatus> named = destination.status(true);
+          named && named->kind == host::Kind::missing)
         return failed_in(shown, {"it is a link to a file that does not exist", ""});
     destination_file.emplace();
     if (host::Status opened = destination_file->open(destination); !opened)
