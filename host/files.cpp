@@ -282,12 +282,16 @@ std::uint32_t without_read_only(std::uint32_t permissions) {
   return host_platform().without_read_only(permissions);
 }
 
+Result<WriteTarget> target_for_writing(std::string_view dos_path) {
+  Result<Location> where = locate(dos_path);
+  if (!where) return where.error();
+  return target_for_writing(std::move(where.value()));
+}
+
 ReplacementFile::~ReplacementFile() { abandon(); }
 
 Status ReplacementFile::begin(std::string_view dos_target) {
-  Result<Location> where = locate(dos_target);
-  if (!where) return where.error().within("cannot replace");
-  Result<WriteTarget> target = target_for_writing(std::move(where.value()));
+  Result<WriteTarget> target = target_for_writing(dos_target);
   if (!target) return target.error();
   return begin(std::move(target.value()));
 }

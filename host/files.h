@@ -146,6 +146,8 @@ struct WriteTarget {
 // anything but a regular file (a folder, a FIFO, a device, a socket, or a
 // link to one).
 Result<WriteTarget> target_for_writing(Location where);
+// The same for a DOS-form path.
+Result<WriteTarget> target_for_writing(std::string_view dos_path);
 
 // The permissions a copy of a file gets that its owner may always replace:
 // the file's own, less Windows' read-only attribute.

@@ -55,9 +55,7 @@ host::Result<std::int16_t> pack_folder(std::string_view archive_path, const host
   if (files->empty()) return std::int16_t(0);
   host::Result<std::vector<std::uint8_t>> directory = packed_directory(*files);
   if (!directory) return directory.error();
-  host::Result<host::Location> where = host::locate(archive_path);
-  if (!where) return where.error().with_code(PackCode::kArchiveUncreatable);
-  host::Result<host::WriteTarget> target = host::target_for_writing(std::move(where.value()));
+  host::Result<host::WriteTarget> target = host::target_for_writing(archive_path);
   if (!target) return target.error().with_code(PackCode::kArchiveUncreatable);
   host::ReplacementFile out;
   if (host::Status begun = begin_archive(out, std::move(target.value()), *directory); !begun) return begun.error();
