@@ -121,6 +121,25 @@ Status write_line(ByteSink& sink, std::string_view text) {
   return sink.write("\r\n", 2);
 }
 
+Result<bool> holds_line_with(ByteSource& source, std::string_view word) {
+  LineReader lines(source);
+  std::string_view piece;
+  for (;;) {
+    WordFinder finder(word);
+    bool last = false;
+    bool any = false;
+    while (!last) {
+      Result<bool> more = lines.next_piece(piece, last);
+      if (!more) return more.error();
+      if (!*more) break;
+      any = true;
+      finder.feed(piece);
+    }
+    if (finder.found()) return true;
+    if (!any) return false;
+  }
+}
+
 Status copy_lines_without(ByteSource& source, ByteSink& sink, std::string_view word) {
   LineReader lines(source);
   std::string held;

@@ -9,7 +9,8 @@
 
 namespace splice {
 
-host::Status merge(const MergeRequest& request, const std::function<void(const host::TemporaryFolder&)>& made) {
+host::Result<MergeOutcome> merge(const MergeRequest& request,
+                                 const std::function<void(const host::TemporaryFolder&)>& made) {
   host::Result<host::Location> destination = host::locate(request.destination_archive);
   if (!destination) {
     const std::string folder = host::split_last(host::host_path(request.destination_archive)).folder;
@@ -23,7 +24,8 @@ host::Status merge(const MergeRequest& request, const std::function<void(const h
   return merge_archives(request, std::move(destination.value()), *temp_folder);
 }
 
-host::Status merge_archives(const MergeRequest& request, host::Location destination, host::WorkFolder& temp_folder) {
+host::Result<MergeOutcome> merge_archives(const MergeRequest& request, host::Location destination,
+                                          host::WorkFolder& temp_folder) {
   const std::string shown = destination.shown;
   // The destination as it is now, opened to be read when it is there; what
   // its name leads to is then checked for writing, and must be the file
@@ -53,7 +55,9 @@ host::Status merge_archives(const MergeRequest& request, host::Location destinat
   // anything is written.
   host::Result<MergePlan> plan = plan_merge(order, shown);
   if (!plan) return plan.error();
-  return unpack_and_pack(order, *plan, std::move(target.value()), temp_folder);
+  if (host::Status done = unpack_and_pack(order, *plan, std::move(target.value()), temp_folder); !done)
+    return done.error();
+  return MergeOutcome{plan->renamed, !plan->packed.empty()};
 }
 
 }  // namespace splice

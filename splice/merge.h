@@ -22,11 +22,21 @@ struct MergeRequest {
   std::optional<std::string> destination_track;
 };
 
+// What a completed merge did that the user may not expect of it.
+struct MergeOutcome {
+  // A renaming merge: some member of the source is named after the source
+  // track, and took the destination track's name.
+  bool renamed = false;
+  // The destination was written: false when neither archive held a member.
+  bool written = false;
+};
+
 // The whole of a merge: the destination's folder held open before
 // anything else (an Error when it does not exist), the temporary folder
 // made (make_temp_folder) and told to `made` (the program prints its
 // path), the merge run in it, and the folder removed again.
-host::Status merge(const MergeRequest& request, const std::function<void(const host::TemporaryFolder&)>& made);
+host::Result<MergeOutcome> merge(const MergeRequest& request,
+                                 const std::function<void(const host::TemporaryFolder&)>& made);
 
 // Runs the merge in the (empty) temporary folder. Each archive is opened
 // once, and read only through that opening; the destination's name must
@@ -37,6 +47,7 @@ host::Status merge(const MergeRequest& request, const std::function<void(const h
 // with the destination as it was, when an archive cannot be read to its
 // end, the source cannot be opened, an unpacking stops part-way or the
 // packing fails; the Error then reads "<archive>: <reason>".
-host::Status merge_archives(const MergeRequest& request, host::Location destination, host::WorkFolder& temp_folder);
+host::Result<MergeOutcome> merge_archives(const MergeRequest& request, host::Location destination,
+                                          host::WorkFolder& temp_folder);
 
 }  // namespace splice
