@@ -4,6 +4,7 @@
 
 #include "dos/names.h"
 #include "host/console.h"
+#include "version.h"
 
 namespace about {
 
@@ -44,10 +45,23 @@ CommandLine read_command_line(const std::vector<std::string>& args) {
   return line;
 }
 
-int refuse_option(std::string_view program, std::string_view option) {
-  host::tell_error(program, "unrecognized option '" + std::string(option) + "'");
-  host::tell("Try '" + std::string(program) + " --help' for more information.");
-  return 2;
+std::optional<int> answer(const CommandLine& line, std::string_view program, std::string_view title,
+                          const std::function<void()>& print_help) {
+  switch (line.request) {
+    case CommandLine::Request::refused:
+      host::tell_error(program, "unrecognized option '" + line.refused + "'");
+      host::tell("Try '" + std::string(program) + " --help' for more information.");
+      return 2;
+    case CommandLine::Request::version:
+      std::printf("%.*s %s\n", int(title.size()), title.data(), kVersion);
+      return answered(program, "the version");
+    case CommandLine::Request::help:
+      print_help();
+      return answered(program, "the usage text");
+    case CommandLine::Request::run:
+      break;
+  }
+  return std::nullopt;
 }
 
 int answered(std::string_view program, std::string_view what) {

@@ -5,6 +5,8 @@
 // name beginning with "--" can still follow it.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,13 +28,18 @@ struct CommandLine {
 // help too; with other words beside it, or after "--", it is a word.
 CommandLine read_command_line(const std::vector<std::string>& args);
 
-// Refuses the option on standard error, "<program>: unrecognized option
-// '<option>'" and a pointer to --help; the status to end with.
-int refuse_option(std::string_view program, std::string_view option);
+// Answers what the command line asks of the program itself: refuses an
+// option ("<program>: unrecognized option '<option>'" and a pointer to
+// --help on standard error, status 2), prints "<title> <version>", or
+// calls print_help. The status to end with, or none when the program is
+// to run. An answer that standard output cannot take ends with 2, told on
+// standard error.
+std::optional<int> answer(const CommandLine& line, std::string_view program, std::string_view title,
+                          const std::function<void()>& print_help);
 
-// Ends the answer (the help, the version, the usage) that the program has
-// printed: 0 once standard output has taken all of it, else 2 with one line
-// on standard error saying that `what` could not be shown.
+// Ends an answer the program has printed itself (a usage line): 0 once
+// standard output has taken all of it, else 2 with one line on standard
+// error saying that `what` could not be shown.
 int answered(std::string_view program, std::string_view what);
 
 }  // namespace about

@@ -1,6 +1,7 @@
 // Lapledger: the records report of every track folder of the game, run in
 // the game's folder.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,6 @@
 #include "report/report_context.h"
 #include "report/track_scan.h"
 #include "report/track_stats.h"
-#include "version.h"
 
 namespace {
 
@@ -43,19 +43,11 @@ void print_usage() {
 
 int run(const std::vector<std::string>& arguments) {
   const about::CommandLine line = about::read_command_line(arguments);
-  switch (line.request) {
-    case about::CommandLine::Request::refused:
-      return about::refuse_option(kProgram, line.refused);
-    case about::CommandLine::Request::version:
-      std::printf("Lapledger %s\n", about::kVersion);
-      return about::answered(kProgram, "the version");
-    case about::CommandLine::Request::help:
-      print_banner();
-      print_usage();
-      return about::answered(kProgram, "the usage text");
-    case about::CommandLine::Request::run:
-      break;
-  }
+  const auto print_help = [] {
+    print_banner();
+    print_usage();
+  };
+  if (std::optional<int> status = about::answer(line, kProgram, "Lapledger", print_help)) return *status;
   const std::vector<std::string>& args = line.words;
   print_banner();
   if (report::run_maintenance_command(args)) {

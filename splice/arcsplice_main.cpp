@@ -1,5 +1,6 @@
 // Arcsplice: merges one track archive of the game into another.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,6 @@
 #include "host/interruption.h"
 #include "host/path.h"
 #include "splice/merge.h"
-#include "version.h"
 
 namespace {
 
@@ -55,19 +55,11 @@ void tell_outcome(const splice::MergeRequest& request, const splice::MergeOutcom
 
 int run(const std::vector<std::string>& arguments) {
   const about::CommandLine line = about::read_command_line(arguments);
-  switch (line.request) {
-    case about::CommandLine::Request::refused:
-      return about::refuse_option(kProgram, line.refused);
-    case about::CommandLine::Request::version:
-      std::printf("Arcsplice %s\n", about::kVersion);
-      return about::answered(kProgram, "the version");
-    case about::CommandLine::Request::help:
-      print_usage();
-      print_merge_help();
-      return about::answered(kProgram, "the usage text");
-    case about::CommandLine::Request::run:
-      break;
-  }
+  const auto print_help = [] {
+    print_usage();
+    print_merge_help();
+  };
+  if (std::optional<int> status = about::answer(line, kProgram, "Arcsplice", print_help)) return *status;
   const std::vector<std::string>& args = line.words;
   // One word or none: the user asks how to call it.
   if (args.size() < 2) {

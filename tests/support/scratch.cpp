@@ -146,6 +146,12 @@ std::vector<std::string> listing_order(const fs::path& folder) {
   return ::testing::AssertionFailure() << "standard error is \"" << err << "\", not \"" << lead << "<reason>\"";
 }
 
+std::string refusal(std::string_view program, std::string_view option) {
+  const std::string name(program);
+  return name + ": unrecognized option '" + std::string(option) + "'\nTry '" + name +
+         " --help' for more information.\n";
+}
+
 std::map<std::string, std::string> snapshot(const ScratchDir& dir) {
   std::map<std::string, std::string> tree;
   for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {

@@ -84,6 +84,9 @@ std::vector<std::string> listing_order(const std::filesystem::path& folder);
 // how a host words why.
 ::testing::AssertionResult is_diagnostic(const std::string& err, const std::string& what);
 
+// What every program says on standard error when it refuses an option.
+std::string refusal(std::string_view program, std::string_view option);
+
 // Every file and folder below the scratch folder, with its bytes: two
 // snapshots compare equal when nothing was created, changed or removed.
 std::map<std::string, std::string> snapshot(const ScratchDir& dir);
