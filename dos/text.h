@@ -48,6 +48,10 @@ class LineReader {
 // Writes the text followed by CR LF.
 host::Status write_line(host::ByteSink& sink, std::string_view text);
 
+// Whether a line of the source contains `word`, reading from position 0
+// to the first such line.
+host::Result<bool> holds_line_with(host::ByteSource& source, std::string_view word);
+
 // Copies every line of the source that does not contain `word` to the
 // sink, each ended with CR LF. A line of any length is copied exactly: one
 // longer than a buffer's worth is looked through first and then read again

@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     request.destination_track = "Bristol";
   }
   unsetenv("TMP");
-  const host::Status merged = splice::merge(request, [](const host::TemporaryFolder&) {});
+  const host::Result<splice::MergeOutcome> merged = splice::merge(request, [](const host::TemporaryFolder&) {});
   // Nothing is left behind, whatever became of the merge.
   std::size_t entries = 0;
   for (const auto& entry : std::filesystem::directory_iterator(root)) {

@@ -278,8 +278,8 @@ Result<WriteTarget> target_for_writing(Location where) {
   return Error{"cannot replace", "it leads through too many links"};
 }
 
-std::uint32_t without_read_only(std::uint32_t permissions) {
-  return host_platform().without_read_only(permissions);
+std::uint32_t writable_by_owner(std::uint32_t permissions) {
+  return host_platform().writable_by_owner(permissions);
 }
 
 Result<WriteTarget> target_for_writing(std::string_view dos_path) {

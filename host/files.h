@@ -150,8 +150,9 @@ Result<WriteTarget> target_for_writing(Location where);
 Result<WriteTarget> target_for_writing(std::string_view dos_path);
 
 // The permissions a copy of a file gets that its owner may always replace:
-// the file's own, less Windows' read-only attribute.
-std::uint32_t without_read_only(std::uint32_t permissions);
+// the file's own, writable by the owner (POSIX: u+w; Windows: without the
+// read-only attribute).
+std::uint32_t writable_by_owner(std::uint32_t permissions);
 
 // A safe replacement of a file: the new content goes to a new file beside
 // the target, created in the target's folder held open, which commit()

@@ -168,9 +168,9 @@ class Platform {
   // Gives the file these permissions (a FileStatus::permissions value), or
   // without one those of a newly created file.
   virtual Status set_permissions(NativeHandle file, std::optional<std::uint32_t> permissions) = 0;
-  // The permissions less what would keep their owner from writing a file
-  // (Windows' read-only attribute; POSIX keeps its mode bits as they are).
-  virtual std::uint32_t without_read_only(std::uint32_t permissions) = 0;
+  // The permissions with what their owner needs to write the file: the
+  // read-only attribute cleared (Windows), the owner's write bit set (POSIX).
+  virtual std::uint32_t writable_by_owner(std::uint32_t permissions) = 0;
   virtual Status sync(NativeHandle file) = 0;
   // Starts writing the file's data to the disk without waiting for it.
   virtual void start_writeback(NativeHandle file) = 0;

@@ -26,11 +26,13 @@ struct BlankingNames {
 
 // Copies the records file, as it was opened, to a new backup that takes
 // the backup's name once complete, with the records file's permissions
-// (never an old backup's; never read-only, so a later run can replace it).
+// (never an old backup's), made writable by its owner: a rewrite refused
+// for a read-only records file must not leave a backup that blocks the
+// retry.
 host::Status back_up(host::InputFile& records, host::WriteTarget backup) {
   host::ReplacementFile copy;
   if (host::Status begun = copy.begin(std::move(backup)); !begun) return begun;
-  copy.set_permissions(host::without_read_only(records.status().permissions));
+  copy.set_permissions(host::writable_by_owner(records.status().permissions));
   records.seek(0);
   if (host::Result<std::uint64_t> copied = copy.copy_from(records, records.size()); !copied) return copied.error();
   return copy.commit();
@@ -53,19 +55,28 @@ host::Status rewrite_without_raceo(host::InputFile& records, host::WriteTarget t
   return {};
 }
 
-host::Status blank_in(const host::WorkFolder& track, const BlankingNames& shown) {
+// Blanks the records file of the track folder: true once it is blanked, or
+// holds nothing to remove; false when the folder holds no records file.
+host::Result<bool> blank_in(const host::WorkFolder& track, const BlankingNames& shown) {
   host::Result<host::Location> records = host::locate_in(track, "records.txt", shown.records);
   if (!records) return records.error();
   // A folder without records, or records that are a link to nothing:
   // nothing to blank.
-  if (records->seen.kind == Kind::missing) return {};
+  if (records->seen.kind == Kind::missing) return false;
   host::InputFile source;
   if (host::Status opened = source.open(*records); !opened) {
-    if (opened.error().missing) return {};
+    if (opened.error().missing) return false;
     if (host::Result<host::FileStatus> named = records->status(true); named && named->kind != Kind::regular)
       return host::Error{"not a regular file: nothing to blank", ""};
     return opened.error().within("cannot read " + shown.records);
   }
+  // Without a RACEO line there is nothing to remove, and the backup is
+  // left as it is: a second blanking must not replace the only copy of
+  // the opponent's times with the blanked file.
+  source.seek(0);
+  host::Result<bool> holds_raceo = dos::holds_line_with(source, "RACEO");
+  if (!holds_raceo) return holds_raceo.error().within("cannot read " + shown.records);
+  if (!*holds_raceo) return true;
 
   host::Result<host::WriteTarget> records_target = host::target_for_writing(std::move(records.value()));
   if (!records_target) return records_target.error();
@@ -82,29 +93,38 @@ host::Status blank_in(const host::WorkFolder& track, const BlankingNames& shown)
 
   if (host::Status backed_up = back_up(source, std::move(backup_target.value())); !backed_up)
     return backed_up.error().within("cannot back up as " + shown.backup);
-  return rewrite_without_raceo(source, std::move(records_target.value()), shown.records);
+  if (host::Status rewritten = rewrite_without_raceo(source, std::move(records_target.value()), shown.records);
+      !rewritten)
+    return rewritten.error();
+  return true;
 }
 
 // Prints the pair of paths, then blanks the track folder the result holds.
-void blank(const host::Result<host::WorkFolder>& track, const std::string& dos_folder) {
+// A records file that is not there is told only of a track the user named:
+// blankall passes over every entry that holds none.
+void blank(const host::Result<host::WorkFolder>& track, const std::string& dos_folder, bool named) {
   const BlankingNames shown{host::host_path(dos_folder + "\\records.txt"), host::host_path(dos_folder + "\\records.000")};
   std::printf("%s\t%s\n", shown.records.c_str(), shown.backup.c_str());
-  // "." or "..", a plain file, a folder that is not there: nothing to blank.
-  host::Status blanked;
+  // "." or "..", a plain file, a folder that is not there: no records file.
+  host::Result<bool> blanked = false;
   if (track) {
     blanked = blank_in(*track, shown);
   } else if (!track.error().missing && !track.error().not_a_folder) {
     blanked = track.error();
   }
-  // An interruption is told by how the program ends.
-  if (!blanked && !host::interrupted()) host::tell_error(kProgram, blanked.error().within(shown.records).message());
+  if (!blanked) {
+    // An interruption is told by how the program ends.
+    if (!host::interrupted()) host::tell_error(kProgram, blanked.error().within(shown.records).message());
+  } else if (!*blanked && named) {
+    host::tell_error(kProgram, shown.records + ": no such file");
+  }
 }
 
 }  // namespace
 
 void blank_track_records(std::string_view track_folder_name) {
   const std::string folder = "tracks\\" + std::string(track_folder_name);
-  blank(host::WorkFolder::open(folder), folder);
+  blank(host::WorkFolder::open(folder), folder, true);
 }
 
 void blankall() {
@@ -117,7 +137,7 @@ void blankall() {
   }
   for (const std::string& name : *names) {
     if (host::interrupted()) return;
-    blank(tracks->open_folder_exactly(name), "tracks\\" + name);
+    blank(tracks->open_folder_exactly(name), "tracks\\" + name, false);
   }
 }
 

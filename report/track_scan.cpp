@@ -1,6 +1,8 @@
 #include "report/track_scan.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "host/console.h"
 #include "host/folders.h"
@@ -13,24 +15,24 @@ namespace report {
 
 namespace {
 
-// A folder that cannot be read is not an empty one: the user hears of it.
+// A folder that is not there or cannot be read is not an empty one: the
+// user hears of it.
 void tell_unlisted(std::string_view shown_folder, const host::Error& error) {
   host::tell_error(kProgram, error.within(std::string(shown_folder)).message());
 }
 
-// The folder, held open, and its entries that match the pattern. A folder
-// that is not there lists nothing; one that cannot be opened or read is
-// told of, and lists nothing either.
-std::vector<std::string> entries_of(const host::Result<host::WorkFolder>& folder, std::string_view shown,
-                                    std::string_view pattern) {
+// The folder, held open, and its entries that match the pattern; none,
+// told of, when the folder is not there or cannot be opened or read.
+std::optional<std::vector<std::string>> entries_of(const host::Result<host::WorkFolder>& folder,
+                                                   std::string_view shown, std::string_view pattern) {
   if (!folder) {
-    if (!folder.error().missing) tell_unlisted(shown, folder.error());
-    return {};
+    tell_unlisted(shown, folder.error().missing ? host::Error{"no such folder", ""} : folder.error());
+    return std::nullopt;
   }
   host::Result<std::vector<std::string>> names = folder->entries(pattern);
   if (!names) {
     tell_unlisted(shown, names.error());
-    return {};
+    return std::nullopt;
   }
   return std::move(names.value());
 }
@@ -52,29 +54,37 @@ void report_track_folder(ReportContext& context, const host::WorkFolder& tracks,
       tell_unlisted(folder->path(), searchable.error());
 }
 
-void scan_tracks(ReportContext& context) {
+bool scan_tracks(ReportContext& context) {
   host::Result<host::WorkFolder> game = host::WorkFolder::open("");
-  if (!game) return tell_unlisted(".", game.error());
+  if (!game) {
+    tell_unlisted(".", game.error());
+    return false;
+  }
   if (host::Result<std::optional<std::string>> found = game->find("nascar2.exe"); !found || *found)
     context.game_present = true;
   const host::Result<host::WorkFolder> tracks = game->open_folder("tracks");
-  for (const std::string& name : entries_of(tracks, "tracks", "*.*")) {
-    if (host::interrupted()) return;
+  const std::optional<std::vector<std::string>> names = entries_of(tracks, "tracks", "*.*");
+  if (!names) return false;
+  for (const std::string& name : *names) {
+    if (host::interrupted()) break;
     report_track_folder(context, *tracks, name);
   }
+  return true;
 }
 
-void report_rec_files(ReportContext& context) {
+bool report_rec_files(ReportContext& context) {
   const host::Result<host::WorkFolder> folder = host::WorkFolder::open(kRecFolder);
-  const std::string shown = host::host_path(kRecFolder);
-  for (const std::string& name : entries_of(folder, shown, "*.rec")) {
-    if (host::interrupted()) return;
+  const std::optional<std::vector<std::string>> names = entries_of(folder, host::host_path(kRecFolder), "*.rec");
+  if (!names) return false;
+  for (const std::string& name : *names) {
+    if (host::interrupted()) break;
     // The stem runs to the name's first '.' (the folder's path holds none);
     // no '.', no stem.
     const std::size_t dot = name.find('.');
     const std::string stem = dot == std::string::npos ? std::string() : name.substr(0, dot);
     report_track(context, {*folder, stem + ".txt", name, std::nullopt}, stem);
   }
+  return true;
 }
 
 }  // namespace report

@@ -19,10 +19,12 @@ inline constexpr std::string_view kRecFolder = "f:\\games\\n2i";
 void report_track_folder(ReportContext& context, const host::WorkFolder& tracks, const std::string& name);
 
 // Sets game_present from nascar2.exe in the current folder, then reports
-// every entry of tracks in listing order, "." and ".." included.
-void scan_tracks(ReportContext& context);
+// every entry of tracks in listing order, "." and ".." included. False,
+// told on standard error, when tracks is not there or cannot be listed.
+bool scan_tracks(ReportContext& context);
 
-// Reports every .rec file of the batch folder, with no archive.
-void report_rec_files(ReportContext& context);
+// Reports every .rec file of the batch folder, with no archive. False,
+// told on standard error, when the folder is not there or cannot be listed.
+bool report_rec_files(ReportContext& context);
 
 }  // namespace report

@@ -9,7 +9,8 @@
 
 namespace splice {
 
-host::Status merge(const MergeRequest& request, const std::function<void(const host::TemporaryFolder&)>& made) {
+host::Result<MergeOutcome> merge(const MergeRequest& request,
+                                 const std::function<void(const host::TemporaryFolder&)>& made) {
   host::Result<host::Location> destination = host::locate(request.destination_archive);
   if (!destination) {
     const std::string folder = host::split_last(host::host_path(request.destination_archive)).folder;
@@ -23,7 +24,7 @@ host::Status merge(const MergeRequest& request, const std::function<void(const h
   return merge_archives(request, std::move(destination.value()));
 }
 
-host::Status merge_archives(const MergeRequest& request, host::Location destination) {
+host::Result<MergeOutcome> merge_archives(const MergeRequest& request, host::Location destination) {
   const std::string shown = destination.shown;
   // The destination as it is now, opened to be read when it is there; what
   // its name leads to is then checked for writing, and must be the file
@@ -53,7 +54,8 @@ host::Status merge_archives(const MergeRequest& request, host::Location destinat
   // anything is written.
   host::Result<MergePlan> plan = plan_merge(order, shown);
   if (!plan) return plan.error();
-  return write_merged(order, *plan, std::move(target.value()));
+  if (host::Status done = write_merged(order, *plan, std::move(target.value())); !done) return done.error();
+  return MergeOutcome{plan->renamed, !plan->packed.empty()};
 }
 
 }  // namespace splice

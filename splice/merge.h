@@ -22,12 +22,22 @@ struct MergeRequest {
   std::optional<std::string> destination_track;
 };
 
+// What a completed merge did that the user may not expect of it.
+struct MergeOutcome {
+  // A renaming merge: some member of the source is named after the source
+  // track, and took the destination track's name.
+  bool renamed = false;
+  // The destination was written: false when neither archive held a member.
+  bool written = false;
+};
+
 // The whole of a merge: the destination's folder held open before
 // anything else (an Error when it does not exist), the temporary folder
 // made (make_temp_folder) and told to `made` (the program prints its
 // path), the merge, and the folder removed again. The temporary folder
 // holds nothing: it is the name the merge is known by while it runs.
-host::Status merge(const MergeRequest& request, const std::function<void(const host::TemporaryFolder&)>& made);
+host::Result<MergeOutcome> merge(const MergeRequest& request,
+                                 const std::function<void(const host::TemporaryFolder&)>& made);
 
 // Merges into the destination. Each archive is opened once, and read only
 // through that opening; the destination's name must still lead to the
@@ -38,6 +48,6 @@ host::Status merge(const MergeRequest& request, const std::function<void(const h
 // is abandoned, with the destination as it was, when an archive cannot be
 // read to its end, the source cannot be opened, a member's name cannot be
 // a file or the packing fails; the Error then reads "<archive>: <reason>".
-host::Status merge_archives(const MergeRequest& request, host::Location destination);
+host::Result<MergeOutcome> merge_archives(const MergeRequest& request, host::Location destination);
 
 }  // namespace splice

@@ -34,20 +34,23 @@ std::string origin_of(const Unpacking& step, const PlannedMember& member) {
 
 // Reads the unpackings' directories in turn, every member's name checked
 // as its unpacking checks it, each archive's claims added up.
-host::Status list_members(const std::vector<Unpacking>& order, std::vector<PlannedMember>& members) {
+// Sets plan.renamed where a member is named after the track renamed.
+host::Status list_members(const std::vector<Unpacking>& order, MergePlan& plan) {
   for (std::size_t k = 0; k < order.size(); ++k) {
     const Unpacking& step = order[k];
     host::InputFile& archive = *step.archive;
     std::uint64_t claimed = 0;
     std::string blamed;
-    host::Status walked = walk_members(archive, std::nullopt, TrackRename(step.source_track, step.destination_track),
+    const TrackRename rename(step.source_track, step.destination_track);
+    host::Status walked = walk_members(archive, std::nullopt, rename,
                                        [&](const archive::ArchiveEntry& entry, const std::string& output_name) {
                                          PlannedMember member{k, entry, output_name, false};
                                          blamed = origin_of(step, member);
                                          if (host::Status checked = check_output_name(output_name); !checked)
                                            return checked;
                                          claimed += entry.size;
-                                         members.push_back(std::move(member));
+                                         plan.renamed = plan.renamed || rename.renames(dos::to_lower_ascii(entry.name));
+                                         plan.members.push_back(std::move(member));
                                          return host::Status();
                                        });
     if (!walked) return walked.error().has_code(UnpackCode::kMemberUncreatable) ? walked.error().within(blamed)
@@ -64,7 +67,7 @@ host::Status list_members(const std::vector<Unpacking>& order, std::vector<Plann
 
 host::Result<MergePlan> plan_merge(const std::vector<Unpacking>& order, const std::string& shown_destination) {
   MergePlan plan;
-  if (host::Status listed = list_members(order, plan.members); !listed) return listed.error();
+  if (host::Status listed = list_members(order, plan); !listed) return listed.error();
   // A file takes the last member written under its name, in any case.
   std::unordered_map<std::string, std::size_t> last_of;
   for (std::size_t k = 0; k < plan.members.size(); ++k) {

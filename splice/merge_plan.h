@@ -48,6 +48,9 @@ struct MergePlan {
   // the members not replaced, by upper-cased name; and for each, its member.
   std::vector<host::FileListing> packed;
   std::vector<std::size_t> packed_members;
+  // Some member is named after the source track and takes the destination
+  // track's name (a renaming merge).
+  bool renamed = false;
 };
 
 // The plan, or why the merge cannot complete: an archive that cannot be

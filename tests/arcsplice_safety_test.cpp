@@ -18,16 +18,7 @@ using namespace arcsplice_test;
 using testing_support::raw_archive;
 using testing_support::RunResult;
 using testing_support::ScratchDir;
-
-// Every file and folder below the scratch folder, with its bytes.
-std::map<std::string, std::string> snapshot(const ScratchDir& dir) {
-  std::map<std::string, std::string> tree;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
-    std::string relative = std::filesystem::relative(entry.path(), dir.path()).string();
-    tree[relative] = entry.is_directory() ? "<folder>" : testing_support::read_file(entry.path());
-  }
-  return tree;
-}
+using testing_support::snapshot;
 
 // An archive of `count` empty members named <tag>0 ... <tag><count - 1>.
 std::string numbered_archive(char tag, int count) {

@@ -190,6 +190,46 @@ TEST(LapledgerHostile, BackupGetsTheRecordsFilesPermissionBits) {
   }
 }
 
+// A read-only records file (mode 0444) never leaves a read-only backup:
+// the backup gets the owner's write bit, so a rewrite refused to a user who
+// may not write the records file blocks no retry once the user has made it
+// writable (root writes it at once). Run as root too, when the test is.
+TEST(LapledgerHostile, ReadOnlyRecordsLeaveABackupThatBlocksNoRetry) {
+  std::vector<uid_t> runners{unprivileged()};
+  if (running_as_root()) runners.push_back(0);
+  for (uid_t runner : runners) {
+    const std::string label = "run by uid " + std::to_string(runner);
+    ScratchDir game;
+    fs::permissions(game.path(), fs::perms(0755));
+    game.write("tracks/demo/records.txt", kRecords);
+    give_all(game.path(), runner);
+    const fs::path records = game / "tracks/demo/records.txt";
+    const fs::path backup = game / "tracks/demo/records.000";
+    ASSERT_EQ(chmod(records.c_str(), 0444), 0);
+
+    const RunResult first = run_as(runner, lapledger_path(), {"blanko", "demo"}, game.path());
+    EXPECT_EQ(first.status, 1) << label;
+    if (runner == 0) {
+      EXPECT_EQ(first.err, "") << label;
+      EXPECT_EQ(game.read("tracks/demo/records.txt"), kBlanked) << label;
+    } else {
+      EXPECT_TRUE(is_diagnostic(first.err, "lapledger: tracks/demo/records.txt: cannot rewrite")) << label;
+      EXPECT_EQ(game.read("tracks/demo/records.txt"), kRecords) << label;
+    }
+    struct stat st;
+    ASSERT_EQ(stat(backup.c_str(), &st), 0) << label;
+    EXPECT_EQ(st.st_mode & 07777, 0644u) << label;
+    EXPECT_EQ(game.read("tracks/demo/records.000"), kRecords) << label;
+
+    ASSERT_EQ(chmod(records.c_str(), 0644), 0);
+    const RunResult retry = run_as(runner, lapledger_path(), {"blanko", "demo"}, game.path());
+    EXPECT_EQ(retry.status, 1) << label;
+    EXPECT_EQ(retry.err, "") << label;
+    EXPECT_EQ(game.read("tracks/demo/records.txt"), kBlanked) << label;
+    EXPECT_EQ(game.read("tracks/demo/records.000"), kRecords) << label;
+  }
+}
+
 // A records file that is a link to a pseudo-file of size 0 that never ends
 // reads as empty: the report shows the track as when it has no records
 // file, and finishes.

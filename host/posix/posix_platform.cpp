@@ -288,7 +288,7 @@ class PosixPlatform final : public Platform {
     return {};
   }
 
-  std::uint32_t without_read_only(std::uint32_t permissions) override { return permissions; }
+  std::uint32_t writable_by_owner(std::uint32_t permissions) override { return permissions | S_IWUSR; }
 
   Status sync(NativeHandle file) override {
     while (fsync(fd_of(file)) != 0)

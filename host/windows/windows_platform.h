@@ -116,7 +116,7 @@ class WindowsPlatform final : public Platform {
   Status write(NativeHandle file, const void* data, std::size_t n) override;
   Result<FileStatus> status_of(NativeHandle file) override;
   Status set_permissions(NativeHandle file, std::optional<std::uint32_t> permissions) override;
-  std::uint32_t without_read_only(std::uint32_t permissions) override { return permissions & ~FILE_ATTRIBUTE_READONLY; }
+  std::uint32_t writable_by_owner(std::uint32_t permissions) override { return permissions & ~FILE_ATTRIBUTE_READONLY; }
   Status sync(NativeHandle file) override;
   void start_writeback(NativeHandle) override {}  // FlushFileBuffers at the end does it all
   std::uint64_t copy_in_kernel(NativeHandle, std::uint64_t, NativeHandle, std::uint64_t) override { return 0; }

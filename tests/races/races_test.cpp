@@ -271,9 +271,9 @@ TEST_F(Races, BlankedTrackFolderFlipsToTheAttackers) {
     findings.ran(r);
     const std::string now = read_file(at("home/t1/records.txt"));
     findings.expect(now == records || now == blanked, "records neither old nor blanked", now);
-    // A second blanking backs up the blanked file: the victim's own either way.
-    const bool backup_ours = !fs::exists(at("home/t1/records.000")) || read_file(at("home/t1/records.000")) == records ||
-                             read_file(at("home/t1/records.000")) == blanked;
+    // A later blanking finds no RACEO line and leaves the backup alone: it
+    // holds the victim's records as they were.
+    const bool backup_ours = !fs::exists(at("home/t1/records.000")) || read_file(at("home/t1/records.000")) == records;
     findings.expect(backup_ours, "a backup that is not the victim's records", "");
     findings.expect(r.status == 1, "blanko ending otherwise than with status 1", std::to_string(r.status));
     findings.expect(exposed("VICTIM PRIVATE").empty(), "the victim's records where the attacker can read them",

@@ -118,9 +118,9 @@ host::Status HookedPlatform::set_permissions(NativeHandle file, std::optional<st
   return leave(call, "set_permissions", real_.set_permissions(file, permissions));
 }
 
-std::uint32_t HookedPlatform::without_read_only(std::uint32_t permissions) {
+std::uint32_t HookedPlatform::writable_by_owner(std::uint32_t permissions) {
   Call call = enter();
-  return leave(call, "without_read_only", real_.without_read_only(permissions));
+  return leave(call, "writable_by_owner", real_.writable_by_owner(permissions));
 }
 
 host::Status HookedPlatform::sync(NativeHandle file) {

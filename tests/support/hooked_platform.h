@@ -54,7 +54,7 @@ class HookedPlatform final : public host::platform::Platform {
   host::Status write(host::platform::NativeHandle file, const void* data, std::size_t n) override;
   host::Result<host::platform::FileStatus> status_of(host::platform::NativeHandle file) override;
   host::Status set_permissions(host::platform::NativeHandle file, std::optional<std::uint32_t> permissions) override;
-  std::uint32_t without_read_only(std::uint32_t permissions) override;
+  std::uint32_t writable_by_owner(std::uint32_t permissions) override;
   host::Status sync(host::platform::NativeHandle file) override;
   void start_writeback(host::platform::NativeHandle file) override;
   std::uint64_t copy_in_kernel(host::platform::NativeHandle from, std::uint64_t position,
