@@ -15,7 +15,7 @@ set(CPACK_STRIP_FILES ON)
 if(WIN32)
   # The .zip: both programs beside a short README.txt and LICENSE.txt, all
   # with the CR LF line ends Notepad expects.
-  install(TARGETS lapledger arcsplice RUNTIME DESTINATION .)
+  install(TARGETS lapledger arcsplice trackarc RUNTIME DESTINATION .)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/README.txt.in README.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
@@ -38,7 +38,7 @@ else()
   endfunction()
 
   set(compressed)
-  foreach(page lapledger arcsplice)
+  foreach(page lapledger arcsplice trackarc)
     configure_file(${PROJECT_SOURCE_DIR}/man/${page}.1.in ${PROJECT_BINARY_DIR}/man/${page}.1 @ONLY)
     gzip_at_build(${PROJECT_BINARY_DIR}/man/${page}.1 ${PROJECT_BINARY_DIR}/man/${page}.1.gz)
     list(APPEND compressed ${PROJECT_BINARY_DIR}/man/${page}.1.gz)
@@ -48,7 +48,7 @@ else()
   list(APPEND compressed ${PROJECT_BINARY_DIR}/changelog.gz)
   add_custom_target(compressed_docs ALL DEPENDS ${compressed})
 
-  install(TARGETS lapledger arcsplice RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS lapledger arcsplice trackarc RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${PROJECT_SOURCE_DIR}/README.md ${CMAKE_CURRENT_LIST_DIR}/copyright
           ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${doc_dir})
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs DESTINATION ${doc_dir})

@@ -1,0 +1,39 @@
+// Trackarc's commands, each run on its command line once the options are
+// split (options.h); each returns the exit status (program.h).
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "trackarc/options.h"
+
+namespace trackarc {
+
+struct Command {
+  std::string_view name;
+  std::string_view synopsis;  // what follows the command's name
+  std::string_view summary;   // one line
+  std::string_view help;      // what --help adds
+  OptionTable options;
+  std::size_t least_operands;
+  std::size_t most_operands;
+  int (*run)(const CommandLine& line);
+};
+
+int run_list(const CommandLine& line);
+int run_check(const CommandLine& line);
+int run_extract(const CommandLine& line);
+int run_create(const CommandLine& line);
+int run_add(const CommandLine& line);
+int run_remove(const CommandLine& line);
+int run_rename(const CommandLine& line);
+int run_info(const CommandLine& line);
+int run_diff(const CommandLine& line);
+
+// Every command, in the order help shows them.
+const std::vector<Command>& commands();
+
+// The whole program: the words after its name; the exit status.
+int run_trackarc(const std::vector<std::string>& words);
+
+}  // namespace trackarc
