@@ -1,5 +1,6 @@
 #include "about/command_line.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "dos/names.h"
@@ -15,43 +16,74 @@ bool is_help_word(const std::string& arg) {
   return lowered == "-h" || lowered == "-?" || lowered == "/h" || lowered == "/?";
 }
 
+bool listed(const std::vector<std::string_view>& names, std::string_view name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Help or version, when the option asks for one.
+std::optional<CommandLine::Request> answered_request(const std::string& option) {
+  const std::string lowered = dos::to_lower_ascii(option);
+  if (lowered == "--help") return CommandLine::Request::help;
+  if (lowered == "--version") return CommandLine::Request::version;
+  return std::nullopt;
+}
+
 }  // namespace
 
-CommandLine read_command_line(const std::vector<std::string>& args) {
+CommandLine read_command_line(const std::vector<std::string>& args, const OptionTable& known) {
   CommandLine line;
-  bool options_ended = false;
-  for (const std::string& arg : args) {
-    if (!options_ended && arg == "--") {
-      options_ended = true;
+  const auto options_end = std::find(args.begin(), args.end(), "--");
+  for (auto arg = args.begin(); arg != options_end; ++arg)
+    if (std::optional<CommandLine::Request> request = answered_request(*arg)) {
+      line.request = *request;
+      return line;
+    }
+  for (auto arg = args.begin(); arg != args.end(); ++arg) {
+    if (arg == options_end) {
+      line.words.insert(line.words.end(), arg + 1, args.end());
+      break;
+    }
+    if (listed(known.followed, *arg)) {
+      if (arg + 1 == options_end || arg + 1 == args.end()) {
+        line.request = CommandLine::Request::refused;
+        line.refusal = "option '" + *arg + "' needs a value";
+        return line;
+      }
+      line.options[*arg] = *(arg + 1);
+      ++arg;
       continue;
     }
-    if (options_ended || !arg.starts_with("--")) {
-      line.words.push_back(arg);
+    if (!arg->starts_with("--")) {
+      line.words.push_back(*arg);
       continue;
     }
-    if (line.request != CommandLine::Request::run) continue;
-    const std::string lowered = dos::to_lower_ascii(arg);
-    if (lowered == "--help") {
-      line.request = CommandLine::Request::help;
-    } else if (lowered == "--version") {
-      line.request = CommandLine::Request::version;
+    const std::size_t equals = arg->find('=');
+    const std::string name = arg->substr(0, equals);
+    if (equals == std::string::npos && listed(known.flags, name)) {
+      line.options[name] = "";
+    } else if (equals != std::string::npos && listed(known.valued, name)) {
+      line.options[name] = arg->substr(equals + 1);
     } else {
       line.request = CommandLine::Request::refused;
-      line.refused = arg;
+      line.refusal = "unrecognized option '" + *arg + "'";
+      return line;
     }
   }
-  if (line.request == CommandLine::Request::run && args.size() == 1 && is_help_word(args[0]))
-    line.request = CommandLine::Request::help;
+  if (args.size() == 1 && is_help_word(args[0])) line.request = CommandLine::Request::help;
   return line;
 }
 
+int refuse(std::string_view program, std::string_view why, std::string_view help_command) {
+  host::tell_error(program, why);
+  host::tell("Try '" + std::string(help_command.empty() ? program : help_command) + " --help' for more information.");
+  return 2;
+}
+
 std::optional<int> answer(const CommandLine& line, std::string_view program, std::string_view title,
-                          const std::function<void()>& print_help) {
+                          const std::function<void()>& print_help, std::string_view help_command) {
   switch (line.request) {
     case CommandLine::Request::refused:
-      host::tell_error(program, "unrecognized option '" + line.refused + "'");
-      host::tell("Try '" + std::string(program) + " --help' for more information.");
-      return 2;
+      return refuse(program, line.refusal, help_command);
     case CommandLine::Request::version:
       std::printf("%.*s %s\n", int(title.size()), title.data(), kVersion);
       return answered(program, "the version");

@@ -133,7 +133,8 @@ TEST(LapledgerReport, OptionsAreAnsweredOrRefusedWithNothingChanged) {
       {{"blanko", "demo", "--help"}, 0, help, ""},
       {{"blankall", "--HELP"}, 0, help, ""},
       {{"-x", "--help"}, 0, help, ""},
-      {{"--help", "--verison"}, 0, help, ""},  // the first option decides
+      {{"--help", "--verison"}, 0, help, ""},
+      {{"--bogus", "--help"}, 0, help, ""},  // help is answered wherever it stands
       {{"--VERSION"}, 0, version, ""},
       {{"blankall", "--version"}, 0, version, ""},
       {{"foo", "bar", "--Version", "--help"}, 0, version, ""},
@@ -144,7 +145,6 @@ TEST(LapledgerReport, OptionsAreAnsweredOrRefusedWithNothingChanged) {
       {{"blanko", "demo", "--force"}, 2, "", refused("--force")},
       {{"blankall", "--dry-run"}, 2, "", refused("--dry-run")},
       {{"-x", "--bogus"}, 2, "", refused("--bogus")},
-      {{"--bogus", "--help"}, 2, "", refused("--bogus")},
       {{"foo", "--verison", "--", "bar"}, 2, "", refused("--verison")},
   };
   game.write("nascar2.exe", "");

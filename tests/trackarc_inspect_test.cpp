@@ -26,17 +26,17 @@ TEST(TrackarcCommandLine, RefusalsAndAnswersChangeNothing) {
     std::string out_starts;  // "" for no output at all
     std::string err;
   };
-  const std::string try_help = "Try 'trackarc --help'.\n";
+  const std::string try_help = "Try 'trackarc --help' for more information.\n";
   const std::vector<Case> cases = {
       {{"--verison"}, 2, "", "trackarc: unrecognized option '--verison'\n" + try_help},
-      {{"list", "s.dat", "--verbose"}, 2, "", "trackarc: unrecognized option '--verbose'\nTry 'trackarc list --help'.\n"},
+      {{"list", "s.dat", "--verbose"}, 2, "", "trackarc: unrecognized option '--verbose'\nTry 'trackarc list --help' for more information.\n"},
       {{"extract", "s.dat", "--force=yes"}, 2, "",
-       "trackarc: unrecognized option '--force=yes'\nTry 'trackarc extract --help'.\n"},
+       "trackarc: unrecognized option '--force=yes'\nTry 'trackarc extract --help' for more information.\n"},
       {{"frob", "s.dat"}, 2, "", "trackarc: unknown command 'frob'\n" + try_help},
       {{}, 2, "", "trackarc: no command given\n" + try_help},
-      {{"list"}, 2, "", "trackarc: usage: trackarc list ARCHIVE [--format=text|tsv|json]\nTry 'trackarc list --help'.\n"},
+      {{"list"}, 2, "", "trackarc: usage: trackarc list ARCHIVE [--format=text|tsv|json]\nTry 'trackarc list --help' for more information.\n"},
       {{"rename", "s.dat", "A.TRK"}, 2, "",
-       "trackarc: usage: trackarc rename ARCHIVE OLD NEW\nTry 'trackarc rename --help'.\n"},
+       "trackarc: usage: trackarc rename ARCHIVE OLD NEW\nTry 'trackarc rename --help' for more information.\n"},
       {{"--version"}, 0, std::string("Trackarc ") + about::kVersion + "\n", ""},
       {{"remove", "s.dat", "*", "--VERSION"}, 0, std::string("Trackarc ") + about::kVersion + "\n", ""},
       {{"--HELP"}, 0, "Trackarc - ", ""},

@@ -48,8 +48,8 @@ std::string describe(const splice::DirectorySurvey& survey, const splice::Findin
 
 }  // namespace
 
-int run_check(const CommandLine& line) {
-  host::Result<SurveyedArchive> surveyed = survey_archive(line.operands[0]);
+int run_check(const about::CommandLine& line) {
+  host::Result<SurveyedArchive> surveyed = survey_archive(line.words[0]);
   if (!surveyed) return cannot_run(surveyed.error());
   OpenedArchive* archive = &surveyed->archive;
   const splice::DirectorySurvey* survey = &surveyed->survey;

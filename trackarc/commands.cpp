@@ -80,13 +80,13 @@ void print_banner() {
       "\n");
 }
 
-int print_help(const Command* command) {
+void print_help(const Command* command) {
   print_banner();
   if (command) {
     std::printf("Usage: trackarc %.*s %.*s\n\n%.*s", int(command->name.size()), command->name.data(),
                 int(command->synopsis.size()), command->synopsis.data(), int(command->help.size()),
                 command->help.data());
-    return finish_output(kDone);
+    return;
   }
   std::printf("Usage: trackarc COMMAND [options] ARCHIVE ...\n\nCommands:\n");
   for (const Command& each : commands())
@@ -94,13 +94,11 @@ int print_help(const Command* command) {
                 each.summary.data());
   std::printf("\n'trackarc COMMAND --help' tells more of each; --version the version.\n"
               "A lone -- ends the options.\n");
-  return finish_output(kDone);
 }
 
-int refuse(const std::string& why, const Command* command) {
-  tell(why);
-  host::tell(command ? "Try 'trackarc " + std::string(command->name) + " --help'." : std::string("Try 'trackarc --help'."));
-  return kCannotRun;
+// What a refusal points at: the command's own help when there is one.
+std::string help_command(const Command* command) {
+  return command ? "trackarc " + std::string(command->name) : std::string("trackarc");
 }
 
 }  // namespace
@@ -108,19 +106,17 @@ int refuse(const std::string& why, const Command* command) {
 int run_trackarc(const std::vector<std::string>& words) {
   const Command* command = words.empty() ? nullptr : find_command(words[0]);
   const std::vector<std::string> rest(words.begin() + (command ? 1 : 0), words.end());
-  host::Result<CommandLine> line = split_options(rest, command ? command->options : OptionTable{});
-  if (!line) return refuse(line.error().message(), command);
-  if (line->help) return print_help(command);
-  if (line->version) {
-    std::printf("Trackarc %s\n", about::kVersion);
-    return finish_output(kDone);
-  }
-  if (!command) return refuse(words.empty() ? "no command given" : "unknown command '" + words[0] + "'", nullptr);
-  const std::size_t given = line->operands.size();
+  const about::CommandLine line = about::read_command_line(rest, command ? command->options : about::OptionTable{});
+  const auto help = [&] { print_help(command); };
+  if (std::optional<int> status = about::answer(line, kProgram, "Trackarc", help, help_command(command))) return *status;
+  if (!command)
+    return about::refuse(kProgram, words.empty() ? "no command given" : "unknown command '" + words[0] + "'",
+                         help_command(nullptr));
+  const std::size_t given = line.words.size();
   if (given < command->least_operands || given > command->most_operands)
-    return refuse(std::string("usage: trackarc ") + std::string(command->name) + " " + std::string(command->synopsis),
-                  command);
-  return command->run(*line);
+    return about::refuse(kProgram, "usage: trackarc " + std::string(command->name) + " " + std::string(command->synopsis),
+                         help_command(command));
+  return command->run(line);
 }
 
 }  // namespace trackarc

@@ -84,9 +84,9 @@ std::string described(const MemberPrint& member) {
 
 }  // namespace
 
-int run_diff(const CommandLine& line) {
-  host::Result<OpenedArchive> first = open_archive(line.operands[0]);
-  host::Result<OpenedArchive> second = first ? open_archive(line.operands[1]) : first.error();
+int run_diff(const about::CommandLine& line) {
+  host::Result<OpenedArchive> first = open_archive(line.words[0]);
+  host::Result<OpenedArchive> second = first ? open_archive(line.words[1]) : first.error();
   if (!second) return cannot_run(second.error());
   host::Result<std::map<std::string, MemberPrint>> a = members_of(*first);
   host::Result<std::map<std::string, MemberPrint>> b = a ? members_of(*second) : a.error();

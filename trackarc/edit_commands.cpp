@@ -50,12 +50,12 @@ host::Status add_paths(NewArchive& result, const std::vector<std::string>& paths
   return {};
 }
 
-std::vector<std::string> after_first(const CommandLine& line) { return {line.operands.begin() + 1, line.operands.end()}; }
+std::vector<std::string> after_first(const about::CommandLine& line) { return {line.words.begin() + 1, line.words.end()}; }
 
 }  // namespace
 
-int run_create(const CommandLine& line) {
-  host::Result<host::Location> where = host::locate(line.operands[0]);
+int run_create(const about::CommandLine& line) {
+  host::Result<host::Location> where = host::locate(line.words[0]);
   if (!where) return failed(where.error());
   const std::string shown = where->shown;
   host::Result<host::WriteTarget> target = host::target_for_writing(std::move(where.value()));
@@ -70,15 +70,15 @@ int run_create(const CommandLine& line) {
   return finish_output(kDone);
 }
 
-int run_add(const CommandLine& line) {
-  return rewrite(line.operands[0],
+int run_add(const about::CommandLine& line) {
+  return rewrite(line.words[0],
                  [&](NewArchive& result, const std::string&, const host::platform::Identity& archive) -> host::Status {
                    return add_paths(result, after_first(line), archive);
                  });
 }
 
-int run_remove(const CommandLine& line) {
-  return rewrite(line.operands[0], [&](NewArchive& result, const std::string& shown, const host::platform::Identity&) -> host::Status {
+int run_remove(const about::CommandLine& line) {
+  return rewrite(line.words[0], [&](NewArchive& result, const std::string& shown, const host::platform::Identity&) -> host::Status {
     std::vector<NewMember>& members = result.members();
     for (const std::string& pattern : after_first(line)) {
       const auto removed = std::remove_if(members.begin(), members.end(),
@@ -91,10 +91,10 @@ int run_remove(const CommandLine& line) {
   });
 }
 
-int run_rename(const CommandLine& line) {
-  const std::string& old_name = line.operands[1];
-  const std::string new_name = dos::to_upper_ascii(line.operands[2]);
-  return rewrite(line.operands[0], [&](NewArchive& result, const std::string& shown, const host::platform::Identity&) -> host::Status {
+int run_rename(const about::CommandLine& line) {
+  const std::string& old_name = line.words[1];
+  const std::string new_name = dos::to_upper_ascii(line.words[2]);
+  return rewrite(line.words[0], [&](NewArchive& result, const std::string& shown, const host::platform::Identity&) -> host::Status {
     NewMember* renamed = result.find(old_name);
     if (!renamed) return host::Error{shown, "no member is named " + old_name};
     if (host::Status checked = check_member_name(new_name); !checked) return checked;

@@ -102,13 +102,13 @@ class Extraction {
 
 }  // namespace
 
-int run_extract(const CommandLine& line) {
-  host::Result<OpenedArchive> archive = open_archive(line.operands[0]);
+int run_extract(const about::CommandLine& line) {
+  host::Result<OpenedArchive> archive = open_archive(line.words[0]);
   if (!archive) return cannot_run(archive.error());
   const auto chosen = line.options.find("-C");
   host::Result<host::WorkFolder> folder = host::WorkFolder::open(chosen == line.options.end() ? "" : chosen->second);
   if (!folder) return cannot_run(folder.error());
-  Extraction extraction(*archive, *folder, {line.operands.begin() + 1, line.operands.end()}, line.has("--force"));
+  Extraction extraction(*archive, *folder, {line.words.begin() + 1, line.words.end()}, line.has("--force"));
   host::Status walked = splice::walk_members(archive->file, std::nullopt, splice::TrackRename(std::nullopt, std::nullopt),
                                              [&](const archive::ArchiveEntry& entry, const std::string& output_name) {
                                                return extraction.visit(entry, output_name);

@@ -27,8 +27,8 @@ std::string track_of(const std::string& shown_path) {
 
 }  // namespace
 
-int run_info(const CommandLine& line) {
-  host::Result<SurveyedArchive> surveyed = survey_archive(line.operands[0]);
+int run_info(const about::CommandLine& line) {
+  host::Result<SurveyedArchive> surveyed = survey_archive(line.words[0]);
   if (!surveyed) return cannot_run(surveyed.error());
   OpenedArchive* archive = &surveyed->archive;
   const splice::DirectorySurvey* survey = &surveyed->survey;

@@ -37,7 +37,7 @@ void print_json(std::size_t k, const archive::ArchiveEntry& entry, bool last) {
 
 }  // namespace
 
-int run_list(const CommandLine& line) {
+int run_list(const about::CommandLine& line) {
   Format format = Format::kText;
   if (auto chosen = line.options.find("--format"); chosen != line.options.end()) {
     if (chosen->second == "tsv") {
@@ -49,7 +49,7 @@ int run_list(const CommandLine& line) {
       return kCannotRun;
     }
   }
-  host::Result<SurveyedArchive> surveyed = survey_archive(line.operands[0]);
+  host::Result<SurveyedArchive> surveyed = survey_archive(line.words[0]);
   if (!surveyed) return cannot_run(surveyed.error());
   OpenedArchive* archive = &surveyed->archive;
   const splice::DirectorySurvey* survey = &surveyed->survey;
