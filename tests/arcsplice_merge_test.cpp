@@ -102,7 +102,7 @@ TEST(ArcspliceMerge, CommandLineTable) {
       {{"--", "--help"}, 0, kUsage, ""},
       {{"atlanta.dat", "--", "--help"}, 0, merged, "", "--help"},
       {{"atlanta.dat", "-h"}, 0, merged, "", "-h"},
-      {{"atlanta.dat", "-?"}, 0, merged, "", "-?"},
+      {{"atlanta.dat", "-H"}, 0, merged, "", "-H"},
   };
   for (const auto& c : cases) {
     std::string joined;

@@ -110,9 +110,9 @@ TEST(TrackarcCreate, RefusalsBeforeAnythingIsWritten) {
   };
   const std::vector<Case> cases = {
       {"a name longer than 12", [](const ScratchDir& d) { d.write("f/thirteen.name", "x"); }, {"f"},
-       "trackarc: f/thirteen.name: \"THIRTEEN.NAME\" cannot be a member name"},
+       "trackarc: " + testing_support::shown("f/thirteen.name") + ": \"THIRTEEN.NAME\" cannot be a member name"},
       {"a name given twice", [](const ScratchDir& d) { d.write("a/x.txt", "1"), d.write("b/X.TXT", "2"); },
-       {"a/x.txt", "b/X.TXT"}, "trackarc: b/X.TXT: a second file named X.TXT"},
+       {"a/x.txt", "b/X.TXT"}, "trackarc: " + testing_support::shown("b/X.TXT") + ": a second file named X.TXT"},
       {"too many files",
        [](const ScratchDir& d) {
          for (int k = 0; k < 2428; ++k) d.write("f/" + std::to_string(k), "");
@@ -188,7 +188,8 @@ TEST(TrackarcEdit, RefusalsLeaveTheArchiveAsItWas) {
       {"renaming what is not there", kOdd, {"rename", "t.dat", "nosuch", "x"},
        "trackarc: t.dat: no member is named nosuch\n"},
       {"adding a long name", kOdd, {"add", "t.dat", "in/thirteen.name"},
-       "trackarc: in/thirteen.name: \"THIRTEEN.NAME\" cannot be a member name: it is longer than 12 characters\n"},
+       "trackarc: " + testing_support::shown("in/thirteen.name") +
+           ": \"THIRTEEN.NAME\" cannot be a member name: it is longer than 12 characters\n"},
       {"adding the archive to itself", kOdd, {"add", "t.dat", "t.dat"},
        "trackarc: t.dat: it is the archive being written\n"},
       {"an archive that does not unpack", unsafe, {"add", "t.dat", "in/new.txt"},

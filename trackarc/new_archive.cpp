@@ -125,6 +125,9 @@ host::Status NewArchive::write(host::WriteTarget target) {
     }
     if (!copied) return copied.error().within(shown);
   }
+  // The old archive is read to the end: closed, so that its replacement
+  // can take its name where the host renames nothing over an open file.
+  if (archive_) archive_->close();
   if (host::Status committed = splice::commit_archive(out); !committed) return committed.error().within(shown);
   return {};
 }
