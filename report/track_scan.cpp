@@ -16,8 +16,10 @@ namespace report {
 
 namespace {
 
-// Four readers keep a cold disk as busy as more would; 64 tracks read
-// ahead hold a few pages of lines, whatever the number of tracks.
+// Four readers bring a scan of a cold disk within the time 16 readers of
+// the same files take (docs/performance.md); each holds about 600 KB of
+// buffers while it walks an archive. The window bounds what waits to be
+// printed: 64 tracks' lines, a few pages, whatever the number of tracks.
 constexpr ReadAheadLimits kReadAhead{.threads = 4, .window = 64};
 
 // A folder that cannot be read is not an empty one: the user hears of it.
