@@ -21,6 +21,7 @@ namespace host {
 // What a name is, and what a file is, as the programs ask about them.
 using Kind = platform::Kind;
 using FileStatus = platform::FileStatus;
+using Identity = platform::Identity;
 
 // An ordinary file as a DOS listing reports it: its name with a-z turned
 // to A-Z, and its length.

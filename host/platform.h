@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/result.h"
@@ -190,6 +191,10 @@ class Platform {
   // SIGTERM, SIGHUP; Ctrl-C or a closed console) only calls
   // note_interruption() (interruption.h) and breaks a read that waits.
   virtual void start_process() = 0;
+  // Breaks off a call that waits on another of the program's threads, as
+  // the interruption `signal` broke off the main thread's: a signal reaches
+  // one thread only.
+  virtual void pass_interruption(std::thread& thread, int signal) = 0;
   // Ends the process as the interruption would have ended it.
   virtual void end_by_interruption(int signal) = 0;
 };

@@ -272,6 +272,37 @@ TEST(LapledgerReport, TracksComeInListingOrder) {
   EXPECT_EQ(lapledger(game).out, expected);
 }
 
+// Far more tracks than the report reads ahead of the one it prints, among
+// entries that make none (a folder without a description file, a plain
+// file): each track once, in the listing's order, on the console and in
+// records.csv, the rest in silence.
+TEST(LapledgerReport, ManyTracksComeInListingOrder) {
+  ScratchDir game;
+  game.write("nascar2.exe", "");
+  for (int k = 0; k < 300; ++k) {
+    std::string name = "t";
+    name += std::to_string(k);
+    if (k % 7 == 3)
+      game.write("tracks/" + name + "/other.txt", "");
+    else if (k % 11 == 5)
+      game.write("tracks/" + name, "a plain file");
+    else
+      add_track(game, "tracks/" + name, name + ".txt", "records.txt");
+  }
+  std::string console = kBanner;
+  std::string csv = kHeader;
+  for (const std::string& name : testing_support::listing_order(game / "tracks"))
+    if (game.exists("tracks/" + name + "/" + name + ".txt")) {
+      console += name + kDemoConsole;
+      csv += name + kDemoCsv;
+    }
+  const RunResult r = lapledger(game);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, console);
+  EXPECT_EQ(game.read("records.csv"), csv);
+}
+
 // The batch folder f:\games\n2i is /mnt/f/games/n2i: the test gives the
 // program a private /mnt with the scratch folder as drive f.
 TEST(LapledgerReport, RecBatchReadsTheFixedFolder) {

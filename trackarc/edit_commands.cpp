@@ -26,7 +26,7 @@ int failed(const host::Error& why) {
 
 // Rewrites an existing archive: opened once for reading, and replaced only
 // when its name still leads to the file that was opened.
-int rewrite(const std::string& path, const std::function<host::Status(NewArchive&, const std::string&, const host::platform::Identity&)>& edit) {
+int rewrite(const std::string& path, const std::function<host::Status(NewArchive&, const std::string&, const host::Identity&)>& edit) {
   host::Result<host::Location> where = host::locate(path);
   if (!where) return failed(where.error());
   const std::string shown = where->shown;
@@ -44,7 +44,7 @@ int rewrite(const std::string& path, const std::function<host::Status(NewArchive
 }
 
 host::Status add_paths(NewArchive& result, const std::vector<std::string>& paths,
-                       const std::optional<host::platform::Identity>& archive) {
+                       const std::optional<host::Identity>& archive) {
   for (const std::string& path : paths)
     if (host::Status added = result.add_path(path, archive); !added) return added;
   return {};
@@ -61,8 +61,8 @@ int run_create(const about::CommandLine& line) {
   host::Result<host::WriteTarget> target = host::target_for_writing(std::move(where.value()));
   if (!target) return failed(target.error().within(shown));
   // A folder that holds the old archive does not pack it into the new one.
-  std::optional<host::platform::Identity> old_archive;
-  if (target->found.kind == host::platform::Kind::regular) old_archive = target->found.identity;
+  std::optional<host::Identity> old_archive;
+  if (target->found.kind == host::Kind::regular) old_archive = target->found.identity;
   NewArchive result;
   if (host::Status added = add_paths(result, after_first(line), old_archive); !added) return failed(added.error());
   if (result.members().empty()) return failed(host::Error{shown, "no file to pack; nothing written"});
@@ -72,13 +72,13 @@ int run_create(const about::CommandLine& line) {
 
 int run_add(const about::CommandLine& line) {
   return rewrite(line.words[0],
-                 [&](NewArchive& result, const std::string&, const host::platform::Identity& archive) -> host::Status {
+                 [&](NewArchive& result, const std::string&, const host::Identity& archive) -> host::Status {
                    return add_paths(result, after_first(line), archive);
                  });
 }
 
 int run_remove(const about::CommandLine& line) {
-  return rewrite(line.words[0], [&](NewArchive& result, const std::string& shown, const host::platform::Identity&) -> host::Status {
+  return rewrite(line.words[0], [&](NewArchive& result, const std::string& shown, const host::Identity&) -> host::Status {
     std::vector<NewMember>& members = result.members();
     for (const std::string& pattern : after_first(line)) {
       const auto removed = std::remove_if(members.begin(), members.end(),
@@ -94,7 +94,7 @@ int run_remove(const about::CommandLine& line) {
 int run_rename(const about::CommandLine& line) {
   const std::string& old_name = line.words[1];
   const std::string new_name = dos::to_upper_ascii(line.words[2]);
-  return rewrite(line.words[0], [&](NewArchive& result, const std::string& shown, const host::platform::Identity&) -> host::Status {
+  return rewrite(line.words[0], [&](NewArchive& result, const std::string& shown, const host::Identity&) -> host::Status {
     NewMember* renamed = result.find(old_name);
     if (!renamed) return host::Error{shown, "no member is named " + old_name};
     if (host::Status checked = check_member_name(new_name); !checked) return checked;

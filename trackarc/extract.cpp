@@ -48,13 +48,13 @@ class Extraction {
     if (!existing) return told(existing.error().within(folder_.shown(output_name)));
     host::Status written;
     const std::string folded = dos::to_lower_ascii(output_name);
-    if (existing->status.kind == host::platform::Kind::missing || written_.contains(folded)) {
+    if (existing->status.kind == host::Kind::missing || written_.contains(folded)) {
       // A later member of the same name replaces the file an earlier one
       // made, as unpacking does.
       written = splice::unpack_member(archive_.file, folder_, folder_.spelling(output_name), entry);
     } else if (!force_) {
       return told(host::Error{folder_.shown(existing->name), "it exists; not replaced without --force"});
-    } else if (existing->status.kind != host::platform::Kind::regular) {
+    } else if (existing->status.kind != host::Kind::regular) {
       return told(host::Error{folder_.shown(existing->name), "not a regular file; not replaced"});
     } else {
       written = replace_with_member(archive_.file, folder_, *existing, entry);

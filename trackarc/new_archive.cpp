@@ -52,7 +52,7 @@ std::size_t NewArchive::hold(host::WorkFolder folder) {
 }
 
 host::Status NewArchive::add_file(std::size_t folder, const std::string& name,
-                                  const host::platform::FileStatus& status, const std::string& shown) {
+                                  const host::FileStatus& status, const std::string& shown) {
   const std::string packed = dos::to_upper_ascii(name);
   if (host::Status checked = check_member_name(packed); !checked) return checked.error().within(shown);
   const std::string folded = dos::to_lower_ascii(packed);
@@ -67,17 +67,17 @@ host::Status NewArchive::add_file(std::size_t folder, const std::string& name,
   return {};
 }
 
-host::Status NewArchive::add_path(std::string_view dos_path, const std::optional<host::platform::Identity>& skipped) {
+host::Status NewArchive::add_path(std::string_view dos_path, const std::optional<host::Identity>& skipped) {
   host::Result<host::Location> where = host::locate(dos_path);
   if (!where) return where.error().within(host::host_path(dos_path));
-  host::Result<host::platform::FileStatus> named = where->status(true);
+  host::Result<host::FileStatus> named = where->status(true);
   if (!named) return named.error().within(where->shown);
-  if (named->kind == host::platform::Kind::regular) {
+  if (named->kind == host::Kind::regular) {
     if (skipped && named->identity == *skipped) return host::Error{where->shown, "it is the archive being written"};
     return add_file(hold(std::move(where->folder)), where->name, *named, where->shown);
   }
-  if (named->kind == host::platform::Kind::missing) return host::Error{where->shown, "no such file or folder"};
-  if (named->kind != host::platform::Kind::folder) return host::Error{where->shown, "not a regular file or a folder"};
+  if (named->kind == host::Kind::missing) return host::Error{where->shown, "no such file or folder"};
+  if (named->kind != host::Kind::folder) return host::Error{where->shown, "not a regular file or a folder"};
   host::Result<host::WorkFolder> opened = where->folder.open_folder_exactly(where->name);
   if (!opened) return opened.error().within(where->shown);
   opened->set_path(where->shown);

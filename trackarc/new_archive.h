@@ -27,7 +27,7 @@ struct FromArchive {
 struct FromFile {
   std::size_t folder = 0;  // of NewArchive's held folders
   std::string name;        // as the folder spells it
-  host::platform::Identity identity;  // what it was when it was listed
+  host::Identity identity;  // what it was when it was listed
 };
 
 struct NewMember {
@@ -49,7 +49,7 @@ class NewArchive {
   // given twice. A member of the same name, in any case, taken from the
   // archive is replaced. A file that is `skipped` (the archive being
   // written, found in a folder) is left out.
-  host::Status add_path(std::string_view dos_path, const std::optional<host::platform::Identity>& skipped);
+  host::Status add_path(std::string_view dos_path, const std::optional<host::Identity>& skipped);
 
   std::vector<NewMember>& members() { return members_; }
   // The member whose name folds as this one does.
@@ -63,7 +63,7 @@ class NewArchive {
   host::Status write(host::WriteTarget target);
 
  private:
-  host::Status add_file(std::size_t folder, const std::string& name, const host::platform::FileStatus& status,
+  host::Status add_file(std::size_t folder, const std::string& name, const host::FileStatus& status,
                         const std::string& shown);
   // The folder's place among those held, the same folder held once.
   std::size_t hold(host::WorkFolder folder);

@@ -347,6 +347,12 @@ class PosixPlatform final : public Platform {
     }
   }
 
+  void pass_interruption(std::thread& thread, int signal) override {
+    // The handler only notes the signal again; the call it lands in fails
+    // with EINTR, as an interruption, and is not tried again.
+    pthread_kill(thread.native_handle(), signal);
+  }
+
   [[noreturn]] void end_by_interruption(int signal) override {
     std::fflush(stdout);
     std::signal(signal, SIG_DFL);

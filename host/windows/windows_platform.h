@@ -125,6 +125,7 @@ class WindowsPlatform final : public Platform {
   Status remove_in(const Folder& folder, const std::string& name) override;
 
   void start_process() override;
+  void pass_interruption(std::thread& thread, int signal) override;
   [[noreturn]] void end_by_interruption(int signal) override;
 };
 

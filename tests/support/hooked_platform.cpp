@@ -164,6 +164,8 @@ void HookedPlatform::start_process() {
   leave(call, "start_process");
 }
 
+void HookedPlatform::pass_interruption(std::thread& thread, int signal) { real_.pass_interruption(thread, signal); }
+
 void HookedPlatform::end_by_interruption(int signal) { real_.end_by_interruption(signal); }
 
 }  // namespace testing_support

@@ -63,6 +63,7 @@ class HookedPlatform final : public host::platform::Platform {
   host::Status rename_in(const host::platform::Folder& folder, const std::string& from, const std::string& to) override;
   host::Status remove_in(const host::platform::Folder& folder, const std::string& name) override;
   void start_process() override;
+  void pass_interruption(std::thread& thread, int signal) override;
   void end_by_interruption(int signal) override;
 
  private:
