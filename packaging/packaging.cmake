@@ -155,6 +155,13 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  if(CMAKE_CROSSCOMPILING)
+    # dpkg's name for the target (arm64 for aarch64-linux-gnu), not the
+    # build machine's that CPack would take.
+    execute_process(COMMAND dpkg-architecture -t ${CMAKE_LIBRARY_ARCHITECTURE} -q DEB_HOST_ARCH
+      OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET
+      COMMAND_ERROR_IS_FATAL ANY)
+  endif()
   # CPack puts the summary line above this and turns empty lines into " .".
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Two command-line tools for the players and track builders of the classic
 DOS and Windows racing game whose executable is nascar2.exe.
