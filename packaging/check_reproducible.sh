@@ -14,7 +14,7 @@ source=$(cd "$(dirname "$0")/.." && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 unset SOURCE_DATE_EPOCH
-if [ "$(umask)" = 0077 ]; then other_umask=022; else other_umask=077; fi
+if [ "$(umask)" = 0077 ]; then other_umask=0022; else other_umask=0077; fi
 
 tree=$scratch/another/place/for/the/source
 git clone --quiet --no-hardlinks "$source" "$tree"
