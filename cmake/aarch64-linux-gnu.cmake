@@ -7,5 +7,5 @@ set(QEMU qemu-aarch64)
 # qemu's own quick signing scheme for it, rather than the architecture's
 # reference cipher, makes the tests ten times faster under it.
 set(QEMU_OPTIONS -cpu max,pauth-impdef=on)
-set(DEB_ARCH arm64)
+set(TARGET_LOADER /lib/ld-linux-aarch64.so.1)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)

@@ -6,9 +6,12 @@
 #   cmake --build build-arm64 && ctest --test-dir build-arm64
 # The end-to-end tests and the install test start the programs
 # themselves, which the kernel hands to qemu through binfmt_misc (Debian's
-# qemu-user-binfmt); that qemu finds the target's libraries where
-# QEMU_LD_PREFIX says, or else in /etc/qemu-binfmt/<machine>, a link to
-# /usr/CROSS_TRIPLE (.ci/run registers the handlers and makes the links).
+# qemu-user-binfmt), so that qemu must find the target's libraries by
+# itself: either installed for the target's architecture (multiarch:
+# libstdc++6:arm64 after dpkg --add-architecture arm64), or the cross
+# compiler's in /usr/CROSS_TRIPLE, named by QEMU_LD_PREFIX or by a link
+# /etc/qemu-binfmt/<machine> (.ci/run registers the handlers and makes the
+# link for s390x).
 set(CMAKE_SYSTEM_NAME Linux)
 
 set(CMAKE_C_COMPILER ${CROSS_TRIPLE}-gcc)
@@ -19,4 +22,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(CMAKE_CROSSCOMPILING_EMULATOR ${QEMU} ${QEMU_OPTIONS} -L /usr/${CROSS_TRIPLE})
+# Tests run against the target's C library installed by multiarch when its
+# loader TARGET_LOADER is there, else against the cross compiler's: never a
+# mix of the two, as a loader from one build of the C library with the
+# libc.so.6 of another (which the loader's cache would find) hangs
+# programs that fork.
+if(EXISTS ${TARGET_LOADER})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${QEMU} ${QEMU_OPTIONS})
+else()
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${QEMU} ${QEMU_OPTIONS} -L /usr/${CROSS_TRIPLE})
+endif()

@@ -3,5 +3,5 @@
 set(CMAKE_SYSTEM_PROCESSOR s390x)
 set(CROSS_TRIPLE s390x-linux-gnu)
 set(QEMU qemu-s390x)
-set(DEB_ARCH s390x)
+set(TARGET_LOADER /lib/ld64.so.1)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)

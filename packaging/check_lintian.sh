@@ -6,7 +6,7 @@
 set -eu
 explained=$(grep -v '^#' "$(dirname "$0")/lintian-tags.txt" | awk 'NF {print $1}')
 report=$(lintian --pedantic -I --tag-display-limit 0 "$@" 2>/dev/null) || true
-printf '%s\n' "$report"
+if [ -n "$report" ]; then printf '%s\n' "$report"; else echo "lintian --pedantic -I: no tags on $*"; fi
 status=0
 for tag in $(printf '%s\n' "$report" | awk '/^[EWIPX]: / {print $3}' | sort -u); do
   if ! printf '%s\n' "$explained" | grep -qxF "$tag"; then
