@@ -4,26 +4,33 @@
 
 namespace archive {
 
+namespace {
+
+constexpr const char* kNotATrackArchive = "not a track archive: the file ends inside its directory";
+
+}  // namespace
+
 ArchiveEntry decode_entry(const EntryBytes& bytes) {
   ArchiveEntry entry;
-  entry.kind = get_u16(&bytes[0]);
-  entry.size = get_u32(&bytes[2]);
-  entry.alt_size = get_u32(&bytes[6]);
-  const char* name = reinterpret_cast<const char*>(&bytes[10]);
+  entry.kind = get_u16(&bytes[kKindField]);
+  entry.size = get_u32(&bytes[kSizeField]);
+  entry.alt_size = get_u32(&bytes[kAltSizeField]);
+  const char* name = reinterpret_cast<const char*>(&bytes[kNameField]);
   entry.name.assign(name, strnlen(name, kNameFieldSize));
-  entry.offset = get_u32(&bytes[23]);
+  entry.offset = get_u32(&bytes[kOffsetField]);
   return entry;
 }
 
 host::Result<EntryBytes> encode_entry(const ArchiveEntry& entry) {
   if (entry.name.size() > kMaxNameLength)
-    return host::Error{"file name \"" + entry.name + "\" is longer than 12 characters", ""};
+    return host::Error{"file name \"" + entry.name + "\" is longer than 12 characters", ""}.with_code(
+        DirectoryRefusal::kNameTooLong);
   EntryBytes bytes{};
-  put_u16(&bytes[0], entry.kind);
-  put_u32(&bytes[2], entry.size);
-  put_u32(&bytes[6], entry.alt_size);
-  std::memcpy(&bytes[10], entry.name.data(), entry.name.size());
-  put_u32(&bytes[23], entry.offset);
+  put_u16(&bytes[kKindField], entry.kind);
+  put_u32(&bytes[kSizeField], entry.size);
+  put_u32(&bytes[kAltSizeField], entry.alt_size);
+  std::memcpy(&bytes[kNameField], entry.name.data(), entry.name.size());
+  put_u32(&bytes[kOffsetField], entry.offset);
   return bytes;
 }
 
@@ -37,45 +44,60 @@ host::Result<bool> read_at(host::ByteSource& source, std::uint32_t position, std
 host::Status read_directory(host::ByteSource& source, DirectoryRules rules,
                             const std::function<host::Status(const ArchiveEntry&)>& visit) {
   // Tells what a short read means under the rules.
-  auto came_short = [&]() -> host::Status {
-    if (rules.short_read_fails) return host::Error{"directory ends early", ""};
+  auto came_short = [&](const char* what) -> host::Status {
+    if (rules.short_read_fails) return host::Error{what, ""};
     return {};
   };
   std::uint8_t count_bytes[2];
-  host::Result<bool> read = read_at(source, 0, count_bytes, 2);
+  host::Result<bool> read = read_at(source, 0, count_bytes, sizeof count_bytes);
   if (!read) return read.error();
-  if (!*read) return came_short();
+  if (!*read) return came_short(kNotATrackArchive);
   const std::uint16_t stored = get_u16(count_bytes);
   const std::uint32_t count = rules.count_is_signed && stored >= 0x8000 ? 0 : stored;
+  // A file too short for the directory it claims is no archive at all
+  // (most often a text file, whose first two letters claim thousands of
+  // entries): told so before any entry is visited, and so before any of
+  // the odd names it would seem to hold. Members may still reach past the
+  // end: they come out padded.
+  if (rules.short_read_fails && count > 0) {
+    std::uint8_t last_byte;
+    read = read_at(source, entry_position(count) - 1, &last_byte, 1);
+    if (!read) return read.error();
+    if (!*read) return came_short(kNotATrackArchive);
+  }
   for (std::uint32_t k = 0; k < count; ++k) {
     EntryBytes bytes;
     read = read_at(source, entry_position(k), bytes.data(), kEntrySize);
     if (!read) return read.error();
-    if (!*read) return came_short();
+    // Only a file that shrinks while it is read gets here under the
+    // strict rules.
+    if (!*read) return came_short("directory ends early");
     if (host::Status visited = visit(decode_entry(bytes)); !visited) return visited;
   }
   return {};
 }
 
 std::uint64_t archive_size(std::size_t member_count, std::uint64_t member_bytes) {
-  return 2 + std::uint64_t(kEntrySize) * member_count + member_bytes;
+  return kDirectoryStart + std::uint64_t(kEntrySize) * member_count + member_bytes;
 }
 
-host::Result<std::vector<std::uint8_t>> build_directory(const std::vector<MemberSpec>& members) {
-  if (members.size() > kMaxMembers) return host::Error{"more than 2427 files to pack", ""};
+host::Result<std::vector<std::uint8_t>> build_directory(const std::vector<MemberToPack>& members) {
+  if (members.size() > kMaxMembers)
+    return host::Error{"more than 2427 files to pack", ""}.with_code(DirectoryRefusal::kTooManyMembers);
   std::uint64_t member_bytes = 0;
-  for (const MemberSpec& member : members) member_bytes += member.size;
+  for (const MemberToPack& member : members) member_bytes += member.size;
   if (archive_size(members.size(), member_bytes) > kLargestArchive)
-    return host::Error{"the archive would pass 4 GiB - 1 bytes", ""};
+    return host::Error{"the archive would pass 4 GiB - 1 bytes", ""}.with_code(DirectoryRefusal::kTooLarge);
+  // Every size and offset now fits 32 bits.
   std::vector<std::uint8_t> block(entry_position(std::uint32_t(members.size())));
   put_u16(block.data(), std::uint16_t(members.size()));
   std::uint32_t offset = entry_position(std::uint32_t(members.size()));
   for (std::size_t k = 0; k < members.size(); ++k) {
-    host::Result<EntryBytes> bytes =
-        encode_entry({kWrittenKind, members[k].size, members[k].size, members[k].name, offset});
+    const std::uint32_t size = std::uint32_t(members[k].size);
+    host::Result<EntryBytes> bytes = encode_entry({kWrittenKind, size, size, members[k].name, offset});
     if (!bytes) return bytes.error();
     std::memcpy(&block[entry_position(std::uint32_t(k))], bytes->data(), kEntrySize);
-    offset += members[k].size;
+    offset += size;
   }
   return block;
 }

@@ -16,7 +16,15 @@
 
 namespace archive {
 
+// entry_count is the file's first two bytes; the directory follows.
+constexpr std::uint32_t kDirectoryStart = 2;
 constexpr std::size_t kEntrySize = 27;
+// Where each field starts within a directory entry.
+constexpr std::size_t kKindField = 0;
+constexpr std::size_t kSizeField = 2;
+constexpr std::size_t kAltSizeField = 6;
+constexpr std::size_t kNameField = 10;
+constexpr std::size_t kOffsetField = 23;
 constexpr std::size_t kNameFieldSize = 13;
 constexpr std::size_t kMaxNameLength = kNameFieldSize - 1;  // and its NUL
 constexpr std::uint16_t kWrittenKind = 5;
@@ -56,7 +64,7 @@ ArchiveEntry decode_entry(const EntryBytes& bytes);
 host::Result<EntryBytes> encode_entry(const ArchiveEntry& entry);
 
 // File position of directory entry k, in 32-bit arithmetic.
-constexpr std::uint32_t entry_position(std::uint32_t k) { return 2u + std::uint32_t(kEntrySize) * k; }
+constexpr std::uint32_t entry_position(std::uint32_t k) { return kDirectoryStart + std::uint32_t(kEntrySize) * k; }
 
 // Reads exactly n bytes at a position: true when they all came, false
 // when fewer did (how a short or damaged archive shows itself), an Error
@@ -68,8 +76,9 @@ struct DirectoryRules {
   // entry_count as a signed 16-bit value, so that a stored value from
   // 32768 up lists no members (the unpacker); else unsigned.
   bool count_is_signed = true;
-  // A read that comes up short is an error ("directory ends early"); else
-  // it quietly ends the walk.
+  // A file too short for the directory it claims is refused, before any
+  // entry is visited, as "not a track archive", and a read that comes up
+  // short later is an error; else either quietly ends the walk.
   bool short_read_fails = true;
 };
 
@@ -79,19 +88,26 @@ struct DirectoryRules {
 host::Status read_directory(host::ByteSource& source, DirectoryRules rules,
                             const std::function<host::Status(const ArchiveEntry&)>& visit);
 
-// A member to be written: its name and length, in directory order.
-struct MemberSpec {
+// A member of an archive to be written: its name and length, in directory
+// order. The length is taken in 64 bits, so that a file past 4 GiB is
+// refused rather than wrapped into one that seems to fit.
+struct MemberToPack {
   std::string name;
-  std::uint32_t size = 0;
+  std::uint64_t size = 0;
 };
+
+// What the format cannot hold, carried as Error::code by build_directory
+// and encode_entry, so that a caller can tell the refusals apart.
+enum class DirectoryRefusal : std::int16_t { kTooManyMembers = 1, kTooLarge, kNameTooLong };
 
 // entry_count and the directory for these members, laid out as the writer
 // lays them out: kind 5, alt_size = size, the first member right after the
 // directory and each next one right after the one before. Refused, rather
 // than cut short, when the format cannot hold them: more than kMaxMembers
-// members, a name longer than 12 characters, or an archive that would pass
-// kLargestArchive bytes (its offsets would wrap).
-host::Result<std::vector<std::uint8_t>> build_directory(const std::vector<MemberSpec>& members);
+// members, an archive that would pass kLargestArchive bytes (its offsets
+// would wrap), or a name longer than 12 characters. This is the one place
+// that holds a set of members against the format's limits.
+host::Result<std::vector<std::uint8_t>> build_directory(const std::vector<MemberToPack>& members);
 
 // The size of the archive that holds members of these sizes.
 std::uint64_t archive_size(std::size_t member_count, std::uint64_t member_bytes);

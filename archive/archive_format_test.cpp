@@ -39,28 +39,35 @@ TEST(ArchiveFormat, WorkedExampleOfTwoMembersIn206Bytes) {
 }
 
 // The two readers differ in two ways: how entry_count is taken, and
-// whether a directory that ends early is an error or the end of the walk.
+// whether a file too short for its directory is an error or the end of the
+// walk. Members may reach past the end under either.
 TEST(ArchiveFormat, DirectoryRules) {
   const std::string two = testing_support::packed_archive({{"A.TRK", "a"}, {"B.TXT", "b"}});
   const std::string cut = two.substr(0, 2 + 27 + 10);
+  const std::string one_byte_short = two.substr(0, 2 + 2 * 27 - 1);
+  const std::string directory_only = two.substr(0, 2 + 2 * 27);
   std::string high = two;
   high[1] = '\x80';  // entry_count 32770
   const DirectoryRules unpacking{};
   const DirectoryRules walking{.count_is_signed = false, .short_read_fails = false};
+  const std::string no_archive = "not a track archive: the file ends inside its directory";
   const struct {
     const char* what;
     std::string bytes;
     DirectoryRules rules;
-    bool ok;
     int visited;
+    std::string error = "";  // none when empty
   } cases[] = {
-      {"whole, unpacking", two, unpacking, true, 2},
-      {"cut, unpacking", cut, unpacking, false, 1},
-      {"cut, walking", cut, walking, true, 1},
-      {"too short for entry_count, unpacking", "\x01", unpacking, false, 0},
-      {"too short for entry_count, walking", "\x01", walking, true, 0},
-      {"entry_count from 32768, unpacking", high, unpacking, true, 0},
-      {"entry_count from 32768, walking", high, walking, true, 2},
+      {"whole, unpacking", two, unpacking, 2},
+      {"cut, unpacking", cut, unpacking, 0, no_archive},
+      {"cut, walking", cut, walking, 1},
+      {"one byte short of the directory, unpacking", one_byte_short, unpacking, 0, no_archive},
+      {"members wholly past the end, unpacking", directory_only, unpacking, 2},
+      {"too short for entry_count, unpacking", "\x01", unpacking, 0, no_archive},
+      {"too short for entry_count, walking", "\x01", walking, 0},
+      {"text, unpacking", "hello\r\nworld\r\n", unpacking, 0, no_archive},
+      {"entry_count from 32768, unpacking", high, unpacking, 0},
+      {"entry_count from 32768, walking", high, walking, 2},
   };
   for (const auto& c : cases) {
     testing_support::MemorySource source(c.bytes);
@@ -69,10 +76,7 @@ TEST(ArchiveFormat, DirectoryRules) {
       ++visited;
       return host::Status();
     });
-    EXPECT_EQ(read.ok(), c.ok) << c.what;
-    if (!read) {
-      EXPECT_EQ(read.error().what, "directory ends early") << c.what;
-    }
+    EXPECT_EQ(read ? "" : read.error().message(), c.error) << c.what;
     EXPECT_EQ(visited, c.visited) << c.what;
   }
 }
@@ -81,30 +85,32 @@ TEST(ArchiveFormat, DirectoryRules) {
 TEST(ArchiveFormat, WriterRefusesWhatTheFormatCannotHold) {
   EXPECT_FALSE(encode_entry({5, 1, 1, "ABCDEFGHI.TRK", 7}));
   EXPECT_FALSE(build_directory({{"A", 1}, {"ABCDEFGHI.TRK", 1}}));
-  EXPECT_FALSE(build_directory(std::vector<MemberSpec>(kMaxMembers + 1, {"A", 0})));
-  EXPECT_TRUE(build_directory(std::vector<MemberSpec>(kMaxMembers, {"A", 0})));
+  EXPECT_FALSE(build_directory(std::vector<MemberToPack>(kMaxMembers + 1, {"A", 0})));
+  EXPECT_TRUE(build_directory(std::vector<MemberToPack>(kMaxMembers, {"A", 0})));
   // 2 + 27 + (4 GiB - 30) bytes is the largest archive of one member.
   EXPECT_TRUE(build_directory({{"A", 0xFFFFFFFFu - 29}}));
   EXPECT_FALSE(build_directory({{"A", 0xFFFFFFFFu - 28}}));
   EXPECT_FALSE(build_directory({{"A", 0x80000000u}, {"B", 0x80000000u}}));
+  // A member of 4 GiB, which 32 bits would wrap to 0.
+  EXPECT_FALSE(build_directory({{"A", 0x100000000u}, {"B", 0}}));
 }
 
 TEST(ArchiveFormat, NameStopsAtNulAndNeverPassesItsField) {
   EntryBytes bytes{};
-  for (std::size_t i = 0; i < kNameFieldSize; ++i) bytes[10 + i] = 'X';
-  put_u32(&bytes[23], 0xFFFFFFFFu);
+  for (std::size_t i = 0; i < kNameFieldSize; ++i) bytes[kNameField + i] = 'X';
+  put_u32(&bytes[kOffsetField], 0xFFFFFFFFu);
   ArchiveEntry entry = decode_entry(bytes);
   EXPECT_EQ(entry.name, std::string(13, 'X'));
   EXPECT_EQ(entry.offset, 0xFFFFFFFFu);
 
-  bytes[12] = 0;
+  bytes[kNameField + 2] = 0;
   EXPECT_EQ(decode_entry(bytes).name, "XX");
 }
 
 TEST(ArchiveFormat, TwelveCharacterNameFillsTheFieldWithItsNul) {
   EntryBytes bytes = *encode_entry({5, 1, 1, "ABCDEFGH.TRK", 7});
-  EXPECT_EQ(bytes[10 + 11], 'K');
-  EXPECT_EQ(bytes[10 + 12], 0);
+  EXPECT_EQ(bytes[kNameField + 11], 'K');
+  EXPECT_EQ(bytes[kNameField + 12], 0);
   EXPECT_EQ(decode_entry(bytes).name, "ABCDEFGH.TRK");
 }
 

@@ -1,7 +1,9 @@
 #!/bin/sh
-# Merge speed: what the user waits for while Arcsplice merges two archives
-# of about 100 MB and 1000 members each, against three other ways to end
-# up with the same bytes on disk:
+# Merge speed: what the user waits for while Arcsplice merges two archives,
+# in four sizes (SIZES, "COUNTxBYTES ..."; by default 1000 x 100 KB,
+# 20 x 20 MB, and the few-megabyte archives real tracks are, 300 x 10 KB
+# and 1200 x 2 KB), against three other ways to end up with the same bytes
+# on disk:
 #   baseline  cp S t1; cp D t2; cat t1 t2 > out; sync out; rm t1 t2
 #   floor     cat S D > out; sync out
 #   tar       the same merge with GNU tar through a folder, on tar archives
@@ -11,8 +13,9 @@
 # Every round times each of the four once, in an order that turns from
 # round to round; each ratio is the median over the rounds of the merge's
 # time divided by the other's time in the same round. Prints the core
-# count, the times and the three ratios, each with its lowest and highest
-# round, so the spread shows how busy the machine was.
+# count, then for each size the times, the three ratios (each with its
+# lowest and highest round, so the spread shows how busy the machine was)
+# and the merge's peak resident memory.
 # Fair: every run starts after a sync with nothing waiting to be written;
 # each replaces an existing output of the destination's size; the baseline
 # removes its copies as the merge removes its temporary folder; the merge
@@ -22,12 +25,20 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/archive_maker.sh"
 arcsplice=$(realpath "${1:-$here/../build/splice/arcsplice}")
 rounds=${ROUNDS:-7}
-count=1000 size=100000
+sizes=${SIZES:-1000x100000 20x20000000 300x10000 1200x2000}
 [ "$rounds" -ge 1 ] || { echo "ROUNDS must be 1 or more" >&2; exit 2; }
 work=$(mktemp -d "${BENCH_DIR:-${TMPDIR:-/tmp}}/merge-speed.XXXXXX")
 trap 'rm -rf "$work"' EXIT INT TERM
-cd "$work"
 export LC_ALL=C  # globs in byte order, the order the packer lists names in
+echo "cores:               $(getconf _NPROCESSORS_ONLN)"
+echo "rounds:              $rounds (median, lowest-highest)"
+
+# bench_size COUNT SIZE: the whole comparison for archives of COUNT
+# members of SIZE bytes each, in a folder of its own.
+bench_size() {
+count=$1 size=$2
+mkdir "$work/$count-$size"
+cd "$work/$count-$size"
 
 make_archive S.dat S "$count" "$size"
 make_archive D.orig D "$count" "$size"
@@ -87,12 +98,20 @@ ratios() {
   paste times.merge "times.$1" | awk '{ print $1 / $2 }' | spread | awk '{ printf "%.2f (%.2f-%.2f)", $1, $2, $3 }'
 }
 
-echo "cores:               $(getconf _NPROCESSORS_ONLN)"
+echo
 echo "bytes merged:        $(($(wc -c < S.dat) + $(wc -c < D.orig))) (2 x $count members of $size bytes)"
-echo "rounds:              $rounds (median, lowest-highest)"
 for run in merge baseline floor tar; do
   spread < "times.$run" | awk -v run="$run:" '{ printf "%-20s %.3fs (%.3f-%.3f)\n", run, $1, $2, $3 }'
 done
 echo "merge / baseline:    $(ratios baseline)  cp S t1; cp D t2; cat t1 t2 > out; sync out; rm t1 t2"
 echo "merge / floor:       $(ratios floor)  cat S D > out; sync out"
 echo "merge / tar:         $(ratios tar)  GNU tar through a folder"
+prepare_merge
+echo "merge peak resident: $(env -u TMP /usr/bin/time -f %M "$arcsplice" S.dat D.dat 2>&1 > /dev/null) KiB"
+cd "$work"
+rm -rf "$work/$count-$size"
+}
+
+for pair in $sizes; do
+  bench_size "${pair%x*}" "${pair#*x}"
+done

@@ -1,4 +1,5 @@
-# GoogleTest for the tests. The installed libraries are the build
+# GoogleTest for the tests (BUILD_TESTING is turned off where there is
+# none). The installed libraries are the build
 # machine's, so a cross build compiles GoogleTest from Debian's sources
 # (libgtest-dev puts them in /usr/src/googletest) for its target.
 set(GTEST_SOURCE_DIR "" CACHE PATH "GoogleTest sources to build with the tests instead of the installed libraries")
@@ -15,6 +16,9 @@ if(GTEST_SOURCE_DIR)
   target_compile_options(gtest PRIVATE -w)
   target_compile_options(gtest_main PRIVATE -w)
 else()
-  find_package(GTest REQUIRED)
+  find_package(GTest QUIET)
+  if(NOT GTest_FOUND)
+    message(STATUS "GoogleTest not found: the tests are skipped (Debian: apt-get install libgtest-dev)")
+    set(BUILD_TESTING OFF)
+  endif()
 endif()
-include(GoogleTest)

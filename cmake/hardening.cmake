@@ -8,7 +8,7 @@ include(CheckPIESupported)
 
 # The sanitizer and fuzzer builds instrument the code their own way (and
 # AddressSanitizer replaces the very functions fortification checks).
-if(SANITIZERS OR BUILD_FUZZERS)
+if(SANITIZERS OR THREAD_SANITIZER OR BUILD_FUZZERS)
   set(hardening_default OFF)
 else()
   set(hardening_default ON)

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "archive/archive_format.h"
-#include "host/names.h"
+#include "dos/names.h"
 #include "scratch_dir.h"
 
 namespace fuzz_support {
@@ -33,7 +33,7 @@ inline std::string read(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-inline std::string upper(const std::string& name) { return host::to_upper_ascii(name); }
+inline std::string upper(const std::string& name) { return dos::to_upper_ascii(name); }
 
 // The bytes an archive's directory entries claim, as far as they can be
 // read. Unpacking writes every claimed byte (0xFF past the archive's end):

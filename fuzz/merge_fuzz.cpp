@@ -67,10 +67,10 @@ std::map<std::string, std::string> expected_members(const std::vector<const std:
     StringSource source(*order[k]);
     const bool renamed_archive = renaming && k == 0;
     (void)archive::read_directory(source, {}, [&](const archive::ArchiveEntry& entry) {
-      std::string name = host::to_lower_ascii(entry.name);
+      std::string name = dos::to_lower_ascii(entry.name);
       if (renamed_archive && name.starts_with("atlanta.")) name = "Bristol" + name.substr(name.find('.'));
-      by_folded_name[host::to_lower_ascii(name)] = member_bytes(*order[k], entry);
-      spelled[host::to_lower_ascii(name)] = host::to_upper_ascii(name);
+      by_folded_name[dos::to_lower_ascii(name)] = member_bytes(*order[k], entry);
+      spelled[dos::to_lower_ascii(name)] = dos::to_upper_ascii(name);
       return host::Status();
     });
   }
@@ -99,13 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     request.source_track = "atlanta";
     request.destination_track = "Bristol";
   }
-  host::Status merged;
-  {
-    unsetenv("TMP");
-    host::Result<host::TemporaryFolder> temp = splice::make_temp_folder(request.destination_archive);
-    if (!temp) std::abort();
-    merged = splice::merge_archives(request, *temp);
-  }
+  unsetenv("TMP");
+  const host::Result<splice::MergeOutcome> merged = splice::merge(request, [](const host::TemporaryFolder&) {});
   // Nothing is left behind, whatever became of the merge.
   std::size_t entries = 0;
   for (const auto& entry : std::filesystem::directory_iterator(root)) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "archive_bytes.h"
+#include "host/files.h"
 #include "report/archive_track_length.h"
 #include "scratch_dir.h"
 
@@ -15,7 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const testing_support::ScratchDir scratch;
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   scratch.write("track.dat", bytes);
-  const float from_file = report::archive_track_length((scratch / "track.dat").string());
+  host::InputFile file;
+  if (!file.open((scratch / "track.dat").string())) std::abort();
+  const float from_file = report::archive_track_length(file);
   testing_support::MemorySource memory(bytes);
   const float from_memory = report::archive_track_length(memory);
   if (std::bit_cast<std::uint32_t>(from_file) != std::bit_cast<std::uint32_t>(from_memory)) std::abort();

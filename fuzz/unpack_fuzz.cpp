@@ -1,7 +1,8 @@
 // Any bytes as a track archive, unpacked (renaming a track) into a folder
 // and packed again. It holds that every result is a count or one of the
-// specified codes, that nothing lands outside the folder, and that packing
-// what was unpacked, then unpacking that, gives the same member files.
+// failure codes of the operation that gave it, that nothing lands outside
+// the folder, and that packing what was unpacked, then unpacking that,
+// gives the same member files.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,10 +16,12 @@
 
 namespace {
 
-bool specified(const host::Result<std::int16_t>& result, std::initializer_list<std::int16_t> codes) {
+// A count of 0 or more, or a failure with one of the operation's codes.
+template <host::ResultCode Code>
+bool is_count_or_one_of(const host::Result<std::int16_t>& result, std::initializer_list<Code> codes) {
   if (result) return *result >= 0;
-  for (std::int16_t code : codes)
-    if (result.error().code == code) return true;
+  for (Code code : codes)
+    if (result.error().has_code(code)) return true;
   return false;
 }
 
@@ -40,8 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz_support::write(in, bytes);
   std::filesystem::create_directory(once);
   const host::Result<std::int16_t> unpacked = unpack_into(in, once);
-  if (!specified(unpacked, {splice::kArchiveUnopenable, splice::kArchiveUnreadable, splice::kMemberUncreatable,
-                            splice::kMemberUnwritable}))
+  using splice::UnpackCode;
+  if (!is_count_or_one_of(unpacked, {UnpackCode::kArchiveUnopenable, UnpackCode::kArchiveUnreadable,
+                                     UnpackCode::kMemberUncreatable, UnpackCode::kMemberUnwritable}))
     std::abort();
   // Everything unpacked stays in the folder.
   for (const auto& entry : std::filesystem::directory_iterator(root))
@@ -50,7 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   host::Result<host::WorkFolder> source = host::WorkFolder::open(once.string());
   if (!source) std::abort();
   const host::Result<std::int16_t> repacked = splice::pack_folder(packed.string(), *source, std::nullopt);
-  if (!specified(repacked, {splice::kTooManyMembers, splice::kArchiveUncreatable, splice::kArchiveUnwritable}))
+  using splice::PackCode;
+  if (!is_count_or_one_of(repacked,
+                          {PackCode::kTooManyMembers, PackCode::kArchiveUncreatable, PackCode::kArchiveUnwritable}))
     std::abort();
   if (!repacked || *repacked == 0) return 0;
   std::filesystem::create_directory(twice);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "dos/display.h"
 #include "host/platform.h"
 
 namespace host {
@@ -22,8 +23,11 @@ std::string format(const char* pattern, ...) {
 }
 
 void tell(std::string_view line) {
+  // Names from archives and the command line reach the terminal only
+  // escaped: the whole line is, as it goes out.
+  const std::string shown = dos::escaped_for_display(line);
   std::fflush(stdout);
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(shown.size()), shown.data());
 }
 
 void tell_error(std::string_view program, std::string_view message) {

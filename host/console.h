@@ -17,7 +17,8 @@ namespace host {
 std::string format(const char* pattern, ...) HOST_CHECKS_PRINTF(1, 2);
 
 // Flushes standard output, so that what it has printed so far stays ahead
-// of the diagnostic, then prints the line on standard error.
+// of the diagnostic, then prints the line on standard error, its control
+// bytes escaped (dos/display.h).
 void tell(std::string_view line);
 // The same for "program: message".
 void tell_error(std::string_view program, std::string_view message);

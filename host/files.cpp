@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/folders.h"
 #include "host/interruption.h"
 #include "host/path.h"
 
@@ -13,12 +12,9 @@ namespace {
 
 platform::Platform& host_platform() { return platform::current(); }
 
-// Creating the file a dangling link names is how a program comes to write
-// where its user never meant it to: refused, as cp refuses it.
-Status refuse_dangling_link(std::string_view dos_path, const char* what) {
-  if (is_dangling_link(dos_path)) return Error{what, "it is a link to a file that does not exist"};
-  return {};
-}
+// How many links a name may lead through, as the system itself follows
+// before it gives up.
+constexpr int kMostLinks = 40;
 
 }  // namespace
 
@@ -26,7 +22,10 @@ Status refuse_dangling_link(std::string_view dos_path, const char* what) {
 
 Status InputFile::adopt(Result<platform::Handle> opened) {
   if (!opened) return opened.error();
+  Result<platform::FileStatus> status = host_platform().status_of(opened->get());
+  if (!status) return status.error().within("cannot open");
   file_ = std::move(opened.value());
+  status_ = *status;
   if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
   position_ = window_start_ = 0;
   window_length_ = 0;
@@ -34,11 +33,30 @@ Status InputFile::adopt(Result<platform::Handle> opened) {
 }
 
 Status InputFile::open(std::string_view dos_path) {
-  return adopt(host_platform().open_read(host_platform().resolve(host_path(dos_path))));
+  Result<Location> where = locate(dos_path);
+  if (!where) return where.error().within("cannot open");
+  return open(*where);
 }
 
-Status InputFile::open_in(const WorkFolder& folder, const std::string& name) {
-  return adopt(host_platform().open_read_in(folder.folder(), folder.spelling(name)));
+Status InputFile::open(const Location& where) {
+  return adopt(host_platform().open_read_in(where.folder.folder(), where.name, true));
+}
+
+Status InputFile::open_in(const WorkFolder& folder, std::string_view name) {
+  return adopt(host_platform().open_read_in(folder.folder(), folder.spelling(name), true));
+}
+
+Result<InputFile> InputFile::duplicate() const {
+  InputFile copy;
+  if (Status opened = copy.adopt(host_platform().duplicate(file_.get())); !opened) return opened.error();
+  // The size is the one this opening found, so every reader ends alike.
+  copy.status_ = status_;
+  return copy;
+}
+
+std::size_t InputFile::readable(std::size_t n) const {
+  if (position_ >= status_.size) return 0;
+  return static_cast<std::size_t>(std::min<std::uint64_t>(n, status_.size - position_));
 }
 
 std::size_t InputFile::buffered() const {
@@ -56,7 +74,9 @@ std::string_view InputFile::take_buffered(std::uint64_t n) {
 }
 
 Result<bool> InputFile::refill() {
-  Result<std::size_t> got = host_platform().read_at(file_.get(), buffer_.get(), kBufferSize, position_);
+  if (interrupted()) return interruption_error();
+  const std::size_t wanted = readable(kBufferSize);
+  Result<std::size_t> got = wanted == 0 ? Result<std::size_t>(0) : host_platform().read_at(file_.get(), buffer_.get(), wanted, position_);
   if (!got) return got.error();
   window_start_ = position_;
   window_length_ = *got;
@@ -74,7 +94,9 @@ Result<std::size_t> InputFile::read(void* buffer, std::size_t n) {
       done += bytes.size();
     } else if (n - done >= kBufferSize) {
       // A large read goes straight to the caller's memory.
-      const std::size_t wanted = n - done;
+      if (interrupted()) return interruption_error();
+      const std::size_t wanted = readable(n - done);
+      if (wanted == 0) break;
       Result<std::size_t> got = host_platform().read_at(file_.get(), out + done, wanted, position_);
       if (!got) return got.error();
       position_ += *got;
@@ -87,12 +109,6 @@ Result<std::size_t> InputFile::read(void* buffer, std::size_t n) {
     }
   }
   return done;
-}
-
-Result<std::uint64_t> InputFile::size() const {
-  Result<platform::FileStatus> status = host_platform().status_of(file_.get());
-  if (!status) return status.error();
-  return status->size;
 }
 
 // --- FileSink ---
@@ -143,7 +159,7 @@ Status FileSink::write(const void* data, std::size_t n) {
 void FileSink::wrote(std::uint64_t n) {
   // Writing to the disk while more is being written leaves less for the
   // final sync to wait for.
-  constexpr std::uint64_t kWritebackStep = 8 << 20;
+  constexpr std::uint64_t kWritebackStep = 1 << 20;
   not_yet_on_its_way_ += n;
   if (!bound_for_disk_ || not_yet_on_its_way_ < kWritebackStep) return;
   if (flush()) host_platform().start_writeback(file_.get());
@@ -152,9 +168,11 @@ void FileSink::wrote(std::uint64_t n) {
 
 Result<std::uint64_t> FileSink::copy_from(InputFile& from, std::uint64_t n) {
   // What the input has buffered goes first, then the operating system
-  // copies the rest in steps (an interruption is seen between them), and
-  // the buffered path takes over wherever it cannot.
-  constexpr std::uint64_t kKernelStep = 8 << 20;
+  // copies the rest of a long stretch in steps, and the buffered path
+  // takes over wherever it cannot. An interruption is seen between steps:
+  // small ones, so a run ends at once whatever it copies, at no cost a
+  // large merge can measure.
+  constexpr std::uint64_t kKernelStep = 64 << 10;
   std::uint64_t copied = 0;
   auto write_buffered = [&]() -> Status {
     std::string_view bytes = from.take_buffered(n - copied);
@@ -162,12 +180,15 @@ Result<std::uint64_t> FileSink::copy_from(InputFile& from, std::uint64_t n) {
     return bytes.empty() ? Status{} : write(bytes.data(), bytes.size());
   };
   if (Status done = write_buffered(); !done) return done.error();
-  if (copied < n) {
+  // A short stretch costs the operating system more to copy by itself
+  // than to read into the buffer along with its neighbours.
+  if (n - copied >= kBufferSize) {
     if (Status flushed = flush(); !flushed) return flushed.error();
     while (copied < n) {
       if (interrupted()) return fail(interruption_error()).error();
-      const std::uint64_t moved = host_platform().copy_in_kernel(from.handle(), from.position(), file_.get(),
-                                                                 std::min(n - copied, kKernelStep));
+      const std::uint64_t step = from.readable(static_cast<std::size_t>(std::min(n - copied, kKernelStep)));
+      if (step == 0) break;
+      const std::uint64_t moved = host_platform().copy_in_kernel(from.handle(), from.position(), file_.get(), step);
       if (moved == 0) break;  // the end of the input, or a case for the buffered copy
       from.skip(moved);
       copied += moved;
@@ -189,17 +210,25 @@ OutputFile::~OutputFile() { (void)close(); }
 
 Status OutputFile::create(std::string_view dos_path) {
   (void)close();
-  if (Status refused = refuse_dangling_link(dos_path, "cannot create"); !refused) return refused;
-  Result<platform::Handle> file = host_platform().create(host_platform().resolve(host_path(dos_path)));
+  Result<Location> where = locate(dos_path);
+  if (!where) return where.error().within("cannot create");
+  // Creating the file a dangling link names is how a program comes to
+  // write where its user never meant it to: refused, as cp refuses it.
+  Result<platform::FileStatus> itself = where->status(false);
+  if (itself && itself->kind == platform::Kind::link)
+    if (Result<platform::FileStatus> named = where->status(true); named && named->kind == platform::Kind::missing)
+      return Error{"cannot create", "it is a link to a file that does not exist"};
+  Result<platform::Handle> file = host_platform().create_in(where->folder.folder(), where->name, true);
   if (!file) return file.error();
   reset(std::move(file.value()), false);
   return {};
 }
 
-Status OutputFile::create_in(WorkFolder& folder, const std::string& name) {
+Status OutputFile::create_in(const WorkFolder& folder, const std::string& name) {
   (void)close();
-  Result<platform::Handle> file = host_platform().create_in(folder.folder(), folder.spelling(name));
+  Result<platform::Handle> file = host_platform().create_in(folder.folder(), name, false);
   if (!file) return file.error();
+  folder.note_created(name);
   reset(std::move(file.value()), false);
   return {};
 }
@@ -213,79 +242,109 @@ Status OutputFile::close() {
 
 // --- ReplacementFile ---
 
+Result<WriteTarget> target_for_writing(Location where) {
+  bool through_link = false;
+  for (int links = 0; links <= kMostLinks; ++links) {
+    // What the name was when it was looked up; each link's target as it is
+    // reached.
+    Result<platform::FileStatus> found = through_link ? where.status(false) : where.seen;
+    if (!found) return found.error();
+    switch (found->kind) {
+      case platform::Kind::missing:
+        if (through_link) return Error{"cannot replace", "it is a link to a file that does not exist"};
+        [[fallthrough]];
+      case platform::Kind::regular:
+        return WriteTarget{std::move(where.folder), std::move(where.name), std::move(where.shown), found.value()};
+      case platform::Kind::link:
+        break;
+      default:
+        return Error{"cannot replace", "not a regular file"};
+    }
+    if (!found->trusted_owner) return Error{"cannot replace", "it is a link owned by another user"};
+    Result<std::string> text = host_platform().read_link_in(where.folder.folder(), where.name);
+    if (!text) return text.error();
+    // The link's text leads on from the folder that holds the link, or
+    // from the root when it begins there; it is not a DOS path.
+    const RootedPath split = split_root(*text, platform::host_path_rules());
+    if (split.names.empty()) return Error{"cannot replace", "not a regular file"};
+    Result<WorkFolder> folder = split.root.empty() ? where.folder.duplicate() : WorkFolder::open_root(split.root);
+    for (std::size_t k = 0; k + 1 < split.names.size() && folder; ++k)
+      folder = folder->open_folder_exactly(split.names[k]);
+    if (!folder) return folder.error().within("cannot follow the link");
+    where.folder = std::move(folder.value());
+    where.name = split.names.back();
+    through_link = true;
+  }
+  return Error{"cannot replace", "it leads through too many links"};
+}
+
+std::uint32_t writable_by_owner(std::uint32_t permissions) {
+  return host_platform().writable_by_owner(permissions);
+}
+
+Result<WriteTarget> target_for_writing(std::string_view dos_path) {
+  Result<Location> where = locate(dos_path);
+  if (!where) return where.error();
+  return target_for_writing(std::move(where.value()));
+}
+
 ReplacementFile::~ReplacementFile() { abandon(); }
 
 Status ReplacementFile::begin(std::string_view dos_target) {
-  abandon();
-  if (Status refused = refuse_dangling_link(dos_target, "cannot replace"); !refused) return refused;
-  platform::Platform& host = host_platform();
-  Result<std::string> target = host.link_target(host.resolve(host_path(dos_target)));
+  Result<WriteTarget> target = target_for_writing(dos_target);
   if (!target) return target.error();
-  target_path_ = *target;
-  permissions_model_.clear();
-  if (Status writable = host.check_may_write(target_path_); !writable) return writable;
-  const SplitName split = split_last(target_path_);
-  Result<platform::Folder> folder = host.open_folder(split.folder);
-  if (!folder) return folder.error();
-  folder_ = std::move(folder.value());
-  target_name_ = split.name;
-  Result<platform::Handle> file = host.create_unique_in(*folder_, "." + target_name_ + ".", temp_name_);
-  if (!file) {
-    folder_.reset();
-    return file.error();
-  }
+  return begin(std::move(target.value()));
+}
+
+Status ReplacementFile::begin(WriteTarget target) {
+  abandon();
+  platform::Platform& host = host_platform();
+  if (target.found.kind != platform::Kind::missing)
+    if (Status writable = host.check_may_write_in(target.folder.folder(), target.name); !writable) return writable;
+  Result<platform::Handle> file = host.create_unique_in(target.folder.folder(), "." + target.name + ".", temp_name_);
+  if (!file) return file.error();
+  target_ = std::move(target);
   reset(std::move(file.value()), true);  // commit() syncs it
   return {};
 }
 
-void ReplacementFile::take_permissions_from(std::string_view dos_path) {
-  permissions_model_ = host_platform().resolve(host_path(dos_path));
-}
-
 Status ReplacementFile::commit() {
-  if (!folder_) return fail({"cannot write", "nothing to commit"});
+  if (!target_) return fail({"cannot write", "nothing to commit"});
   platform::Platform& host = host_platform();
-  Result<platform::FileStatus> target = host.status(target_path_, true);
-  std::optional<std::uint32_t> permissions;
-  if (target && target->kind != platform::Kind::missing) {
-    permissions = target->permissions;
-  } else if (!permissions_model_.empty()) {
-    if (Result<platform::FileStatus> model = host.status(permissions_model_, true); model && model->kind != platform::Kind::missing)
-      permissions = model->permissions;
-  }
+  std::optional<std::uint32_t> permissions = permissions_;
+  if (!permissions && target_->found.kind != platform::Kind::missing) permissions = target_->found.permissions;
   Status done = flush();
   if (done) done = host.sync(file_.get());
   if (done) done = host.set_permissions(file_.get(), permissions);
   file_.reset();
   if (done && interrupted()) done = interruption_error();
-  if (done) done = host.rename_in(*folder_, temp_name_, target_name_);
+  if (done) {
+    // The name must still lead where it did: a file put in its place
+    // meanwhile is not the one to replace.
+    Result<platform::FileStatus> now = target_->folder.status(target_->name, false);
+    if (!now) {
+      done = now.error();
+    } else if (now->kind != target_->found.kind ||
+               (now->kind != platform::Kind::missing && now->identity != target_->found.identity)) {
+      done = Error{"cannot replace", "another file has taken its name meanwhile"};
+    }
+  }
+  if (done) done = host.rename_in(target_->folder.folder(), temp_name_, target_->name);
   if (!done) {
     abandon();
     return fail(done.error());
   }
+  target_->folder.note_created(target_->name);
   temp_name_.clear();
-  folder_.reset();
+  target_.reset();
   return {};
 }
 
 void ReplacementFile::abandon() {
   file_.reset();
-  if (folder_ && !temp_name_.empty()) (void)host_platform().remove_in(*folder_, temp_name_);
+  if (target_ && !temp_name_.empty()) (void)host_platform().remove_in(target_->folder.folder(), temp_name_);
   temp_name_.clear();
-  folder_.reset();
-}
-
-// --- copy_file ---
-
-Status copy_file(std::string_view dos_source, std::string_view dos_target) {
-  InputFile in;
-  if (Status opened = in.open(dos_source); !opened) return opened;
-  ReplacementFile out;
-  if (Status begun = out.begin(dos_target); !begun) return begun;
-  // Up to the input's end, however long it has become meanwhile.
-  if (Result<std::uint64_t> copied = out.copy_from(in, UINT64_MAX); !copied) return copied.error();
-  out.take_permissions_from(dos_source);
-  return out.commit();
+  target_.reset();
 }
 
 }  // namespace host

@@ -1,7 +1,7 @@
-// Files on the host. Every path here is a DOS-form path (see path.h), and
-// every component of it is matched without regard to ASCII case: the exact
-// name when it exists, otherwise the first entry in byte order whose name
-// folds to the same letters. Failures come back as Errors (result.h).
+// Files on the host, each opened once, relative to a folder held open
+// (folders.h), and read and written through that opening. A DOS-form path
+// (see path.h) given here is resolved once, as folders.h describes.
+// Failures come back as Errors (result.h).
 #pragma once
 
 #include <cstdint>
@@ -10,35 +10,48 @@
 #include <string>
 #include <string_view>
 
+#include "host/folders.h"
 #include "host/platform.h"
 #include "host/stream.h"
 
 namespace host {
 
-class WorkFolder;
-
 // A file opened for binary reading, through a buffer of its own. A seek
 // only notes where the next read starts: one that lands inside what was
 // read last costs no call to the host, which keeps walks that hop about
-// inside a small region of an archive cheap.
+// inside a small region of an archive cheap. It is read no further than
+// the size it had when it was opened: a file that grows meanwhile, or a
+// pseudo-file that reports no size and never ends, reads to that size.
 class InputFile final : public ByteSource {
  public:
   InputFile() = default;
-  InputFile(const InputFile&) = delete;
-  InputFile& operator=(const InputFile&) = delete;
+  InputFile(InputFile&&) = default;
+  InputFile& operator=(InputFile&&) = default;
 
-  // Only a regular file opens; anything else is a file that cannot be.
+  // Only a regular file opens (a link to one too); anything else is a file
+  // that cannot be.
   Status open(std::string_view dos_path);
-  Status open_in(const WorkFolder& folder, const std::string& name);
+  Status open(const Location& where);
+  Status open_in(const WorkFolder& folder, std::string_view name);
+  // Another opening of the same file, with a buffer and a position of its
+  // own: what another thread reads it through.
+  Result<InputFile> duplicate() const;
+  // What the file was when it was opened.
+  const platform::FileStatus& status() const { return status_; }
+  // Lets go of the file: Windows renames nothing over a file that is open,
+  // so a file is closed before its replacement takes its name.
+  void close() { file_.reset(); }
   Result<std::size_t> read(void* buffer, std::size_t n) override;
   void seek(std::uint64_t position) override { position_ = position; }
   std::uint64_t position() const { return position_; }
-  Result<std::uint64_t> size() const;
+  std::uint64_t size() const { return status_.size; }
 
   // What is buffered at the position, at most n bytes, and moves past it.
   std::string_view take_buffered(std::uint64_t n);
   // Refills the buffer from the position; false at the end of the file.
   Result<bool> refill();
+  // How many bytes from the position on are left to read, at most n.
+  std::size_t readable(std::size_t n) const;
   // Moves the position on by bytes consumed without this object.
   void skip(std::uint64_t n) { position_ += n; }
   platform::NativeHandle handle() const { return file_.get(); }
@@ -51,6 +64,7 @@ class InputFile final : public ByteSource {
   std::size_t buffered() const;
 
   platform::Handle file_;
+  platform::FileStatus status_;
   std::unique_ptr<char[]> buffer_;
   std::uint64_t position_ = 0;  // where the next read starts
   // buffer_ holds the file's bytes from window_start_ on, window_length_ of them.
@@ -95,7 +109,9 @@ class FileSink : public ByteSink {
 };
 
 // A file created for binary writing in place: an existing file whose name
-// matches without regard to case is truncated and keeps its name.
+// matches without regard to case is truncated and keeps its name. Only a
+// regular file is written; a link to one is followed, a link to nothing is
+// refused.
 class OutputFile final : public FileSink {
  public:
   OutputFile() = default;
@@ -104,18 +120,46 @@ class OutputFile final : public FileSink {
   OutputFile& operator=(const OutputFile&) = delete;
 
   Status create(std::string_view dos_path);
-  Status create_in(WorkFolder& folder, const std::string& name);
+  // A file of the folder: the name as it is (a file the program made
+  // itself, in a folder of its own), never through a link.
+  Status create_in(const WorkFolder& folder, const std::string& name);
   bool is_open() const { return file_.valid(); }
   // Flushes and closes; the first failure of any write or of the flush.
   Status close();
 };
 
+// Where a replacement of a file goes: the file a name finally leads to,
+// through links whose owner may be trusted (folders.h), in its folder held
+// open; and what was there then, which the replacement checks again before
+// it takes the name.
+struct WriteTarget {
+  WorkFolder folder;
+  std::string name;
+  std::string shown;  // the name as the user gave it
+  platform::FileStatus found;  // Kind::missing or Kind::regular
+};
+
+// The target for replacing what the location names. Refused: a link owned
+// by another user (neither the running user nor root), as the kernel
+// refuses to follow one in a shared sticky folder, but in any folder, for a
+// game folder may be shared without the sticky bit; a link to nothing; and
+// anything but a regular file (a folder, a FIFO, a device, a socket, or a
+// link to one).
+Result<WriteTarget> target_for_writing(Location where);
+// The same for a DOS-form path.
+Result<WriteTarget> target_for_writing(std::string_view dos_path);
+
+// The permissions a copy of a file gets that its owner may always replace:
+// the file's own, writable by the owner (POSIX: u+w; Windows: without the
+// read-only attribute).
+std::uint32_t writable_by_owner(std::uint32_t permissions);
+
 // A safe replacement of a file: the new content goes to a new file beside
 // the target, created in the target's folder held open, which commit()
-// flushes to disk and renames over the target (an existing file matching
-// without regard to case, whose name and permission bits are kept). Until
-// then the target is untouched; without a commit the new file is removed
-// again, also when the program unwinds after an interruption.
+// flushes to disk and renames over the target (whose name and permission
+// bits are kept). Until then the target is untouched; without a commit the
+// new file is removed again, also when the program unwinds after an
+// interruption.
 class ReplacementFile final : public FileSink {
  public:
   ReplacementFile() = default;
@@ -124,26 +168,23 @@ class ReplacementFile final : public FileSink {
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
   // Fails, touching nothing, when the target exists and the user may not
-  // write it. A target that is a link stays one: the file it names is
-  // replaced.
+  // write it.
+  Status begin(WriteTarget target);
   Status begin(std::string_view dos_target);
-  // A target that does not exist yet is created with this file's
-  // permission bits, as a copy of it should be.
-  void take_permissions_from(std::string_view dos_path);
+  // The new file's permissions, in place of the target's (a backup takes
+  // those of the file it backs up); without them and without a target,
+  // those of a newly created file.
+  void set_permissions(std::uint32_t permissions) { permissions_ = permissions; }
+  // Renames the new file over the target, unless the target's name now
+  // leads to another file than it did at begin(): then nothing is replaced.
   Status commit();
 
  private:
   void abandon();
 
-  std::optional<platform::Folder> folder_;
+  std::optional<WriteTarget> target_;
   std::string temp_name_;
-  std::string target_name_;
-  std::string target_path_;
-  std::string permissions_model_;
+  std::optional<std::uint32_t> permissions_;
 };
-
-// Copies a file byte for byte over a target, created with the source's
-// permission bits or replaced through a ReplacementFile.
-Status copy_file(std::string_view dos_source, std::string_view dos_target);
 
 }  // namespace host

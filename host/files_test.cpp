@@ -7,7 +7,7 @@
 
 #include "host/files.h"
 #include "host/folders.h"
-#include "host/text.h"
+#include "dos/text.h"
 #include "scratch.h"
 
 namespace host {
@@ -29,6 +29,14 @@ std::string read_all(const std::string& dos_path) {
 
 WorkFolder open_folder(const ScratchDir& dir) { return std::move(WorkFolder::open(dir.path().string()).value()); }
 
+// Whether anything has the name, looked up as the programs look names up.
+bool exists(const std::string& dos_path) {
+  Result<Location> where = locate(dos_path);
+  if (!where) return false;
+  Result<platform::FileStatus> status = where->status(false);
+  return status && status->kind != platform::Kind::missing;
+}
+
 // Bytes that differ from one position to the next over a long stretch.
 std::string patterned(std::size_t n) {
   std::string bytes;
@@ -46,8 +54,13 @@ TEST(Files, ResolvesEveryComponentWithoutRegardToCase) {
   EXPECT_EQ(read_all(dos(dir, "Tracks/Atlanta/ATLANTA.DAT")), "lower");
   EXPECT_TRUE(exists(dos(dir, "tracks\\ATLANTA")));
   EXPECT_FALSE(exists(dos(dir, "tracks\\bristol")));
-  EXPECT_EQ(platform::current().resolve(dir.path().string() + "/tracks/atlanta/missing/x"),
-            (dir.path() / "TRACKS/ATLANTA/missing/x").string());
+  Result<Location> below_nothing = locate(dos(dir, "tracks\\atlanta\\missing\\x"));
+  ASSERT_FALSE(below_nothing);
+  EXPECT_TRUE(below_nothing.error().missing);
+  Result<Location> found = locate(dos(dir, "tracks\\atlanta\\atlanta.TXT"));
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->name, "ATLANTA.TXT");
+  EXPECT_EQ(found->shown, dir.path().string() + "/tracks/atlanta/atlanta.TXT");
 }
 
 TEST(Files, PrefersTheExactNameThenTheFirstInByteOrder) {
@@ -78,8 +91,6 @@ TEST(Files, DotDotAfterALinkIsNotTheFolderOfTheLink) {
   std::filesystem::create_directory_symlink("real/sub", dir / "link");
   EXPECT_EQ(read_all(dos(dir, "x.TXT")), "top");  // the top folder is now known
   EXPECT_EQ(read_all(dos(dir, "link\\..\\x.txt")), "real");
-  platform::current().forget_names();
-  EXPECT_EQ(read_all(dos(dir, "link\\..\\x.txt")), "real");
 }
 
 TEST(Files, CreatingReusesAMatchingName) {
@@ -87,7 +98,7 @@ TEST(Files, CreatingReusesAMatchingName) {
   dir.write("RECORDS.CSV", "old");
   OutputFile out;
   ASSERT_TRUE(out.create(dos(dir, "records.csv")));
-  ASSERT_TRUE(write_line(out, "new"));
+  ASSERT_TRUE(dos::write_line(out, "new"));
   ASSERT_TRUE(out.close());
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"RECORDS.CSV"}));
   EXPECT_EQ(dir.read("RECORDS.CSV"), "new\r\n");
@@ -150,7 +161,7 @@ TEST(Files, InputFileTellsItsSizeWhereverItReads) {
   char byte;
   in.seek(69999);
   ASSERT_EQ(*in.read(&byte, 1), 1u);
-  EXPECT_EQ(*in.size(), 70000u);
+  EXPECT_EQ(in.size(), 70000u);
 }
 
 TEST(Files, InputSeeksAndReadsAnywhere) {
@@ -159,7 +170,7 @@ TEST(Files, InputSeeksAndReadsAnywhere) {
   dir.write("data", bytes);
   InputFile in;
   ASSERT_TRUE(in.open(dos(dir, "DATA")));
-  EXPECT_EQ(*in.size(), bytes.size());
+  EXPECT_EQ(in.size(), bytes.size());
   // In the window read last, before it, past it, straddling the end of the
   // file and beyond it, small reads and ones larger than the buffer.
   struct Step {
@@ -243,28 +254,108 @@ TEST(Files, ReplacementThroughALinkReplacesTheFileItNames) {
   EXPECT_EQ(dir.names("real"), (std::vector<std::string>{"records.txt"}));
 }
 
-TEST(Files, ANewCopyTakesTheSourcesPermissions) {
+// A backup takes the permissions of the file it backs up, never those of
+// the old backup it replaces.
+TEST(Files, ReplacementTakesTheGivenPermissionsOverTheTargets) {
   ScratchDir dir;
-  dir.write("records.txt", "secret");
-  chmod((dir / "records.txt").c_str(), 0600);
-  Status copied = copy_file(dos(dir, "records.txt"), dos(dir, "records.000"));
-  ASSERT_TRUE(copied) << copied.error().message();
+  dir.write("records.000", "old backup");
+  chmod((dir / "records.000").c_str(), 0666);
+  ReplacementFile out;
+  ASSERT_TRUE(out.begin(dos(dir, "records.000")));
+  out.set_permissions(0600);
+  ASSERT_TRUE(out.write("secret", 6));
+  ASSERT_TRUE(out.commit());
   struct stat st;
   ASSERT_EQ(stat((dir / "records.000").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
   EXPECT_EQ(dir.read("records.000"), "secret");
 }
 
-TEST(Files, CopyReplacesTheTarget) {
+// The name a replacement was begun for must still lead to the same file
+// when it commits: whatever took its place meanwhile is left alone.
+TEST(Files, ReplacementRefusesANameThatNowLeadsElsewhere) {
+  const struct {
+    const char* what;
+    void (*change)(const ScratchDir&);
+  } cases[] = {
+      {"another file", [](const ScratchDir& d) { d.write("swapped", "theirs"); std::filesystem::rename(d / "swapped", d / "target"); }},
+      {"a link", [](const ScratchDir& d) { std::filesystem::remove(d / "target"); std::filesystem::create_symlink("elsewhere", d / "target"); }},
+      {"gone", [](const ScratchDir& d) { std::filesystem::remove(d / "target"); }},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    dir.write("target", "old");
+    ReplacementFile out;
+    ASSERT_TRUE(out.begin(dos(dir, "target")));
+    ASSERT_TRUE(out.write("new", 3));
+    std::vector<std::string> before = dir.names();
+    c.change(dir);
+    const std::vector<std::string> changed = dir.names();
+    EXPECT_FALSE(out.commit()) << c.what;
+    // The new file goes again; what took the name stays.
+    EXPECT_EQ(before.size(), 2u) << c.what;
+    std::erase(before, "target");
+    std::vector<std::string> after = changed;
+    std::erase(after, before.front());
+    EXPECT_EQ(dir.names(), after) << c.what;
+  }
+}
+
+// What a replacement may write: a regular file or nothing, through links
+// whose owner may be trusted; a link owned by another user is never
+// followed (as root: the link is given to another user).
+TEST(Files, TargetsForWritingRefuseWhatIsNoFileAndLinksOfOthers) {
   ScratchDir dir;
-  std::string big(200000, 'z');
-  dir.write("a", big);
-  dir.write("B", "old");
-  Status copied = copy_file(dos(dir, "A"), dos(dir, "b"));
-  ASSERT_TRUE(copied) << copied.error().message();
-  EXPECT_EQ(dir.read("B"), big);
-  EXPECT_FALSE(copy_file(dos(dir, "missing"), dos(dir, "c")));
-  EXPECT_FALSE(dir.exists("c"));
+  dir.write("file", "x");
+  std::filesystem::create_directory(dir / "folder");
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::filesystem::create_symlink("fifo", dir / "to-fifo");
+  std::filesystem::create_symlink("file", dir / "to-file");
+  std::filesystem::create_symlink("nowhere", dir / "dangling");
+  std::filesystem::create_symlink("file", dir / "theirs");
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(lchown((dir / "theirs").c_str(), 61002, 61002), 0);
+  }
+  const struct {
+    const char* name;
+    bool allowed;
+    const char* reason;
+  } cases[] = {
+      {"file", true, ""},
+      {"new", true, ""},
+      {"to-file", true, ""},
+      {"folder", false, "not a regular file"},
+      {"fifo", false, "not a regular file"},
+      {"to-fifo", false, "not a regular file"},
+      {"dangling", false, "it is a link to a file that does not exist"},
+      {"theirs", !root, "it is a link owned by another user"},
+  };
+  for (const auto& c : cases) {
+    Result<Location> where = locate(dos(dir, c.name));
+    ASSERT_TRUE(where) << c.name;
+    Result<WriteTarget> target = target_for_writing(std::move(where.value()));
+    EXPECT_EQ(target.ok(), c.allowed) << c.name;
+    if (!target) {
+      EXPECT_EQ(target.error().message(), std::string("cannot replace: ") + c.reason) << c.name;
+    }
+  }
+  EXPECT_EQ(dir.read("file"), "x");
+}
+
+// A file is read no further than the size it had when it was opened.
+TEST(Files, InputEndsAtTheSizeItHadWhenOpened) {
+  ScratchDir dir;
+  dir.write("growing", "12345");
+  InputFile in;
+  ASSERT_TRUE(in.open(dos(dir, "growing")));
+  dir.write("growing", "1234567890");
+  char buffer[64];
+  EXPECT_EQ(*in.read(buffer, sizeof buffer), 5u);
+  // A pseudo-file that reports no size reads as empty, however much it holds.
+  InputFile endless;
+  ASSERT_TRUE(endless.open("/proc/self/pagemap"));
+  EXPECT_EQ(*endless.read(buffer, sizeof buffer), 0u);
 }
 
 TEST(Folders, ListsEveryEntryAndOrdinaryFiles) {
@@ -275,12 +366,12 @@ TEST(Folders, ListsEveryEntryAndOrdinaryFiles) {
   std::filesystem::create_directory(dir / "t/sub.rec");
   symlink("b.rec", (dir / "t/link.rec").c_str());
 
-  std::vector<std::string> all = *list_entries(dos(dir, "T"), "*.*");
+  std::vector<std::string> all = *WorkFolder::open(dos(dir, "T"))->entries("*.*");
   std::sort(all.begin(), all.end());
   EXPECT_EQ(all, (std::vector<std::string>{".", "..", ".hidden", "A.REC", "b.rec", "link.rec", "sub.rec"}));
-  std::vector<std::string> recs = *list_entries(dos(dir, "t"), "*.REC");
+  std::vector<std::string> recs = *WorkFolder::open(dos(dir, "t"))->entries("*.REC");
   EXPECT_EQ(recs.size(), 4u);
-  EXPECT_TRUE(list_entries(dos(dir, "none"), "*.*")->empty());
+  EXPECT_TRUE(WorkFolder::open(dos(dir, "none")).error().missing);
 
   std::vector<FileListing> files = *std::move(WorkFolder::open(dos(dir, "t")).value()).ordinary_files("*.*");
   ASSERT_EQ(files.size(), 3u);
@@ -290,20 +381,24 @@ TEST(Folders, ListsEveryEntryAndOrdinaryFiles) {
   EXPECT_EQ(files[2].size, 5u);
 }
 
-TEST(Folders, TemporaryFolderTreatsAnyCaseAsTakenAndGoesWithItsFiles) {
+TEST(Folders, TemporaryFolderIsNeverATakenNameAndGoesWithItsFiles) {
   ScratchDir dir;
   dir.write("DIR2", "a file");
-  EXPECT_FALSE(TemporaryFolder::make(dos(dir, "dir2")));
+  WorkFolder parent = open_folder(dir);
+  Result<std::optional<TemporaryFolder>> taken = TemporaryFolder::make(parent, "DIR2");
+  ASSERT_TRUE(taken);
+  EXPECT_FALSE(*taken);
   {
-    Result<TemporaryFolder> made = TemporaryFolder::make(dos(dir, "dir3"));
-    ASSERT_TRUE(made);
+    Result<std::optional<TemporaryFolder>> made_or_not = TemporaryFolder::make(parent, "dir3");
+    ASSERT_TRUE(made_or_not && *made_or_not);
+    TemporaryFolder* made = &**made_or_not;
     struct stat st;
     ASSERT_EQ(stat((dir / "dir3").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     OutputFile member;
     ASSERT_TRUE(member.create_in(*made, "wall.txt"));
     ASSERT_TRUE(member.close());
-    ASSERT_TRUE(member.create_in(*made, "WALL.TXT"));  // the same file
+    ASSERT_TRUE(member.create_in(*made, made->spelling("WALL.TXT")));  // the same file
     ASSERT_TRUE(member.close());
     EXPECT_EQ(dir.names("dir3"), (std::vector<std::string>{"wall.txt"}));
   }

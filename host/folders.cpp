@@ -1,10 +1,13 @@
 #include "host/folders.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
+#include <set>
 
-#include "host/names.h"
+#include "dos/names.h"
+#include "dos/wildcard.h"
 #include "host/path.h"
-#include "host/wildcard.h"
 
 namespace host {
 
@@ -12,76 +15,148 @@ namespace {
 
 platform::Platform& host_platform() { return platform::current(); }
 
-std::string resolved(std::string_view dos_path) { return host_platform().resolve(host_path(dos_path)); }
-
 }  // namespace
-
-bool exists(std::string_view dos_path) {
-  Result<platform::FileStatus> status = host_platform().status(resolved(dos_path), false);
-  // A name that cannot even be examined is there, as far as taking it goes.
-  return !status || status->kind != platform::Kind::missing;
-}
-
-platform::Kind kind_of(std::string_view dos_path) {
-  Result<platform::FileStatus> status = host_platform().status(resolved(dos_path), true);
-  return status ? status->kind : platform::Kind::other;
-}
-
-bool is_dangling_link(std::string_view dos_path) {
-  const std::string path = resolved(dos_path);
-  Result<platform::FileStatus> itself = host_platform().status(path, false);
-  if (!itself || itself->kind != platform::Kind::link) return false;
-  Result<platform::FileStatus> named = host_platform().status(path, true);
-  return named && named->kind == platform::Kind::missing;
-}
-
-bool same_file(std::string_view dos_a, std::string_view dos_b) {
-  Result<platform::FileStatus> a = host_platform().status(resolved(dos_a), true);
-  Result<platform::FileStatus> b = host_platform().status(resolved(dos_b), true);
-  return a && b && a->kind != platform::Kind::missing && b->kind != platform::Kind::missing &&
-         a->identity == b->identity;
-}
-
-Status check_searchable(std::string_view dos_folder) {
-  Result<platform::FileStatus> inside = host_platform().status(join_path(resolved(dos_folder), ".", platform::host_path_rules()), true);
-  if (!inside) return inside.error();
-  return {};
-}
-
-Result<std::vector<std::string>> list_entries(std::string_view dos_folder, std::string_view pattern) {
-  const std::string path = resolved(dos_folder);
-  Result<platform::FileStatus> status = host_platform().status(path, true);
-  if (status && status->kind == platform::Kind::missing) return std::vector<std::string>{};
-  Result<platform::Folder> folder = host_platform().open_folder(path);
-  if (!folder) return folder.error();
-  Result<std::vector<platform::ListedEntry>> entries = host_platform().list(*folder);
-  if (!entries) return entries.error();
-  std::vector<std::string> names;
-  for (platform::ListedEntry& entry : *entries)
-    if (entry.name.find('\\') == std::string::npos && wildcard_match(pattern, entry.name))
-      names.push_back(std::move(entry.name));
-  return names;
-}
 
 std::vector<FileListing> ordinary_files(const std::vector<platform::ListedEntry>& entries, std::string_view pattern) {
   std::vector<FileListing> files;
   for (const platform::ListedEntry& entry : entries)
-    if (entry.kind == platform::Kind::regular && !entry.hidden && wildcard_match(pattern, entry.name))
-      files.push_back({to_upper_ascii(entry.name), entry.size});
+    if (entry.kind == platform::Kind::regular && !entry.hidden && dos::wildcard_match(pattern, entry.name))
+      files.push_back({dos::to_upper_ascii(entry.name), entry.size});
   std::sort(files.begin(), files.end(), [](const FileListing& a, const FileListing& b) { return a.name < b.name; });
   return files;
 }
 
 // --- WorkFolder ---
 
+// The folder's names by their folding, each folding's names in byte order,
+// as one listing found them and the program's own changes since. A run is
+// short: changes by others are not watched for.
+class WorkFolder::NameIndex {
+ public:
+  // The first name that folds as this one does; "" for none. Reads the
+  // folder first when it has not been read.
+  Result<std::string> match(const platform::Folder& folder, std::string_view name) {
+    const std::lock_guard<std::mutex> held(mutex_);
+    if (!read_) {
+      Result<std::vector<platform::ListedEntry>> entries = host_platform().list(folder);
+      if (!entries) return entries.error();
+      for (const platform::ListedEntry& entry : *entries) by_folded_[dos::to_lower_ascii(entry.name)].insert(entry.name);
+      read_ = true;
+    }
+    auto names = by_folded_.find(dos::to_lower_ascii(name));
+    return names == by_folded_.end() || names->second.empty() ? std::string() : *names->second.begin();
+  }
+  void created(const std::string& name) {
+    const std::lock_guard<std::mutex> held(mutex_);
+    if (read_) by_folded_[dos::to_lower_ascii(name)].insert(name);
+  }
+  void removed(const std::string& name) {
+    const std::lock_guard<std::mutex> held(mutex_);
+    if (read_) by_folded_[dos::to_lower_ascii(name)].erase(name);
+  }
+
+ private:
+  std::mutex mutex_;
+  bool read_ = false;
+  std::map<std::string, std::set<std::string>> by_folded_;
+};
+
+WorkFolder::WorkFolder(platform::Folder folder)
+    : folder_(std::move(folder)), index_(std::make_unique<NameIndex>()) {}
+WorkFolder::WorkFolder(WorkFolder&&) noexcept = default;
+WorkFolder& WorkFolder::operator=(WorkFolder&&) noexcept = default;
+WorkFolder::~WorkFolder() = default;
+
+namespace {
+
+// The folder reached from the path's root through its first `count` names.
+Result<WorkFolder> open_folders(const RootedPath& split, std::size_t count, std::string shown) {
+  Result<WorkFolder> folder = WorkFolder::open_root(split.root);
+  for (std::size_t k = 0; k < count && folder; ++k) folder = folder->open_folder(split.names[k]);
+  if (folder) folder->set_path(std::move(shown));
+  return folder;
+}
+
+}  // namespace
+
 Result<WorkFolder> WorkFolder::open(std::string_view dos_path) {
-  Result<platform::Folder> folder = host_platform().open_folder(resolved(dos_path));
-  if (!folder) return folder.error();
-  return WorkFolder(std::move(folder.value()));
+  const std::string path = host_path(dos_path);
+  const RootedPath split = split_root(path, platform::host_path_rules());
+  return open_folders(split, split.names.size(), path);
+}
+
+Result<WorkFolder> WorkFolder::open_root(const std::string& root) {
+  Result<platform::Folder> opened = host_platform().open_root(root);
+  if (!opened) return opened.error();
+  opened->path = root;
+  return WorkFolder(std::move(opened.value()));
+}
+
+Result<WorkFolder> WorkFolder::open_folder(std::string_view name) const {
+  Result<WorkFolder> opened = open_folder_exactly(spelling(name));
+  if (opened) opened->set_path(shown(name));
+  return opened;
+}
+
+Result<WorkFolder> WorkFolder::open_folder_exactly(const std::string& name) const {
+  Result<platform::Folder> opened = host_platform().open_folder_in(folder_, name);
+  if (!opened) return opened.error();
+  opened->path = shown(name);
+  return WorkFolder(std::move(opened.value()));
+}
+
+Result<WorkFolder> WorkFolder::duplicate() const {
+  Result<platform::Handle> handle = host_platform().duplicate(folder_.handle.get());
+  if (!handle) return handle.error();
+  return WorkFolder(platform::Folder{std::move(handle.value()), folder_.path});
+}
+
+std::string WorkFolder::shown(std::string_view name) const { return join_path(folder_.path, name); }
+
+Result<WorkFolder::Entry> WorkFolder::look_up(std::string_view name) const {
+  Entry entry{std::string(name), {}};
+  // Where the file system tells case apart, the exact name wins when it
+  // is there; where it does not, only the listing tells the name's own
+  // spelling.
+  const bool own_spelling = !platform::host_path_rules().folds_case || entry.name == "." || entry.name == "..";
+  if (own_spelling) {
+    Result<platform::FileStatus> status = host_platform().status_in(folder_, entry.name, false);
+    if (!status) return status.error();
+    entry.status = *status;
+    if (entry.status.kind != platform::Kind::missing || entry.name == "." || entry.name == "..") return entry;
+  }
+  Result<std::string> match = index_->match(folder_, name);
+  if (!match) return match.error();
+  if (match->empty()) return entry;
+  Result<platform::FileStatus> status = host_platform().status_in(folder_, *match, false);
+  if (!status) return status.error();
+  return Entry{std::move(match.value()), *status};
+}
+
+Result<std::optional<std::string>> WorkFolder::find(std::string_view name) const {
+  Result<Entry> entry = look_up(name);
+  if (!entry) return entry.error();
+  if (entry->status.kind == platform::Kind::missing) return std::optional<std::string>();
+  return std::optional<std::string>(std::move(entry->name));
 }
 
 std::string WorkFolder::spelling(std::string_view name) const {
-  return split_last(host_platform().resolve(join_path(path(), name, platform::host_path_rules()))).name;
+  Result<std::optional<std::string>> found = find(name);
+  return found && *found ? **found : std::string(name);
+}
+
+Result<platform::FileStatus> WorkFolder::status(const std::string& name, bool follow_link) const {
+  return host_platform().status_in(folder_, name, follow_link);
+}
+
+Result<std::vector<std::string>> WorkFolder::entries(std::string_view pattern) const {
+  Result<std::vector<platform::ListedEntry>> entries = host_platform().list(folder_);
+  if (!entries) return entries.error();
+  std::vector<std::string> names;
+  for (platform::ListedEntry& entry : *entries)
+    if (entry.name.find('\\') == std::string::npos && dos::wildcard_match(pattern, entry.name))
+      names.push_back(std::move(entry.name));
+  return names;
 }
 
 Result<std::vector<FileListing>> WorkFolder::ordinary_files(std::string_view pattern) const {
@@ -90,34 +165,83 @@ Result<std::vector<FileListing>> WorkFolder::ordinary_files(std::string_view pat
   return host::ordinary_files(*entries, pattern);
 }
 
-Status WorkFolder::remove(const std::string& name) { return host_platform().remove_in(folder_, spelling(name)); }
+void WorkFolder::note_created(const std::string& name) const { index_->created(name); }
+void WorkFolder::note_removed(const std::string& name) const { index_->removed(name); }
+
+Status WorkFolder::remove(const std::string& name) {
+  const std::string spelled = spelling(name);
+  if (Status removed = host_platform().remove_in(folder_, spelled); !removed) return removed;
+  note_removed(spelled);
+  return {};
+}
+
+bool same_folder(const WorkFolder& a, const WorkFolder& b) {
+  Result<platform::FileStatus> first = host_platform().status_of(a.folder().handle.get());
+  Result<platform::FileStatus> second = host_platform().status_of(b.folder().handle.get());
+  return first && second && first->identity == second->identity;
+}
+
+// --- Location ---
+
+Result<Location> locate_in(const WorkFolder& folder, std::string_view name, std::string shown) {
+  Result<WorkFolder::Entry> entry = folder.look_up(name);
+  if (!entry) return entry.error();
+  Result<WorkFolder> held = folder.duplicate();
+  if (!held) return held.error();
+  return Location{std::move(held.value()), std::move(entry->name), std::move(shown), entry->status};
+}
+
+Result<Location> locate(std::string_view dos_path) {
+  const std::string path = host_path(dos_path);
+  const RootedPath split = split_root(path, platform::host_path_rules());
+  // A root alone, or a path that ends in a separator, names a folder: "."
+  // in it.
+  const bool names_folder = split.names.empty() || path.back() == '/' || path.back() == '\\';
+  const std::size_t folders = names_folder ? split.names.size() : split.names.size() - 1;
+  Result<WorkFolder> folder = open_folders(split, folders, split_last(path).folder);
+  if (!folder) return folder.error();
+  Result<WorkFolder::Entry> entry = folder->look_up(names_folder ? std::string_view(".") : split.names.back());
+  if (!entry) return entry.error();
+  return Location{std::move(folder.value()), std::move(entry->name), path, entry->status};
+}
 
 // --- TemporaryFolder ---
 
-TemporaryFolder::TemporaryFolder(platform::Folder folder, platform::Folder parent, std::string name,
+TemporaryFolder::TemporaryFolder(platform::Folder folder, WorkFolder parent, std::string name,
                                  platform::Identity identity)
     : WorkFolder(std::move(folder)), parent_(std::move(parent)), name_(std::move(name)), identity_(identity) {}
 
-Result<TemporaryFolder> TemporaryFolder::make(std::string_view dos_path) {
+Result<std::optional<TemporaryFolder>> TemporaryFolder::make(const WorkFolder& parent, const std::string& name) {
   platform::Platform& host = host_platform();
-  const std::string path = resolved(dos_path);
-  // The parent is held first, so the removal later asks the same folder.
-  const SplitName split = split_last(path);
-  Result<platform::Folder> parent = host.open_folder(split.folder);
-  if (!parent) return Error{"cannot create folder", parent.error().reason};
-  Result<platform::Folder> folder = host.make_private_folder(path);
-  if (!folder) return folder.error();
-  Result<platform::FileStatus> status = host.status_of(folder->handle.get());
+  // The parent is held by a handle of its own, so the removal later asks
+  // the same folder, whatever becomes of the caller's.
+  Result<WorkFolder> held_parent = parent.duplicate();
+  if (!held_parent) return held_parent.error().within("cannot create folder");
+  Result<std::optional<platform::Folder>> made = host.make_private_folder_in(parent.folder(), name);
+  if (!made) return made.error();
+  if (!*made) return std::optional<TemporaryFolder>();
+  parent.note_created(name);
+  platform::Folder folder = std::move(**made);
+  folder.path = parent.shown(name);
+  Result<platform::FileStatus> status = host.status_of(folder.handle.get());
   if (!status) return status.error();
-  return TemporaryFolder(std::move(folder.value()), std::move(parent.value()), split.name, status->identity);
+  return std::optional<TemporaryFolder>(
+      TemporaryFolder(std::move(folder), std::move(held_parent.value()), name, status->identity));
 }
 
-TemporaryFolder::~TemporaryFolder() {
+TemporaryFolder::~TemporaryFolder() { remove_all(); }
+
+void TemporaryFolder::remove_all() noexcept {
   if (!folder().handle.valid()) return;  // moved from
-  if (Result<std::vector<FileListing>> files = ordinary_files("*.*"))
-    for (const FileListing& file : *files) (void)remove(file.name);
-  close_folder();
-  (void)host_platform().remove_folder_in(parent_, name_, identity_);
+  try {
+    if (Result<std::vector<platform::ListedEntry>> entries = host_platform().list(folder()))
+      for (const platform::ListedEntry& entry : *entries)
+        if (entry.kind != platform::Kind::folder) (void)host_platform().remove_in(folder(), entry.name);
+    close_folder();
+    (void)host_platform().remove_folder_in(parent_.folder(), name_, identity_);
+  } catch (...) {
+    // Out of memory on the way out: the folder stays, nothing else is lost.
+  }
 }
 
 std::optional<std::string> environment_variable(const char* name) { return host_platform().environment(name); }

@@ -1,8 +1,13 @@
-// Folders on the host, and the questions the programs ask about names.
-// Paths are DOS-form paths, resolved as files.h describes.
+// Folders on the host, held open. A DOS-form path (path.h) is resolved
+// once, where it enters: each component is looked up in the folder before
+// it, held open, without regard to ASCII case (the exact name when it
+// exists, otherwise the first entry in byte order whose name folds to the
+// same letters). From then on everything goes through the held folder, so
+// a name swapped for a link meanwhile never leads elsewhere.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,26 +18,10 @@
 
 namespace host {
 
-// Whether anything (file, folder, link) exists under the name.
-bool exists(std::string_view dos_path);
-
-// What the name is, after following links: a regular file, a folder,
-// something else (a device, a FIFO), or nothing (a dangling link too).
-platform::Kind kind_of(std::string_view dos_path);
-// A link whose chain ends at nothing: never written through.
-bool is_dangling_link(std::string_view dos_path);
-// Whether both names lead to one existing file (a link, a hard link).
-bool same_file(std::string_view dos_a, std::string_view dos_b);
-// Fails when the folder exists but its entries cannot be reached (POSIX:
-// no search permission); a folder that does not exist is no failure.
-Status check_searchable(std::string_view dos_folder);
-
-// Every entry of the folder whose name matches the DOS wildcard pattern, in
-// the host's own listing order, "." and ".." included. A missing folder
-// lists nothing; one that cannot be read is an Error. A name that holds a
-// '\\' (which DOS could never list) is left out: it would be read as a
-// path, not as one name.
-Result<std::vector<std::string>> list_entries(std::string_view dos_folder, std::string_view pattern);
+// What a name is, and what a file is, as the programs ask about them.
+using Kind = platform::Kind;
+using FileStatus = platform::FileStatus;
+using Identity = platform::Identity;
 
 // An ordinary file as a DOS listing reports it: its name with a-z turned
 // to A-Z, and its length.
@@ -48,30 +37,102 @@ struct FileListing {
 std::vector<FileListing> ordinary_files(const std::vector<platform::ListedEntry>& entries, std::string_view pattern);
 
 // A folder the program works inside, held open from the moment it is
-// found: files in it are created, listed, read and removed relative to it,
-// so the folder swapped for a link meanwhile never leads elsewhere.
+// found: files in it are looked up, created, listed, read and removed
+// relative to it.
 class WorkFolder {
  public:
+  // The folder the DOS-form path names ("" or "." the current folder).
   static Result<WorkFolder> open(std::string_view dos_path);
+  // The folder a root of the host's paths names (path.h, split_root).
+  static Result<WorkFolder> open_root(const std::string& root);
+  WorkFolder(WorkFolder&&) noexcept;
+  WorkFolder& operator=(WorkFolder&&) noexcept;
+  ~WorkFolder();
 
-  // The path it was opened by, in the host's form.
+  // The folder `name` of this one, looked up as any name is, a link to a
+  // folder followed. Not being there, or being no folder, is an Error with
+  // `missing` set (result.h).
+  Result<WorkFolder> open_folder(std::string_view name) const;
+  // The same for a name as it is spelled, not looked up (a link's text).
+  Result<WorkFolder> open_folder_exactly(const std::string& name) const;
+  // Another holder of the same folder.
+  Result<WorkFolder> duplicate() const;
+
+  // The path it was opened by, in the host's form, as the user typed it.
   const std::string& path() const { return folder_.path; }
+  void set_path(std::string path) { folder_.path = std::move(path); }
+  // A name in it as messages show it.
+  std::string shown(std::string_view name) const;
   const platform::Folder& folder() const { return folder_; }
-  // The name under which a file of that name exists, matched without
-  // regard to case; the name itself when there is none.
+
+  // An entry as a look-up finds it: the name it has (the name given, when
+  // nothing has it) and what the entry itself is, a link not followed.
+  struct Entry {
+    std::string name;
+    platform::FileStatus status;  // Kind::missing when nothing has the name
+  };
+  // The entry whose name matches without regard to case.
+  Result<Entry> look_up(std::string_view name) const;
+  // Its name, when there is one.
+  Result<std::optional<std::string>> find(std::string_view name) const;
+  // The same, or the name itself when there is none (or the folder cannot
+  // be looked through).
   std::string spelling(std::string_view name) const;
+  // What the entry of that exact name is (Kind::missing when nothing).
+  Result<platform::FileStatus> status(const std::string& name, bool follow_link) const;
+
+  // Every entry whose name matches the DOS wildcard pattern, in the host's
+  // own listing order, "." and ".." included. A name that holds a '\\'
+  // (which DOS could never list) is left out: it would be read as a path,
+  // not as one name.
+  Result<std::vector<std::string>> entries(std::string_view pattern) const;
   Result<std::vector<FileListing>> ordinary_files(std::string_view pattern) const;
+
+  // What the program itself does to the folder's names, so that later
+  // look-ups see it.
+  void note_created(const std::string& name) const;
+  void note_removed(const std::string& name) const;
   Status remove(const std::string& name);
 
  protected:
-  explicit WorkFolder(platform::Folder folder) : folder_(std::move(folder)) {}
+  explicit WorkFolder(platform::Folder folder);
   // Lets go of the folder before it is removed: Windows removes no folder
   // that is held open.
   void close_folder() { folder_.handle.reset(); }
 
  private:
+  friend class TemporaryFolder;
+  class NameIndex;
+
   platform::Folder folder_;
+  // What a listing said of the folder's names, read at the first name not
+  // found as it is spelled.
+  std::unique_ptr<NameIndex> index_;
 };
+
+// Whether the two hold the same folder.
+bool same_folder(const WorkFolder& a, const WorkFolder& b);
+
+// A name resolved once: the folder that holds it, held open, its spelling
+// there (the spelling as given when nothing has that name), and what the
+// entry was when it was looked up.
+struct Location {
+  WorkFolder folder;
+  std::string name;
+  std::string shown;  // the path as the user gave it, in the host's form
+  platform::FileStatus seen;  // a link not followed
+
+  // What the name is now.
+  Result<platform::FileStatus> status(bool follow_link) const { return folder.status(name, follow_link); }
+};
+
+// The location of a name of the folder, held by a handle of its own.
+Result<Location> locate_in(const WorkFolder& folder, std::string_view name, std::string shown);
+
+// The location of a DOS-form path: every folder on the way opened in turn,
+// each looked up once. A folder on the way that is not there is an Error
+// with `missing` set.
+Result<Location> locate(std::string_view dos_path);
 
 // A private folder made for one run (mode 0700 on POSIX), with one atomic
 // call, and removed with its ordinary files when the object goes, however
@@ -79,16 +140,17 @@ class WorkFolder {
 // that has taken its name.
 class TemporaryFolder : public WorkFolder {
  public:
-  // Fails when the name is taken, in any case, by anything.
-  static Result<TemporaryFolder> make(std::string_view dos_path);
+  // Nothing (no failure) when the name is taken, in any case, by anything.
+  static Result<std::optional<TemporaryFolder>> make(const WorkFolder& parent, const std::string& name);
   ~TemporaryFolder();
   TemporaryFolder(TemporaryFolder&&) = default;
   TemporaryFolder& operator=(TemporaryFolder&&) = delete;
 
  private:
-  TemporaryFolder(platform::Folder folder, platform::Folder parent, std::string name, platform::Identity identity);
+  TemporaryFolder(platform::Folder folder, WorkFolder parent, std::string name, platform::Identity identity);
+  void remove_all() noexcept;
 
-  platform::Folder parent_;
+  WorkFolder parent_;
   std::string name_;
   platform::Identity identity_;
 };

@@ -20,6 +20,10 @@ bool interrupted() { return noted_signal.load(std::memory_order_relaxed) != 0; }
 
 Error interruption_error() { return {"interrupted", ""}; }
 
+void pass_interruption_to(std::thread& thread) {
+  if (int signal = noted_signal.load(std::memory_order_relaxed)) platform::current().pass_interruption(thread, signal);
+}
+
 void end_if_interrupted() {
   if (int signal = noted_signal.load(std::memory_order_relaxed)) platform::current().end_by_interruption(signal);
 }

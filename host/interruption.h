@@ -5,6 +5,8 @@
 // as the interruption would have ended it.
 #pragma once
 
+#include <thread>
+
 #include "host/result.h"
 
 namespace host {
@@ -14,6 +16,10 @@ void note_interruption(int signal);
 bool interrupted();
 // The failure a step reports when it stops for an interruption.
 Error interruption_error();
+// When an interruption has been noted: passes it on to another thread of
+// the program, breaking off a read that waits there (a slow disk, a
+// network share) as the signal broke off the thread it reached.
+void pass_interruption_to(std::thread& thread);
 // When an interruption has been noted: ends the process by it. Otherwise
 // returns.
 void end_if_interrupted();

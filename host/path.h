@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/platform.h"
 
@@ -27,5 +28,17 @@ SplitName split_last(std::string_view path);
 
 // Joins a folder and a name with the rules' separator.
 std::string join_path(std::string_view folder, std::string_view name, const platform::PathRules& rules);
+// The same under this host's rules.
+std::string join_path(std::string_view folder, std::string_view name);
+
+// A path in a host's form cut into where it starts and the names that lead
+// from there: the root ("/"; on Windows also "C:\", "C:", "\" or
+// "\\server\share\"), "" for a path relative to the current folder, then
+// each component, empty ones (doubled separators) dropped.
+struct RootedPath {
+  std::string root;
+  std::vector<std::string> names;
+};
+RootedPath split_root(std::string_view path, const platform::PathRules& rules);
 
 }  // namespace host

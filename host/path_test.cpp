@@ -40,6 +40,9 @@ TEST(HostPath, SplitsAtTheLastSeparatorAndJoins) {
       {"\\x.dat", "\\", "x.dat"},
       {"/x", "/", "x"},
       {"dir\\", "dir", ""},
+      {"C:\\x.dat", "C:\\", "x.dat"},
+      {"C:x.dat", "C:", "x.dat"},
+      {"C:\\games\\x.dat", "C:\\games", "x.dat"},
   };
   for (const auto& c : cases) {
     SplitName split = split_last(c.path);
@@ -53,6 +56,35 @@ TEST(HostPath, SplitsAtTheLastSeparatorAndJoins) {
   EXPECT_EQ(join_path("a", "x", posix), "a/x");
   EXPECT_EQ(join_path("C:\\tmp", "dir2", windows), "C:\\tmp\\dir2");
   EXPECT_EQ(join_path("C:\\", "dir2", windows), "C:\\dir2");
+  EXPECT_EQ(join_path("C:", "dir2", windows), "C:dir2");
+}
+
+TEST(HostPath, SplitsTheRootFromTheNames) {
+  const platform::PathRules posix{'/', true};
+  const platform::PathRules windows{'\\', false};
+  const struct {
+    const char* path;
+    const platform::PathRules& rules;
+    const char* root;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"tracks/atlanta/x.dat", posix, "", {"tracks", "atlanta", "x.dat"}},
+      {"/mnt/f//games/", posix, "/", {"mnt", "f", "games"}},
+      {"/", posix, "/", {}},
+      {"", posix, "", {}},
+      {"C:\\x.dat", posix, "", {"C:", "x.dat"}},
+      {"C:\\games\\x.dat", windows, "C:\\", {"games", "x.dat"}},
+      {"C:x.dat", windows, "C:", {"x.dat"}},
+      {"c:/games", windows, "c:\\", {"games"}},
+      {"\\x.dat", windows, "\\", {"x.dat"}},
+      {"\\\\server\\share\\x.dat", windows, "\\\\server\\share\\", {"x.dat"}},
+      {"tracks\\..\\x", windows, "", {"tracks", "..", "x"}},
+  };
+  for (const auto& c : cases) {
+    const RootedPath split = split_root(c.path, c.rules);
+    EXPECT_EQ(split.root, c.root) << c.path;
+    EXPECT_EQ(split.names, c.names) << c.path;
+  }
 }
 
 }  // namespace host

@@ -1,21 +1,23 @@
 // The one per-host interface: the raw calls that differ from host to host.
 // Each host's folder (posix/, windows/) implements it once; everything that
-// is the same on every host (wildcards, listing order, upper-casing, path
-// rules, buffering, safe replacement) is written once above it, in host/.
+// is the same on every host (listing order, path rules, buffering, safe
+// replacement) is written once above it, in host/; rules that need no host
+// at all (wildcards, case folding, safe names, text lines) are in dos/.
 // Internal to host/: the programs use files.h, folders.h, path.h.
 //
-// Paths given here are in the host's form (path.h); names are one
-// component. A failing call returns an Error whose reason it captured at
-// once (errno, GetLastError), never to be read back later.
+// Names given here are one component, in a folder held open: nothing but
+// a root is ever looked up by a path. A failing call returns an Error
+// whose reason it captured at once (errno, GetLastError), never to be read
+// back later.
 //
 // Calls may come from several threads at once (a merge unpacks on a few
-// while it packs), each on files and handles of its own: an implementation
-// guards what its calls share, such as what it has learnt about names.
+// while it packs), each on files and handles of its own.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/result.h"
@@ -81,7 +83,10 @@ struct FileStatus {
   // What a replacement keeps: the mode bits on POSIX, the attributes
   // (read-only among them) on Windows.
   std::uint32_t permissions = 0;
-  bool owned_by_user = true;  // POSIX: the owner is this process's user
+  // The owner is the running user or the administrator (POSIX: root): a
+  // link of such an owner may be followed for writing. Always true where
+  // the host keeps no owners that another local user could plant.
+  bool trusted_owner = true;
 };
 
 // One entry of a folder as the host lists it. `kind` is the entry's own
@@ -98,39 +103,42 @@ struct PathRules {
   char separator = '/';
   // POSIX: a leading drive "X:" becomes the folder /mnt/x; Windows keeps it.
   bool drive_as_mount = true;
+  // The file system itself matches names without regard to case (Windows):
+  // any spelling opens the file, and only a listing tells its own.
+  bool folds_case = false;
 };
 
 class Platform {
  public:
   virtual ~Platform() = default;
 
+  // Every name below is one component of a folder held open: only a root
+  // (open_root) is reached by a path.
+
   // --- Names ---
-  // The path with every existing component in its on-disk spelling: on a
-  // host whose file system tells case apart, the exact name when it exists,
-  // else the first in byte order that equals it after folding A-Z; on one
-  // that does not, the spelling the listing reports for the last component.
-  virtual std::string resolve(const std::string& path) = 0;
-  // Forgets what the host has learnt about folders (tests).
-  virtual void forget_names() = 0;
-  // What the path names; Kind::missing (not a failure) when nothing does.
-  // A final link is followed only when asked.
-  virtual Result<FileStatus> status(const std::string& path, bool follow_link) = 0;
-  // The entry of an open folder, never following a link.
-  virtual Result<FileStatus> status_in(const Folder& folder, const std::string& name) = 0;
-  // The path a link finally names, existing or not (a dangling link's
-  // target included); the path itself when it is no link.
-  virtual Result<std::string> link_target(const std::string& path) = 0;
+  // What the name of the folder is; Kind::missing (not a failure) when
+  // nothing is. A final link is followed only when asked.
+  virtual Result<FileStatus> status_in(const Folder& folder, const std::string& name, bool follow_link) = 0;
+  // The text of the link `name` of the folder.
+  virtual Result<std::string> read_link_in(const Folder& folder, const std::string& name) = 0;
   // Fails, with the host's reason, when the user may not write the
   // existing file; succeeds when there is none.
-  virtual Status check_may_write(const std::string& path) = 0;
+  virtual Status check_may_write_in(const Folder& folder, const std::string& name) = 0;
   virtual std::optional<std::string> environment(const char* name) = 0;
 
   // --- Folders ---
-  virtual Result<Folder> open_folder(const std::string& path) = 0;
-  // Creates the folder in one atomic call, private to the user (0700), and
-  // opens it, checking that what was opened is the folder just made: not a
-  // link, a folder, owned by the user, empty. Fails when the name is taken.
-  virtual Result<Folder> make_private_folder(const std::string& path) = 0;
+  // The folder a path in the host's form starts from (path.h,
+  // split_root): the file system's or a drive's root, or the current
+  // folder for "".
+  virtual Result<Folder> open_root(const std::string& root) = 0;
+  // The folder `name` of an open folder, a final link followed.
+  virtual Result<Folder> open_folder_in(const Folder& parent, const std::string& name) = 0;
+  // Creates the folder `name` in one atomic call, private to the user
+  // (0700), and opens it, checking that what was opened is the folder just
+  // made: not a link, a folder, owned by the user, empty. Nothing (no
+  // failure) when the name is taken by anything, a dangling link included;
+  // on any other failure nothing made is left behind.
+  virtual Result<std::optional<Folder>> make_private_folder_in(const Folder& parent, const std::string& name) = 0;
   // Every entry in the host's own order, "." and ".." included.
   virtual Result<std::vector<ListedEntry>> list(const Folder& folder) = 0;
   // Removes the empty folder `name` of `parent` only while that name still
@@ -139,18 +147,21 @@ class Platform {
   virtual Status remove_folder_in(const Folder& parent, const std::string& name, const Identity& expected) = 0;
 
   // --- Files ---
-  // Opening never blocks, and only a regular file (after following links)
-  // opens; anything else fails as a file that cannot be opened.
-  virtual Result<Handle> open_read(const std::string& path) = 0;
-  virtual Result<Handle> open_read_in(const Folder& folder, const std::string& name) = 0;
-  // Creates or truncates the file in place, for writing.
-  virtual Result<Handle> create(const std::string& path) = 0;
-  // Creates or truncates a file of an open folder, never through a link.
-  virtual Result<Handle> create_in(const Folder& folder, const std::string& name) = 0;
+  // Opening never blocks, and only a regular file opens; anything else
+  // fails as a file that cannot be opened. A final link is followed only
+  // when asked.
+  virtual Result<Handle> open_read_in(const Folder& folder, const std::string& name, bool follow_link) = 0;
+  // Creates or truncates a regular file of an open folder, for writing; a
+  // final link is followed only when asked, and anything but a regular
+  // file under the name is refused, never truncated.
+  virtual Result<Handle> create_in(const Folder& folder, const std::string& name, bool follow_link) = 0;
   // Creates a new file named `prefix` and a unique ending in the folder;
   // its name goes to `name`.
   virtual Result<Handle> create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) = 0;
-  // Up to n bytes at the position (fewer only at the end of the file).
+  // Another handle of the same open file (its own for another thread).
+  virtual Result<Handle> duplicate(NativeHandle file) = 0;
+  // Up to n bytes at the position (fewer only at the end of the file). A
+  // read that an interruption breaks fails with interruption_error().
   virtual Result<std::size_t> read_at(NativeHandle file, void* buffer, std::size_t n, std::uint64_t position) = 0;
   // All n bytes at the file's own position, or a failure.
   virtual Status write(NativeHandle file, const void* data, std::size_t n) = 0;
@@ -158,6 +169,9 @@ class Platform {
   // Gives the file these permissions (a FileStatus::permissions value), or
   // without one those of a newly created file.
   virtual Status set_permissions(NativeHandle file, std::optional<std::uint32_t> permissions) = 0;
+  // The permissions with what their owner needs to write the file: the
+  // read-only attribute cleared (Windows), the owner's write bit set (POSIX).
+  virtual std::uint32_t writable_by_owner(std::uint32_t permissions) = 0;
   virtual Status sync(NativeHandle file) = 0;
   // Starts writing the file's data to the disk without waiting for it.
   virtual void start_writeback(NativeHandle file) = 0;
@@ -175,8 +189,12 @@ class Platform {
   // Before any work: a write past a file-size limit or to a closed pipe
   // fails instead of killing the program, and an interruption (SIGINT,
   // SIGTERM, SIGHUP; Ctrl-C or a closed console) only calls
-  // note_interruption() (interruption.h).
+  // note_interruption() (interruption.h) and breaks a read that waits.
   virtual void start_process() = 0;
+  // Breaks off a call that waits on another of the program's threads, as
+  // the interruption `signal` broke off the main thread's: a signal reaches
+  // one thread only.
+  virtual void pass_interruption(std::thread& thread, int signal) = 0;
   // Ends the process as the interruption would have ended it.
   virtual void end_by_interruption(int signal) = 0;
 };

@@ -5,10 +5,16 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
 namespace host {
+
+// The result codes of one of the format's operations, as an enumeration of
+// its own, so that codes of two operations are never taken for each other.
+template <class Code>
+concept ResultCode = std::is_enum_v<Code> && std::is_same_v<std::underlying_type_t<Code>, std::int16_t>;
 
 struct Error {
   std::string what;    // the failed step, as the user should read it
@@ -16,12 +22,24 @@ struct Error {
   // The result code of the format's own operations (unpacking, packing),
   // where they define one; 0 elsewhere.
   std::int16_t code = 0;
+  // Nothing has the name (a name on the way to it being no folder too).
+  bool missing = false;
+  // What has the name is no folder, where a folder was needed.
+  bool not_a_folder = false;
 
   // "what: reason", or just "what".
   std::string message() const { return reason.empty() ? what : what + ": " + reason; }
   // The same failure, told as part of a larger step: "context: what".
-  Error within(const std::string& context) const& { return {context + ": " + what, reason, code}; }
-  Error with_code(std::int16_t c) const& { return {what, reason, c}; }
+  Error within(const std::string& context) const& { return {context + ": " + what, reason, code, missing, not_a_folder}; }
+  Error with_code(std::int16_t c) const& { return {what, reason, c, missing, not_a_folder}; }
+  template <ResultCode Code>
+  Error with_code(Code c) const& {
+    return with_code(static_cast<std::int16_t>(c));
+  }
+  template <ResultCode Code>
+  bool has_code(Code c) const {
+    return code == static_cast<std::int16_t>(c);
+  }
 };
 
 template <class T = void>

@@ -41,10 +41,11 @@ set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/post_build.cmake)
 # .comment or .note section), by `cmake --install` as in the packages.
 # A packager who strips them itself, keeping the symbols apart, turns this off.
 option(INSTALL_STRIPPED "Strip the programs as they are installed" ON)
+set(programs lapledger arcsplice trackarc)
 function(install_stripped_programs destination)
-  install(TARGETS lapledger arcsplice RUNTIME DESTINATION ${destination})
+  install(TARGETS ${programs} RUNTIME DESTINATION ${destination})
   if(INSTALL_STRIPPED AND CMAKE_STRIP)
-    foreach(program lapledger arcsplice)
+    foreach(program IN LISTS programs)
       install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-all --remove-section=.comment --remove-section=.note
         \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/$<TARGET_FILE_NAME:${program}>\"
         COMMAND_ERROR_IS_FATAL ANY)")
@@ -70,7 +71,7 @@ function(add_install_folders)
 endfunction()
 
 if(WIN32)
-  # The .zip: both programs beside a short README.txt and LICENSE.txt, all
+  # The .zip: the programs beside a short README.txt and LICENSE.txt, all
   # with the CR LF line ends Notepad expects.
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME ${PACKAGE_NAME}-${PROJECT_VERSION}-windows-i686)
@@ -124,7 +125,7 @@ else()
   endfunction()
 
   set(installed_docs)
-  foreach(page lapledger arcsplice)
+  foreach(page IN LISTS programs)
     configure_file(${PROJECT_SOURCE_DIR}/man/${page}.1.in ${PROJECT_BINARY_DIR}/man/${page}.1 @ONLY)
     gzip_at_build(${PROJECT_BINARY_DIR}/man/${page}.1 ${PROJECT_BINARY_DIR}/man/${page}.1.gz)
     list(APPEND installed_docs ${PROJECT_BINARY_DIR}/man/${page}.1.gz)

@@ -7,7 +7,7 @@
 
 #include "archive/archive_format.h"
 #include "host/files.h"
-#include "host/names.h"
+#include "dos/names.h"
 
 namespace report {
 
@@ -17,6 +17,11 @@ constexpr std::uint32_t kHeaderSize = 68;
 constexpr std::uint32_t kTableEntrySize = 4;
 constexpr std::uint32_t kItemSize = 32;  // per item and section, before the records
 constexpr std::size_t kSectionRecordSize = 52;
+// Where the fields the walk uses start, in the header and in a record.
+constexpr std::size_t kItemCountField = 12;
+constexpr std::size_t kSectionCountField = 16;
+constexpr std::size_t kExtraSizeField = 20;
+constexpr std::size_t kSectionLengthField = 8;
 // The double nearest to 1/31132230: section lengths count such fractions of a mile.
 constexpr double kMilesPerLengthUnit = 3.212105268398698e-8;
 // Blocks this large go past the file's own buffer straight into the walk's.
@@ -35,7 +40,7 @@ struct TrackGeometryHeader {
 };
 
 TrackGeometryHeader decode_header(const std::uint8_t* bytes) {
-  return {get_i32(bytes + 12), get_i32(bytes + 16), get_i32(bytes + 20)};
+  return {get_i32(bytes + kItemCountField), get_i32(bytes + kSectionCountField), get_i32(bytes + kExtraSizeField)};
 }
 
 // The one field of a 52-byte section record that the walk uses.
@@ -43,7 +48,7 @@ struct SectionRecord {
   std::int32_t section_length = 0;
 };
 
-SectionRecord decode_record(const std::uint8_t* bytes) { return {get_i32(bytes + 8)}; }
+SectionRecord decode_record(const std::uint8_t* bytes) { return {get_i32(bytes + kSectionLengthField)}; }
 
 // The archive read in aligned blocks, the few used last kept in memory,
 // so that the directory, an offset table and the records far from it
@@ -151,7 +156,7 @@ bool add_member_sections(Walk& walk, std::uint32_t offset) {
 }  // namespace
 
 bool is_track_geometry_name(std::string_view member_name) {
-  const std::size_t mark = host::to_lower_ascii(member_name).find(".trk");
+  const std::size_t mark = dos::to_lower_ascii(member_name).find(".trk");
   return mark != std::string::npos && mark >= 1;
 }
 
@@ -165,12 +170,6 @@ float archive_track_length(host::ByteSource& archive) {
     return {};
   });
   return walk.sum;
-}
-
-float archive_track_length(std::string_view dos_path) {
-  host::InputFile file;
-  if (!file.open(dos_path)) return -1.0f;
-  return archive_track_length(file);
 }
 
 }  // namespace report

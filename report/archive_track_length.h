@@ -26,7 +26,4 @@ constexpr std::uint64_t kTrackLengthReadBudget = 64u << 20;
 // entries that name the same member included.
 float archive_track_length(host::ByteSource& archive);
 
-// The same for an archive file; -1 when it cannot be opened.
-float archive_track_length(std::string_view dos_path);
-
 }  // namespace report

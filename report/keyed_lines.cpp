@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/files.h"
-#include "host/text.h"
+#include "dos/text.h"
 
 namespace report {
 
@@ -113,16 +113,16 @@ void apply_keyed_line(std::string_view line, std::span<const KeyedField> keys) {
 }
 
 void read_keyed_lines(host::ByteSource& source, std::span<const KeyedField> keys) {
-  host::LineReader lines(source);
+  dos::LineReader lines(source);
   std::string line;
   for (host::Result<bool> more = lines.next(line, kScannedLineLength); more && *more;
        more = lines.next(line, kScannedLineLength))
     apply_keyed_line(line, keys);
 }
 
-host::Status read_keyed_file(std::string_view dos_path, std::span<const KeyedField> keys) {
+host::Status read_keyed_file(const host::WorkFolder& folder, std::string_view name, std::span<const KeyedField> keys) {
   host::InputFile file;
-  if (host::Status opened = file.open(dos_path); !opened) return opened;
+  if (host::Status opened = file.open_in(folder, name); !opened) return opened;
   read_keyed_lines(file, keys);
   return {};
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <variant>
 
+#include "host/folders.h"
 #include "host/result.h"
 #include "host/stream.h"
 
@@ -42,6 +43,6 @@ void read_keyed_lines(host::ByteSource& source, std::span<const KeyedField> keys
 
 // Reads the whole file and applies every line; fails only when it cannot
 // be opened.
-host::Status read_keyed_file(std::string_view dos_path, std::span<const KeyedField> keys);
+host::Status read_keyed_file(const host::WorkFolder& folder, std::string_view name, std::span<const KeyedField> keys);
 
 }  // namespace report

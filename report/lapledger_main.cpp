@@ -1,25 +1,26 @@
 // Lapledger: the records report of every track folder of the game, run in
 // the game's folder.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "about/standard_options.h"
+#include "about/command_line.h"
 #include "host/console.h"
 #include "host/files.h"
 #include "host/interruption.h"
-#include "host/names.h"
+#include "dos/names.h"
 #include "host/path.h"
-#include "host/text.h"
+#include "dos/text.h"
 #include "report/maintenance.h"
+#include "report/program.h"
 #include "report/report_context.h"
 #include "report/track_scan.h"
 #include "report/track_stats.h"
-#include "version.h"
 
 namespace {
 
-constexpr const char* kProgram = "lapledger";
+using report::kProgram;
 constexpr const char* kReportFile = "records.csv";
 
 void print_banner() {
@@ -34,22 +35,21 @@ void print_usage() {
   std::printf(
       "Usage: lapledger              report every track under tracks into records.csv\n"
       "       lapledger -x           report the .rec files of %s instead\n"
-      "       lapledger blanko NAME  remove the RACEO lines of tracks/NAME/records.txt\n"
+      "       lapledger blanko NAME  remove the RACEO lines of %s\n"
       "       lapledger blankall     remove the RACEO lines of every track's records.txt\n"
       "Run it in the game's folder. Each records.txt is first backed up as records.000.\n",
-      host::host_path(report::kRecFolder).c_str());
+      host::host_path(report::kRecFolder).c_str(), host::host_path("tracks\\NAME\\records.txt").c_str());
 }
 
-int run(const std::vector<std::string>& args) {
-  if (args.size() == 1 && about::is_version_request(args[0])) {
-    std::printf("Lapledger %s\n", about::kVersion);
-    return 0;
-  }
-  print_banner();
-  if (args.size() == 1 && about::is_help_request(args[0])) {
+int run(const std::vector<std::string>& arguments) {
+  const about::CommandLine line = about::read_command_line(arguments);
+  const auto print_help = [] {
+    print_banner();
     print_usage();
-    return 0;
-  }
+  };
+  if (std::optional<int> status = about::answer(line, kProgram, "Lapledger", print_help)) return *status;
+  const std::vector<std::string>& args = line.words;
+  print_banner();
   if (report::run_maintenance_command(args)) {
     host::end_if_interrupted();
     return 1;
@@ -59,7 +59,7 @@ int run(const std::vector<std::string>& args) {
   host::OutputFile report_file;
   report::ReportContext context;
   host::Status created = report_file.create(kReportFile);
-  if (created) created = host::write_line(report_file, report::kReportHeader);
+  if (created) created = dos::write_line(report_file, report::kReportHeader);
   if (created) {
     context.report_stream = &report_file;
   } else {
@@ -67,10 +67,12 @@ int run(const std::vector<std::string>& args) {
     status = 2;
   }
 
+  // A folder to report that is not there, or cannot be listed, is a
+  // report that did not run.
   if (args.size() == 1) {
-    if (host::to_lower_ascii(args[0]) == "-x") report::report_rec_files(context);
-  } else {
-    report::scan_tracks(context);
+    if (dos::to_lower_ascii(args[0]) == "-x" && !report::report_rec_files(context)) status = 2;
+  } else if (!report::scan_tracks(context)) {
+    status = 2;
   }
 
   // A console that cannot be written (a full disk, a pipe whose reader has

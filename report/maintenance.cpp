@@ -3,14 +3,14 @@
 #include <cstdio>
 
 #include "host/console.h"
-#include "host/names.h"
+#include "dos/names.h"
 #include "report/blanking.h"
 
 namespace report {
 
 bool run_maintenance_command(const std::vector<std::string>& args) {
   if (args.empty() || args.size() > 2) return false;
-  const std::string command = host::to_lower_ascii(args[0]);
+  const std::string command = dos::to_lower_ascii(args[0]);
   if (command == "blankall" && args.size() == 1) {
     blankall();
   } else if (command == "blanko" && args.size() == 2) {

@@ -2,32 +2,38 @@
 
 #include <cstdio>
 
-#include "host/text.h"
+#include "dos/text.h"
+#include "host/files.h"
 #include "report/keyed_lines.h"
 #include "report/track_length.h"
 #include "report/track_stats.h"
 
 namespace report {
 
-bool report_track(ReportContext& context, std::string_view description_path, std::string_view records_path,
-                  std::optional<std::string_view> archive_path, std::string_view track_name) {
+TrackReading read_track(const TrackFiles& files, std::string_view track_name, bool game_present) {
   TrackStats stats;
   const KeyedField description_keys[] = {
       {"LENGT", &stats.length}, {"BLAP", &stats.blap_ms}, {"RELS", &stats.rels}, {"TTYPE", &stats.track_type}};
-  if (!read_keyed_file(description_path, description_keys)) return false;
+  if (!read_keyed_file(files.folder, files.description, description_keys)) return {};
   const KeyedField records_keys[] = {
       {"FASTT", &stats.fastt_ms}, {"RACEO", &stats.raceo_ms}, {"RACET", &stats.racet_ms}};
-  (void)read_keyed_file(records_path, records_keys);  // a missing records file leaves the times at zero
+  (void)read_keyed_file(files.folder, files.records, records_keys);  // a missing records file leaves the times at zero
 
-  if (!(stats.length > 0)) return true;
-  if (!context.game_present) stats.length = rederive_track_length(stats.length, archive_path, track_name);
+  if (!(stats.length > 0)) return {true, std::nullopt};
+  if (!game_present) {
+    host::InputFile archive;
+    const bool opened = files.archive && archive.open_in(files.folder, *files.archive).ok();
+    stats.length = rederive_track_length(stats.length, opened ? &archive : nullptr, track_name);
+  }
 
   compute_figures(stats);
-  std::string console = console_line(track_name, stats);
-  std::fwrite(console.data(), 1, console.size(), stdout);
+  return {true, TrackLines{console_line(track_name, stats), report_line(track_name, stats)}};
+}
+
+void emit_track(ReportContext& context, const TrackLines& lines) {
+  std::fwrite(lines.console.data(), 1, lines.console.size(), stdout);
   // A report file that fails to take a line says so when it is closed.
-  if (context.report_stream) (void)host::write_line(*context.report_stream, report_line(track_name, stats));
-  return true;
+  if (context.report_stream) (void)dos::write_line(*context.report_stream, lines.report);
 }
 
 }  // namespace report

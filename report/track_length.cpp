@@ -14,9 +14,9 @@ constexpr double kThousandthsPerTableUnit = 0.01;  // the table counts hundred-t
 
 }  // namespace
 
-float rederive_track_length(float length, std::optional<std::string_view> archive_path, std::string_view track_name) {
-  if (archive_path) {
-    const float miles = archive_track_length(*archive_path);
+float rederive_track_length(float length, host::ByteSource* archive, std::string_view track_name) {
+  if (archive) {
+    const float miles = archive_track_length(*archive);
     if (miles > 0) length = static_cast<float>(double(miles) * kThousandthsPerMile);
   }
   const std::int32_t table_length = table_track_length(track_name);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/names.h"
+#include "dos/names.h"
 
 namespace report {
 
@@ -26,7 +26,7 @@ constexpr TrackLengthRow kTrackLengths[] = {
 }  // namespace
 
 std::int32_t table_track_length(std::string_view track_name) {
-  const std::string name = host::to_lower_ascii(track_name);
+  const std::string name = dos::to_lower_ascii(track_name);
   for (const TrackLengthRow& row : kTrackLengths)
     if (row.name == name) return row.length;
   return 0;

@@ -19,12 +19,9 @@ TEST(TrackLengthTable, MatchesWholeFoldedNamesOnly) {
 
 TEST(RederiveTrackLength, TableWinsAndNothingElseReplacesTheLength) {
   // The table's hundred-thousandths times 0.01, rounded to float.
-  EXPECT_EQ(rederive_track_length(1522.0f, std::nullopt, "texas"), 1497.14f);
-  EXPECT_EQ(rederive_track_length(1522.0f, std::nullopt, "ATLANTA"), 1556.92f);
-  EXPECT_EQ(rederive_track_length(1522.0f, std::nullopt, "oval"), 1522.0f);
-  // An archive that cannot be opened leaves the length, and the table still applies.
-  EXPECT_EQ(rederive_track_length(1522.0f, "no\\such\\oval.dat", "oval"), 1522.0f);
-  EXPECT_EQ(rederive_track_length(1522.0f, "no\\such\\texas.dat", "texas"), 1497.14f);
+  EXPECT_EQ(rederive_track_length(1522.0f, nullptr, "texas"), 1497.14f);
+  EXPECT_EQ(rederive_track_length(1522.0f, nullptr, "ATLANTA"), 1556.92f);
+  EXPECT_EQ(rederive_track_length(1522.0f, nullptr, "oval"), 1522.0f);
 }
 
 }  // namespace report

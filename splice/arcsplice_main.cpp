@@ -1,14 +1,14 @@
 // Arcsplice: merges one track archive of the game into another.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "about/standard_options.h"
+#include "about/command_line.h"
 #include "host/console.h"
 #include "host/interruption.h"
+#include "host/path.h"
 #include "splice/merge.h"
-#include "splice/temp_folder.h"
-#include "version.h"
 
 namespace {
 
@@ -42,15 +42,29 @@ int abandon(const host::Error& why) {
   return 1;
 }
 
-int run(const std::vector<std::string>& args) {
-  if (args.size() == 1 && about::is_version_request(args[0])) {
-    std::printf("Arcsplice %s\n", about::kVersion);
-    return 0;
-  }
+// What a completed merge did that its one line of output does not show.
+void tell_outcome(const splice::MergeRequest& request, const splice::MergeOutcome& outcome) {
+  const std::string source = host::host_path(request.source_archive);
+  if (request.source_track && !outcome.renamed)
+    host::tell_error(kProgram, "no member of " + source + " is named after track " + *request.source_track +
+                                   "; nothing was renamed");
+  if (!outcome.written)
+    host::tell_error(kProgram, "neither archive holds a member; " + host::host_path(request.destination_archive) +
+                                   " was not written");
+}
+
+int run(const std::vector<std::string>& arguments) {
+  const about::CommandLine line = about::read_command_line(arguments);
+  const auto print_help = [] {
+    print_usage();
+    print_merge_help();
+  };
+  if (std::optional<int> status = about::answer(line, kProgram, "Arcsplice", print_help)) return *status;
+  const std::vector<std::string>& args = line.words;
+  // One word or none: the user asks how to call it.
   if (args.size() < 2) {
     print_usage();
-    if (args.size() == 1 && about::is_help_request(args[0])) print_merge_help();
-    return 0;
+    return about::answered(kProgram, "the usage text");
   }
   splice::MergeRequest request{args[0], args[1], std::nullopt, std::nullopt};
   // Track names count only as a pair; a third or a fifth argument is ignored.
@@ -59,15 +73,11 @@ int run(const std::vector<std::string>& args) {
     request.destination_track = args[3];
   }
 
-  host::Status merged;
-  {
-    host::Result<host::TemporaryFolder> temp_folder = splice::make_temp_folder(request.destination_archive);
-    if (!temp_folder) return abandon(temp_folder.error());
-    std::fputs(temp_folder->path().c_str(), stdout);
-    merged = splice::merge_archives(request, *temp_folder);
-  }  // the temporary folder goes here, whatever happened
+  const host::Result<splice::MergeOutcome> merged =
+      splice::merge(request, [](const host::TemporaryFolder& folder) { std::fputs(folder.path().c_str(), stdout); });
   if (!merged) return abandon(merged.error());
   host::end_if_interrupted();
+  tell_outcome(request, *merged);
   // The merge is complete whatever becomes of its one line of output.
   if (std::fflush(stdout) != 0 || std::ferror(stdout))
     host::tell_error(kProgram, "the temporary folder's name could not be shown: standard output cannot be written");

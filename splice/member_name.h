@@ -15,6 +15,10 @@ class TrackRename {
   // without regard to case; the destination name is used as typed.
   TrackRename(std::optional<std::string_view> source_track, std::optional<std::string_view> destination_track);
 
+  // Whether a member name (already lower-cased) is named after the source
+  // track, and so takes the destination track's name.
+  bool renames(std::string_view lowered_name) const;
+
   // The output name for a member name that is already lower-cased.
   std::string output_name(std::string_view lowered_name) const;
 

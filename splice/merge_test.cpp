@@ -40,10 +40,8 @@ class Merge : public ::testing::Test {
   void TearDown() override { host::clear_interruption(); }
 
   // What Arcsplice does: the temporary folder made, the merge, the folder gone.
-  host::Status merge() {
-    host::Result<host::TemporaryFolder> temp = make_temp_folder(destination());
-    if (!temp) return temp.error();
-    return merge_archives({source(), destination(), std::nullopt, std::nullopt}, *temp);
+  host::Result<splice::MergeOutcome> merge() {
+    return splice::merge({source(), destination(), std::nullopt, std::nullopt}, [](const host::TemporaryFolder&) {});
   }
   std::string source() const { return (dir / "S.DAT").string(); }
   std::string destination() const { return (dir / "D.DAT").string(); }
@@ -61,7 +59,7 @@ TEST_F(Merge, FolderSwappedForALinkRightAfterItWasMadeLeadsNowhere) {
   dir.write("victim/X.TRK", "the victim's own");
   HookedPlatform host;
   host.after = [&](int, std::string_view call) {
-    if (call != "make_private_folder" || dir.exists("moved")) return;
+    if (call != "make_private_folder_in" || dir.exists("moved")) return;
     std::filesystem::rename(dir / "dir2", dir / "moved");
     std::filesystem::create_directory_symlink(dir / "victim", dir / "dir2");
   };
@@ -90,7 +88,7 @@ TEST_F(Merge, InterruptedAfterAnyCallLeavesTheDestinationOldOrNewAndNothingBehin
     host.after = [&](int call, std::string_view) {
       if (call == n) host::note_interruption(SIGINT);
     };
-    host::Status merged = merge();
+    host::Result<splice::MergeOutcome> merged = merge();
     stopped += !merged;
     const std::string now = dir.read("D.DAT");
     EXPECT_TRUE(now == kDestination || now == kMerged) << "after call " << n;
@@ -120,7 +118,7 @@ TEST_F(Merge, AFailureAtAnyCallLeavesTheDestinationOldOrNew) {
     dir.write("D.DAT", kDestination);
     HookedPlatform host;
     host.fail_call = n;
-    host::Status merged = merge();
+    host::Result<splice::MergeOutcome> merged = merge();
     const std::string now = dir.read("D.DAT");
     EXPECT_EQ(now, merged ? kMerged : kDestination) << "call " << n << " failing";
   }
@@ -128,17 +126,35 @@ TEST_F(Merge, AFailureAtAnyCallLeavesTheDestinationOldOrNew) {
 
 // The destination's WALL.TXT, which the source's replaces, is never
 // written, but it is still read: a read that fails abandons the merge as
-// it would abandon the unpacking that wrote it.
+// it would abandon the unpacking that wrote it. (It lies far enough into
+// the archive that reading the directory does not take it along.)
 TEST_F(Merge, AMemberThatIsReplacedIsStillRead) {
+  const std::string destination_bytes =
+      packed_archive({{"BRISTOL.TRK", std::string(150000, 'b')}, {"WALL.TXT", "bristol wall"}});
+  dir.write("D.DAT", destination_bytes);
   HookedPlatform host;
-  host.fail_read_at = kDestination.find("bristol wall");
-  host::Status merged = merge();
+  host.fail_read_at = destination_bytes.find("bristol wall");
+  host::Result<splice::MergeOutcome> merged = merge();
   ASSERT_FALSE(merged);
   EXPECT_EQ(merged.error().message(), destination() + ": injected failure: read at " +
                                           std::to_string(*host.fail_read_at));
-  EXPECT_EQ(merged.error().code, kArchiveUnreadable);
-  EXPECT_EQ(dir.read("D.DAT"), kDestination);
+  EXPECT_TRUE(merged.error().has_code(UnpackCode::kArchiveUnreadable)) << merged.error().code;
+  EXPECT_EQ(dir.read("D.DAT"), destination_bytes);
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"D.DAT", "S.DAT"}));
+}
+
+// The new destination file is made, and with it the check that the
+// destination may be written, before a member's bytes are taken from an
+// archive: a merge that cannot write copies nothing first.
+TEST_F(Merge, TheNewFileIsMadeBeforeAnyMemberIsCopied) {
+  std::vector<std::string> calls;
+  HookedPlatform host;
+  host.after = [&](int, std::string_view call) { calls.emplace_back(call); };
+  ASSERT_TRUE(merge());
+  const auto made = std::find(calls.begin(), calls.end(), "create_unique_in");
+  const auto copied = std::find(calls.begin(), calls.end(), "copy_in_kernel");
+  ASSERT_NE(copied, calls.end());
+  EXPECT_LT(made, copied);
 }
 
 // Where a host copies nothing inside the operating system, the block copy

@@ -10,25 +10,22 @@
 namespace splice {
 
 host::Result<std::vector<std::uint8_t>> packed_directory(const std::vector<host::FileListing>& files) {
-  if (files.size() > archive::kMaxMembers) return host::Error{"more than 2427 files to pack", "", kTooManyMembers};
-  // Sizes are taken in 64 bits here: a file past 4 GiB must not wrap into
-  // one that seems to fit.
-  std::uint64_t member_bytes = 0;
-  for (const host::FileListing& file : files) member_bytes += file.size;
-  if (archive::archive_size(files.size(), member_bytes) > archive::kLargestArchive)
-    return host::Error{"the archive would pass 4 GiB - 1 bytes", "", kArchiveUncreatable};
-  std::vector<archive::MemberSpec> members;
-  for (const host::FileListing& file : files) members.push_back({file.name, std::uint32_t(file.size)});
+  std::vector<archive::MemberToPack> members;
+  for (const host::FileListing& file : files) members.push_back({file.name, file.size});
   host::Result<std::vector<std::uint8_t>> directory = archive::build_directory(members);
-  if (!directory) return directory.error().with_code(kArchiveUncreatable);
+  if (!directory) {
+    const bool too_many = directory.error().has_code(archive::DirectoryRefusal::kTooManyMembers);
+    return directory.error().with_code(too_many ? PackCode::kTooManyMembers : PackCode::kArchiveUncreatable);
+  }
   return directory;
 }
 
-host::Status begin_archive(host::ReplacementFile& out, std::string_view archive_path,
+host::Status begin_archive(host::ReplacementFile& out, host::WriteTarget archive,
                            const std::vector<std::uint8_t>& directory) {
-  if (host::Status begun = out.begin(archive_path); !begun) return begun.error().with_code(kArchiveUncreatable);
+  if (host::Status begun = out.begin(std::move(archive)); !begun)
+    return begun.error().with_code(PackCode::kArchiveUncreatable);
   if (host::Status written = out.write(directory.data(), directory.size()); !written)
-    return written.error().with_code(kArchiveUnwritable);
+    return written.error().with_code(PackCode::kArchiveUnwritable);
   return {};
 }
 
@@ -36,16 +33,17 @@ host::Status pack_member(const host::WorkFolder& source, const host::FileListing
   host::InputFile in;
   // Its entry already promises `size` bytes: a file that is gone would
   // leave a hole in the archive, so the packing fails instead.
-  const std::string shown = host::join_path(source.path(), file.name, host::platform::host_path_rules());
+  const std::string shown = source.shown(file.name);
   if (host::Status opened = in.open_in(source, file.name); !opened)
-    return opened.error().within(shown).with_code(kArchiveUnwritable);
+    return opened.error().within(shown).with_code(PackCode::kArchiveUnwritable);
   if (host::Status copied = copy_member(in, out, std::uint32_t(file.size)); !copied)
-    return (out.has_failed() ? copied.error() : copied.error().within(shown)).with_code(kArchiveUnwritable);
+    return (out.has_failed() ? copied.error() : copied.error().within(shown)).with_code(PackCode::kArchiveUnwritable);
   return {};
 }
 
 host::Status commit_archive(host::ReplacementFile& out) {
-  if (host::Status committed = out.commit(); !committed) return committed.error().with_code(kArchiveUnwritable);
+  if (host::Status committed = out.commit(); !committed)
+    return committed.error().with_code(PackCode::kArchiveUnwritable);
   return {};
 }
 
@@ -53,12 +51,14 @@ host::Result<std::int16_t> pack_folder(std::string_view archive_path, const host
                                        std::optional<std::string_view> pattern) {
   const std::string_view wanted = pattern && !pattern->empty() ? *pattern : "*.*";
   host::Result<std::vector<host::FileListing>> files = source.ordinary_files(wanted);
-  if (!files) return files.error().within("cannot list " + source.path()).with_code(kArchiveUnwritable);
+  if (!files) return files.error().within("cannot list " + source.path()).with_code(PackCode::kArchiveUnwritable);
   if (files->empty()) return std::int16_t(0);
   host::Result<std::vector<std::uint8_t>> directory = packed_directory(*files);
   if (!directory) return directory.error();
+  host::Result<host::WriteTarget> target = host::target_for_writing(archive_path);
+  if (!target) return target.error().with_code(PackCode::kArchiveUncreatable);
   host::ReplacementFile out;
-  if (host::Status begun = begin_archive(out, archive_path, *directory); !begun) return begun.error();
+  if (host::Status begun = begin_archive(out, std::move(target.value()), *directory); !begun) return begun.error();
   for (const host::FileListing& file : *files)
     if (host::Status packed = pack_member(source, file, out); !packed) return packed.error();
   if (host::Status committed = commit_archive(out); !committed) return committed.error();

@@ -14,11 +14,14 @@
 
 namespace splice {
 
-// Result codes of pack_folder, carried as Error::code; a count of members
-// packed is 1 or more, and 0 means no file matched (nothing is written then).
-constexpr std::int16_t kTooManyMembers = -1;      // the directory would not fit its block
-constexpr std::int16_t kArchiveUncreatable = -4;  // also a folder that does not fit the format
-constexpr std::int16_t kArchiveUnwritable = -5;
+// Result codes of pack_folder, carried as Error::code (Error::with_code
+// puts one there); a count of members packed is 1 or more, and 0 means no
+// file matched (nothing is written then).
+enum class PackCode : std::int16_t {
+  kTooManyMembers = -1,      // the directory would not fit its block
+  kArchiveUncreatable = -4,  // also a folder that does not fit the format
+  kArchiveUnwritable = -5,
+};
 
 // Packs the folder's ordinary files matching the DOS wildcard pattern (none
 // or empty: "*.*"), sorted by their upper-cased names, into the archive:
@@ -36,10 +39,11 @@ host::Result<std::int16_t> pack_folder(std::string_view archive_path, const host
 // order, or why the format cannot hold them.
 host::Result<std::vector<std::uint8_t>> packed_directory(const std::vector<host::FileListing>& files);
 // Begins the new archive beside the old one and writes its directory.
-host::Status begin_archive(host::ReplacementFile& out, std::string_view archive_path,
+host::Status begin_archive(host::ReplacementFile& out, host::WriteTarget archive,
                            const std::vector<std::uint8_t>& directory);
-// Copies the listed file of the folder into the archive being written: its
-// listed size, 0xFF where the file has come up short.
+// Copies the listed file of the folder (its name as listed, in any case)
+// into the archive being written: its listed size, 0xFF where the file has
+// come up short.
 host::Status pack_member(const host::WorkFolder& source, const host::FileListing& file, host::ReplacementFile& out);
 // Puts the complete archive in the old one's place.
 host::Status commit_archive(host::ReplacementFile& out);

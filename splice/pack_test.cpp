@@ -17,6 +17,10 @@ using testing_support::ScratchDir;
 
 namespace {
 
+using enum PackCode;
+
+constexpr std::int16_t code_of(PackCode code) { return std::int16_t(code); }
+
 // The count, or the code of the failure and its words in `error`.
 std::int16_t pack(const ScratchDir& dir, std::optional<std::string_view> pattern = std::nullopt,
                   std::string* error = nullptr, const std::string& archive = "a.dat") {
@@ -69,12 +73,12 @@ TEST(PackFolder, RefusalsLeaveTheArchiveAsItWas) {
          d.write("in/thirteen.txt", "2");  // 12: fits
          d.write("in/fourteen.text", "3");
        },
-       kArchiveUncreatable, "file name \"FOURTEEN.TEXT\" is longer than 12 characters"},
+       code_of(kArchiveUncreatable), "file name \"FOURTEEN.TEXT\" is longer than 12 characters"},
       {"more than 2427 files",
        [](const ScratchDir& d) {
          for (int i = 0; i < 2428; ++i) d.write("in/" + std::to_string(i), "");
        },
-       kTooManyMembers, "more than 2427 files to pack"},
+       code_of(kTooManyMembers), "more than 2427 files to pack"},
       {"past 4 GiB - 1 bytes",
        [](const ScratchDir& d) {
          d.write("in/small", "1");
@@ -82,7 +86,14 @@ TEST(PackFolder, RefusalsLeaveTheArchiveAsItWas) {
          // Sparse: 4 GiB - 30 bytes on record, no space on disk.
          ASSERT_EQ(truncate((d / "in/big").c_str(), 0xFFFFFFFFll - 29), 0);
        },
-       kArchiveUncreatable, "the archive would pass 4 GiB - 1 bytes"},
+       code_of(kArchiveUncreatable), "the archive would pass 4 GiB - 1 bytes"},
+      {"a file of 4 GiB, which 32 bits would take for 0",
+       [](const ScratchDir& d) {
+         d.write("in/small", "1");
+         d.write("in/big", "");
+         ASSERT_EQ(truncate((d / "in/big").c_str(), 0x100000000ll), 0);
+       },
+       code_of(kArchiveUncreatable), "the archive would pass 4 GiB - 1 bytes"},
   };
   for (const auto& c : cases) {
     ScratchDir dir;
@@ -100,7 +111,7 @@ TEST(PackFolder, ArchiveThatCannotBeCreated) {
   ScratchDir dir;
   dir.write("in/a.trk", "1");
   std::string error;
-  EXPECT_EQ(pack(dir, std::nullopt, &error, "missing/a.dat"), kArchiveUncreatable);
+  EXPECT_EQ(pack(dir, std::nullopt, &error, "missing/a.dat"), code_of(kArchiveUncreatable));
   EXPECT_TRUE(error.starts_with("cannot open folder: ")) << error;
 }
 

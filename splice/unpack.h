@@ -17,12 +17,14 @@
 
 namespace splice {
 
-// Result codes of unpack_archive, carried as Error::code; a count of
-// members written is 0 or more.
-constexpr std::int16_t kArchiveUnopenable = -2;
-constexpr std::int16_t kArchiveUnreadable = -3;  // short directory, a read that failed
-constexpr std::int16_t kMemberUncreatable = -4;  // also a name that cannot be a file
-constexpr std::int16_t kMemberUnwritable = -5;
+// Result codes of unpack_archive, carried as Error::code (Error::with_code
+// puts one there); a count of members written is 0 or more.
+enum class UnpackCode : std::int16_t {
+  kArchiveUnopenable = -2,
+  kArchiveUnreadable = -3,  // not a track archive, a read that failed
+  kMemberUncreatable = -4,  // also a name that cannot be a file
+  kMemberUnwritable = -5,
+};
 
 // Writes every member that passes the filter (compared without regard to
 // case; none or empty lets all through) into the folder, under its
@@ -50,9 +52,9 @@ host::Status check_output_name(const std::string& output_name);
 // is -3.
 host::Status walk_members(host::InputFile& archive, std::optional<std::string_view> filter,
                           const TrackRename& rename, const MemberVisitor& visit);
-// Writes the member into the folder under the (checked) output name,
-// replacing a file that matches it without regard to case: its `size`
-// bytes from `offset`, 0xFF past the archive's end.
+// Writes the member into the folder under the (checked) output name, as
+// it is spelled: its `size` bytes from `offset`, 0xFF past the archive's
+// end.
 host::Status unpack_member(host::InputFile& archive, host::WorkFolder& target, const std::string& output_name,
                            const archive::ArchiveEntry& entry);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "archive_bytes.h"
+#include "hooked_platform.h"
 #include "scratch.h"
 
 namespace splice {
@@ -18,8 +19,11 @@ namespace {
 
 std::string path_in(const ScratchDir& dir, const std::string& relative) { return (dir / relative).string(); }
 
+using enum UnpackCode;
+
 // The count, or the code of the failure.
 std::int16_t code_of(const host::Result<std::int16_t>& result) { return result ? *result : result.error().code; }
+constexpr std::int16_t code_of(UnpackCode code) { return std::int16_t(code); }
 
 std::int16_t unpack(const ScratchDir& dir, std::optional<std::string_view> filter = std::nullopt,
                     std::optional<std::string_view> source_track = std::nullopt,
@@ -85,21 +89,20 @@ TEST(UnpackArchive, ResultCodes) {
     std::int16_t result;
     std::vector<std::string> written;
   } cases[] = {
-      {"no archive", "", kArchiveUnopenable, {}},
+      {"no archive", "", code_of(kArchiveUnopenable), {}},
       {"entry_count 0", raw_archive(0, {}), 0, {}},
       {"entry_count 32768", raw_archive(32768, {{"A.TRK", 1, 29}}, "a"), 0, {}},
       {"entry_count 65535", raw_archive(65535, {{"A.TRK", 1, 29}}, "a"), 0, {}},
-      {"shorter than entry_count", "\x01", kArchiveUnreadable, {}},
-      {"directory ends early",
-       raw_archive(3, {{"A.TRK", 0, 0}, {"B.TRK", 0, 0}}, "xx"),
-       kArchiveUnreadable,
-       {"a.trk", "b.trk"}},
+      {"shorter than entry_count", "\x01", code_of(kArchiveUnreadable), {}},
+      // Not a track archive: refused before any member is written.
+      {"directory that ends past the end of the file", raw_archive(3, {{"A.TRK", 0, 0}, {"B.TRK", 0, 0}}, "xx"),
+       code_of(kArchiveUnreadable), {}},
       {"name that climbs out",
        raw_archive(2, {{"A.TRK", 0, 0}, {"../EVIL", 0, 0}}),
-       kMemberUncreatable,
+       code_of(kMemberUncreatable),
        {"a.trk"}},
-      {"name with a drive", raw_archive(1, {{"C:EVIL", 0, 0}}), kMemberUncreatable, {}},
-      {"empty name", raw_archive(1, {{"", 0, 0}}), kMemberUncreatable, {}},
+      {"name with a drive", raw_archive(1, {{"C:EVIL", 0, 0}}), code_of(kMemberUncreatable), {}},
+      {"empty name", raw_archive(1, {{"", 0, 0}}), code_of(kMemberUncreatable), {}},
   };
   for (const auto& c : cases) {
     ScratchDir dir;
@@ -114,16 +117,31 @@ TEST(UnpackArchive, ResultCodes) {
 }
 
 TEST(UnpackArchive, BytesLostWhenTheMemberFileIsClosedFailTheUnpacking) {
-  // /dev/full takes every write into the buffer and refuses it on the flush.
+  // A short member goes into the buffer whole; the write that fails is the
+  // one that empties it when the file is closed.
   ScratchDir dir;
   dir.write("a.dat", packed_archive({{"FULL", std::string(100, 'f')}}));
-  host::Result<host::WorkFolder> dev = host::WorkFolder::open("/dev");
-  ASSERT_TRUE(dev);
-  host::Result<std::int16_t> result =
-      unpack_archive(path_in(dir, "a.dat"), *dev, std::nullopt, std::nullopt, std::nullopt);
+  std::filesystem::create_directory(dir / "out");
+  const auto unpack_with = [&](testing_support::HookedPlatform& host, std::optional<int> failing) {
+    host.fail_call = failing;
+    host::Result<host::WorkFolder> out = host::WorkFolder::open(path_in(dir, "out"));
+    return unpack_archive(path_in(dir, "a.dat"), *out, std::nullopt, std::nullopt, std::nullopt);
+  };
+  std::optional<int> first_write;
+  {
+    testing_support::HookedPlatform host;
+    host.after = [&](int number, std::string_view call) {
+      if (call == "write" && !first_write) first_write = number;
+    };
+    ASSERT_TRUE(unpack_with(host, std::nullopt));
+  }
+  ASSERT_TRUE(first_write);
+  std::filesystem::remove(dir / "out/full");  // the same calls again
+  testing_support::HookedPlatform host;
+  host::Result<std::int16_t> result = unpack_with(host, first_write);
   ASSERT_FALSE(result);
-  EXPECT_EQ(result.error().code, kMemberUnwritable);
-  EXPECT_EQ(result.error().what, "cannot write member file /dev/full: cannot write");
+  EXPECT_EQ(result.error().code, code_of(kMemberUnwritable));
+  EXPECT_EQ(result.error().what, "cannot write member file " + path_in(dir, "out") + "/full: injected failure");
   EXPECT_FALSE(result.error().reason.empty());
 }
 

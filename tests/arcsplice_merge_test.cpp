@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "arcsplice_fixtures.h"
 #include "version.h"
@@ -60,6 +61,104 @@ TEST(ArcspliceMerge, VersionAndHelpCreateNothing) {
     }
     EXPECT_EQ(r.err, "") << arg;
     EXPECT_TRUE(dir.names().empty()) << arg;
+  }
+}
+
+// An argument that begins with "--" is an option wherever it stands: help
+// and version in any case are answered, any other is refused with status 2,
+// even alone. A lone "--" ends the options, so an archive whose name
+// begins with "--" can follow it. Single-dash and slash words ask for help
+// only alone; beside another word they are archive names like any.
+TEST(ArcspliceMerge, CommandLineTable) {
+  ScratchDir empty;
+  const std::string help = arcsplice(empty, {"--help"}).out;
+  ASSERT_EQ(help.rfind(kUsage + "\nMerges the members of SrcDATName into DstDATName", 0), 0u) << help;
+  const std::string version = std::string("Arcsplice ") + about::kVersion + "\n";
+  const std::string merged = testing_support::shown("./dir2");
+  const auto refused = [](const std::string& option) { return testing_support::refusal("arcsplice", option); };
+  const struct {
+    Names args;
+    int status;
+    std::string out;
+    std::string err;
+    std::string created = "";  // the archive the merge creates
+  } cases[] = {
+      {{"--HELP"}, 0, help, ""},
+      {{"-H"}, 0, help, ""},
+      {{"-?"}, 0, help, ""},
+      {{"/h"}, 0, help, ""},
+      {{"/H"}, 0, help, ""},
+      {{"atlanta.dat", "--help"}, 0, help, ""},
+      {{"atlanta.dat", "BRISTOL.DAT", "--Help"}, 0, help, ""},
+      {{"atlanta.dat", "BRISTOL.DAT", "atlanta", "bristol", "--help"}, 0, help, ""},
+      {{"--VERSION"}, 0, version, ""},
+      {{"atlanta.dat", "BRISTOL.DAT", "--version"}, 0, version, ""},
+      {{"--verison"}, 2, "", refused("--verison")},
+      {{"--hel"}, 2, "", refused("--hel")},
+      {{"atlanta.dat", "--hel"}, 2, "", refused("--hel")},
+      {{"atlanta.dat", "BRISTOL.DAT", "--force"}, 2, "", refused("--force")},
+      {{"--bogus", "atlanta.dat", "BRISTOL.DAT"}, 2, "", refused("--bogus")},
+      {{"--"}, 0, kUsage, ""},
+      {{"--", "--help"}, 0, kUsage, ""},
+      {{"atlanta.dat", "--", "--help"}, 0, merged, "", "--help"},
+      {{"atlanta.dat", "-h"}, 0, merged, "", "-h"},
+      {{"atlanta.dat", "-H"}, 0, merged, "", "-H"},
+  };
+  for (const auto& c : cases) {
+    std::string joined;
+    for (const std::string& a : c.args) joined += a + " ";
+    ScratchDir dir;
+    dir.write("atlanta.dat", kAtlanta);
+    dir.write("BRISTOL.DAT", kBristol);
+    auto expected_tree = testing_support::snapshot(dir);
+    if (!c.created.empty()) expected_tree[c.created] = kAtlanta;
+    const RunResult r = arcsplice(dir, c.args);
+    EXPECT_EQ(r.status, c.status) << joined;
+    EXPECT_EQ(r.out, c.out) << joined;
+    EXPECT_EQ(r.err, c.err) << joined;
+    EXPECT_EQ(testing_support::snapshot(dir), expected_tree) << joined;
+  }
+}
+
+// A merge that completes may still do less than the user meant: a renaming
+// merge whose source track names no member renames nothing, and two
+// archives without members leave nothing to write. Each says so in one
+// line, and the status stays 0; standard output is the folder's name alone.
+TEST(ArcspliceMerge, CompletedMergesTellWhatDidNotHappen) {
+  const std::string empty = testing_support::raw_archive(0, {});
+  const std::string kNothingRenamed =
+      "arcsplice: no member of atlanta.dat is named after track texas; nothing was renamed\n";
+  const struct {
+    const char* what;
+    std::string source;
+    std::optional<std::string> destination;  // BRISTOL.DAT before, absent when none
+    Names args;
+    std::string err;
+    std::optional<std::string> merged;  // BRISTOL.DAT after, absent when none
+  } cases[] = {
+      {"renaming after a track no member is named after", kAtlanta, kBristol,
+       {"atlanta.dat", "BRISTOL.DAT", "texas", "bristol"}, kNothingRenamed,
+       packed_archive({kAtlantaTrack, kBristolTrack, kBristolWall})},
+      {"renaming a track to its own name", kAtlanta, std::nullopt,
+       {"atlanta.dat", "BRISTOL.DAT", "Atlanta", "atlanta"}, "", kAtlanta},
+      {"two archives without members", empty, empty, {"atlanta.dat", "BRISTOL.DAT"},
+       "arcsplice: neither archive holds a member; BRISTOL.DAT was not written\n", empty},
+      {"an empty source into a new destination", empty, std::nullopt, {"atlanta.dat", "BRISTOL.DAT", "texas", "x"},
+       kNothingRenamed + "arcsplice: neither archive holds a member; BRISTOL.DAT was not written\n",
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    dir.write("atlanta.dat", c.source);
+    if (c.destination) dir.write("BRISTOL.DAT", *c.destination);
+    const RunResult r = arcsplice(dir, c.args);
+    EXPECT_EQ(r.status, 0) << c.what;
+    EXPECT_EQ(r.out, testing_support::shown("./dir2")) << c.what;
+    EXPECT_EQ(r.err, c.err) << c.what;
+    EXPECT_EQ(dir.exists("BRISTOL.DAT"), c.merged.has_value()) << c.what;
+    if (c.merged) {
+      EXPECT_EQ(dir.read("BRISTOL.DAT"), *c.merged) << c.what;
+    }
   }
 }
 
@@ -175,10 +274,14 @@ TEST(ArcspliceMerge, OddArchivesComeOutInTheWriterLayout) {
     ScratchDir dir;
     dir.write("src.dat", c.source);
     if (!c.destination.empty()) dir.write("dst.dat", c.destination);
-    expect_merged(arcsplice(dir, {"src.dat", "dst.dat"}), testing_support::shown("./dir2"));
+    const RunResult r = arcsplice(dir, {"src.dat", "dst.dat"});
+    EXPECT_EQ(r.status, 0) << c.what;
+    EXPECT_EQ(r.out, testing_support::shown("./dir2")) << c.what;
     if (c.merged.empty()) {
+      EXPECT_EQ(r.err, "arcsplice: neither archive holds a member; dst.dat was not written\n") << c.what;
       EXPECT_EQ(dir.names(), Names{"src.dat"}) << c.what;
     } else {
+      EXPECT_EQ(r.err, "") << c.what;
       EXPECT_EQ(dir.read("dst.dat"), c.merged) << c.what;
       EXPECT_EQ(dir.names(), (Names{"dst.dat", "src.dat"})) << c.what;
     }

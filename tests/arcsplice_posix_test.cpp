@@ -194,3 +194,25 @@ TEST(ArcsplicePosix, ConsoleThatCannotBeWritten) {
   EXPECT_EQ(r.err, "arcsplice: the temporary folder's name could not be shown: standard output cannot be written\n");
   EXPECT_EQ(dir.read("BRISTOL.DAT"), packed_archive({kAtlantaTrack, kBristolTrack, kAtlantaWall}));
 }
+
+// The usage, the help or the version into a console that cannot take it is
+// no answer: one line says so, the status is 2, and nothing is created.
+TEST(ArcsplicePosix, AnswersThatCannotBeShownEndWithStatusTwo) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+  const struct {
+    std::vector<std::string> args;
+    const char* what;
+  } cases[] = {{{}, "the usage text"}, {{"atlanta.dat"}, "the usage text"}, {{"-H"}, "the usage text"},
+               {{"atlanta.dat", "BRISTOL.DAT", "--help"}, "the usage text"}, {{"--version"}, "the version"}};
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    dir.write("atlanta.dat", kAtlanta);
+    std::vector<std::string> words{"-c", "exec \"$0\" \"$@\" > /dev/full", arcsplice_program()};
+    words.insert(words.end(), c.args.begin(), c.args.end());
+    RunResult r = testing_support::run("/bin/sh", words, dir.path(), {"TMP"});
+    EXPECT_EQ(r.status, 2) << c.args.size() << " arguments";
+    EXPECT_EQ(r.err, "arcsplice: " + std::string(c.what) + " could not be shown: standard output cannot be written\n")
+        << c.args.size() << " arguments";
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"atlanta.dat"}) << c.args.size() << " arguments";
+  }
+}

@@ -18,16 +18,7 @@ using namespace arcsplice_test;
 using testing_support::raw_archive;
 using testing_support::RunResult;
 using testing_support::ScratchDir;
-
-// Every file and folder below the scratch folder, with its bytes.
-std::map<std::string, std::string> snapshot(const ScratchDir& dir) {
-  std::map<std::string, std::string> tree;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
-    std::string relative = std::filesystem::relative(entry.path(), dir.path()).string();
-    tree[relative] = entry.is_directory() ? "<folder>" : testing_support::read_file(entry.path());
-  }
-  return tree;
-}
+using testing_support::snapshot;
 
 // An archive of `count` empty members named <tag>0 ... <tag><count - 1>.
 std::string numbered_archive(char tag, int count) {
@@ -44,6 +35,10 @@ std::string numbered_archive(char tag, int count) {
 
 TEST(ArcspliceSafety, AbandonedMergeChangesNothing) {
   const std::string kFolder = "<folder>";  // a folder in the archive's place
+  const std::string kNoArchive = "not a track archive: the file ends inside its directory";
+  // Long enough to hold whole directory entries, with CR LF in their names.
+  const std::string kTextFile =
+      "LENGT 1522\r\nBLAP 30500\r\nRELS 2\r\nTTYPE 1\r\nA track description, not an archive.\r\n";
   const struct {
     const char* what;
     std::optional<std::string> source;       // atlanta.dat, absent when none
@@ -54,9 +49,14 @@ TEST(ArcspliceSafety, AbandonedMergeChangesNothing) {
   } cases[] = {
       {"source cannot be opened", std::nullopt, kBristol, "atlanta.dat: cannot open", true},
       {"source directory ends early", raw_archive(3, {{"A.TRK", 0, 0}, {"B.TRK", 0, 0}}), kBristol,
-       "atlanta.dat: directory ends early"},
-      {"destination directory ends early", kAtlanta, kBristol.substr(0, 40), "BRISTOL.DAT: directory ends early"},
-      {"destination too short for entry_count", kAtlanta, "\x01", "BRISTOL.DAT: directory ends early"},
+       "atlanta.dat: " + kNoArchive},
+      {"destination directory ends early", kAtlanta, kBristol.substr(0, 40), "BRISTOL.DAT: " + kNoArchive},
+      {"destination too short for entry_count", kAtlanta, "\x01", "BRISTOL.DAT: " + kNoArchive},
+      {"source entry_count far past the end of the file", raw_archive(2000, {{"A.TRK", 0, 0}}), kBristol,
+       "atlanta.dat: " + kNoArchive},
+      // Told as such, not by the first odd name its lines would make.
+      {"source that is a text file", "hello\r\nworld\r\n", kBristol, "atlanta.dat: " + kNoArchive},
+      {"source that is a longer text file", kTextFile, kBristol, "atlanta.dat: " + kNoArchive},
       {"destination that is a folder", kAtlanta, kFolder, "BRISTOL.DAT: cannot open", true},
       {"source member that would leave the folder", packed_archive({kAtlantaTrack, {"../EVIL", "x"}}), kBristol,
        "atlanta.dat: member name \"../evil\" cannot be a file"},
@@ -84,6 +84,12 @@ TEST(ArcspliceSafety, AbandonedMergeChangesNothing) {
       {"a member that would leave the folder, told before what the packing refuses", kAtlanta,
        packed_archive({kBristolTrack, {"../EVIL", "x"}}),
        "BRISTOL.DAT: member name \"../evil\" cannot be a file", false, {"atlanta", "bristolmotor"}},
+      // A name that would clear the screen is shown escaped, whether the
+      // archive stores it (lower-cased on the way out) or it was typed.
+      {"source member named ESC [ 2 J x", packed_archive({kAtlantaTrack, {"\x1b[2Jx", "x"}}), kBristol,
+       "atlanta.dat: member name \"\\e[2jx\" cannot be a file"},
+      {"destination track name ESC [ 2 J x", kAtlanta, kBristol,
+       "track names atlanta \\e[2Jx: member name \"\\e[2Jx.trk\" cannot be a file", false, {"atlanta", "\x1b[2Jx"}},
   };
   for (const auto& c : cases) {
     ScratchDir dir;
@@ -174,3 +180,22 @@ TEST(ArcspliceSafety, CtrlCDuringAMergeLeavesNothingBehind) {
   }
   EXPECT_GT(landed, 0) << "no Ctrl-C reached a merge while it ran";
 }
+
+namespace {
+
+// A destination inside a folder named like the temporary folder: that
+// folder is the destination's own, so its name is taken, and the merge
+// works in dir3 without touching it.
+TEST(ArcspliceSafety, TemporaryFolderIsNeverTheDestinationsFolder) {
+  ScratchDir dir;
+  dir.write("atlanta.dat", kAtlanta);
+  dir.write("T/dir2/x.dat", kBristol);
+  RunResult r = arcsplice(dir, {"atlanta.dat", "T\\dir2\\x.dat"}, {"TMP=" + (dir / "T").string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, testing_support::shown((dir / "T/dir3").string()));
+  EXPECT_EQ(dir.read("T/dir2/x.dat"), packed_archive({kAtlantaTrack, kBristolTrack, kAtlantaWall}));
+  EXPECT_EQ(dir.names("T"), (std::vector<std::string>{"dir2"}));
+  EXPECT_EQ(dir.names("T/dir2"), (std::vector<std::string>{"x.dat"}));
+}
+
+}  // namespace

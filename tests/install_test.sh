@@ -28,7 +28,8 @@ manifest_of_build >"$scratch/build-manifest"
 "$cmake" --install "$build" --prefix "$prefix" --component Unspecified >/dev/null
 
 doc=share/doc/$package
-for file in bin/lapledger bin/arcsplice share/man/man1/lapledger.1.gz share/man/man1/arcsplice.1.gz \
+for file in bin/lapledger bin/arcsplice bin/trackarc share/man/man1/lapledger.1.gz share/man/man1/arcsplice.1.gz \
+            share/man/man1/trackarc.1.gz \
             "$doc/README.md" "$doc/copyright" "$doc/changelog.gz" "$doc/docs/formats.md" \
             "$doc/examples/game/TRACKS/HOMETOWN/HOMETOWN.DAT"; do
   [ -f "$prefix/$file" ] || fail "$file is not installed"
@@ -36,12 +37,13 @@ done
 
 [ "$("$prefix/bin/lapledger" --version)" = "Lapledger $version" ] || fail "lapledger --version"
 [ "$("$prefix/bin/arcsplice" --version)" = "Arcsplice $version" ] || fail "arcsplice --version"
+[ "$("$prefix/bin/trackarc" --version)" = "Trackarc $version" ] || fail "trackarc --version"
 gzip -dc "$prefix/$doc/changelog.gz" | head -n 1 | grep -qF "$package ($version)" || fail "the changelog's newest entry is not $version"
-for page in lapledger arcsplice; do
+for page in lapledger arcsplice trackarc; do
   gzip -dc "$prefix/share/man/man1/$page.1.gz" | head -n 1 | grep -qF " $version\"" || fail "$page.1 does not carry $version"
 done
 
-for program in lapledger arcsplice; do
+for program in lapledger arcsplice trackarc; do
   sections=$(readelf -S --wide "$prefix/bin/$program") || fail "$program is not a program readelf reads"
   case $sections in
     *" .symtab "* | *" .comment "*) fail "$program is installed with its symbols or its .comment section" ;;

@@ -72,10 +72,9 @@ TEST(LapledgerBlanking, RemovesEveryLineHoldingRaceoAndKeepsTheRestInOrder) {
   } cases[] = {
       {kRecords, kBlanked},
       {"FASTT 1\r\nbest RACEO so far\r\nraceo 2\r\nRACEORACEO\r\nRACET 3\r\n", "FASTT 1\r\nraceo 2\r\nRACET 3\r\n"},
-      {"FASTT 1\nRACET 2", "FASTT 1\r\nRACET 2\r\n"},  // LF lines, last without a line end
-      {"", ""},
+      {"FASTT 1\nRACEO 5\nRACET 2", "FASTT 1\r\nRACET 2\r\n"},  // LF lines, last without a line end
       {"RACEO 1\r\n", ""},
-      {"\r\n\nA\rB\r\r\n", "\r\n\r\nA\rB\r\r\n"},  // only the CR before LF is the line end's
+      {"RACEO\r\n\r\n\nA\rB\r\r\n", "\r\n\r\nA\rB\r\r\n"},  // only the CR before LF is the line end's
       {long_line + "\r\nRACEO 1\r\n" + long_line, long_line + "\r\n" + long_line + "\r\n"},
       {longer_line + "\r\n" + longer_line + "RACEO\r\nRACET 3\r\n" + longer_line,
        longer_line + "\r\nRACET 3\r\n" + longer_line + "\r\n"},
@@ -91,7 +90,10 @@ TEST(LapledgerBlanking, RemovesEveryLineHoldingRaceoAndKeepsTheRestInOrder) {
   }
 }
 
-TEST(LapledgerBlanking, BlankingTwiceBacksUpTheBlankedFile) {
+// A records file without a RACEO line has nothing to remove: it is not
+// rewritten (its LF line ends stay), and no backup is made or replaced, so
+// a second blanking keeps the only copy of the opponent's times.
+TEST(LapledgerBlanking, BlankingTwiceKeepsTheFirstBackup) {
   ScratchDir game;
   game.write("tracks/oval/records.txt", kRecords);
   game.write("tracks/oval/RECORDS.000", "an older backup");
@@ -99,9 +101,58 @@ TEST(LapledgerBlanking, BlankingTwiceBacksUpTheBlankedFile) {
   EXPECT_EQ(game.read("tracks/oval/RECORDS.000"), kRecords);
   RunResult r = lapledger(game, {"blanko", "oval"});
   EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, kBanner + pair("oval"));
+  EXPECT_EQ(r.err, "");
   EXPECT_EQ(game.read("tracks/oval/records.txt"), kBlanked);
-  EXPECT_EQ(game.read("tracks/oval/RECORDS.000"), kBlanked);
+  EXPECT_EQ(game.read("tracks/oval/RECORDS.000"), kRecords);
   EXPECT_EQ(game.names("tracks/oval"), (std::vector<std::string>{"RECORDS.000", "records.txt"}));
+}
+
+TEST(LapledgerBlanking, RecordsWithoutRaceoLinesAreLeftAsTheyAre) {
+  const struct {
+    const char* what;
+    std::string records;
+    const char* old_backup;  // nullptr: none
+  } cases[] = {
+      {"LF lines, raceo in lower case", "FASTT 1\nraceo 2\nRACET 3", nullptr},
+      {"an empty file", "", nullptr},
+      {"over an older backup", "FASTT 1\nRACE O 2\n", "an older backup"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir game;
+    game.write("tracks/oval/records.txt", c.records);
+    if (c.old_backup) game.write("tracks/oval/records.000", c.old_backup);
+    const auto before = testing_support::snapshot(game);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"blanko", "oval"}, {"blankall"}}) {
+      RunResult r = lapledger(game, args);
+      EXPECT_EQ(r.status, 1) << c.what;
+      EXPECT_NE(r.out.find(pair("oval")), std::string::npos) << c.what;
+      EXPECT_EQ(r.err, "") << c.what;
+      EXPECT_EQ(testing_support::snapshot(game), before) << c.what << ", " << args[0];
+    }
+  }
+}
+
+// A read-only records file (the Windows attribute, set with attrib; a mode
+// without write bits here) may have its rewrite refused, but never leaves
+// a read-only backup: once it is writable again, the retry blanks it, and
+// the backup holds the times the first run saw.
+TEST(LapledgerBlanking, ReadOnlyRecordsFileCanBeBlankedOnceMadeWritable) {
+  ScratchDir game;
+  game.write("tracks/oval/records.txt", kRecords);
+  testing_support::set_read_only(game / "tracks/oval/records.txt", true);
+  RunResult first = lapledger(game, {"blanko", "oval"});
+  EXPECT_EQ(first.status, 1);
+  EXPECT_EQ(game.read("tracks/oval/records.000"), kRecords);
+  EXPECT_TRUE(testing_support::writable_by_owner(game / "tracks/oval/records.000"));
+
+  testing_support::set_read_only(game / "tracks/oval/records.txt", false);
+  RunResult retry = lapledger(game, {"blanko", "oval"});
+  EXPECT_EQ(retry.status, 1);
+  EXPECT_EQ(retry.err, "");
+  EXPECT_EQ(game.read("tracks/oval/records.txt"), kBlanked);
+  EXPECT_EQ(game.read("tracks/oval/records.000"), kRecords);
+  EXPECT_TRUE(testing_support::writable_by_owner(game / "tracks/oval/records.000"));
 }
 
 TEST(LapledgerBlanking, NothingToBlankPrintsThePairAndCreatesNothing) {
@@ -112,8 +163,15 @@ TEST(LapledgerBlanking, NothingToBlankPrintsThePairAndCreatesNothing) {
     RunResult r = lapledger(game, {"blanko", name});
     EXPECT_EQ(r.status, 1) << name;
     EXPECT_EQ(r.out, kBanner + pair(name)) << name;
-    EXPECT_EQ(r.err, "") << name;
+    // A mistyped name must not look like a blanking that went well.
+    EXPECT_EQ(r.err, "lapledger: " + testing_support::shown("tracks/" + std::string(name) + "/records.txt") +
+                         ": no such file\n")
+        << name;
   }
+  // blankall meets such entries ("." and ".." among them) in passing.
+  RunResult all = lapledger(game, {"blankall"});
+  EXPECT_EQ(all.status, 1);
+  EXPECT_EQ(all.err, "");
   EXPECT_EQ(game.names(), (std::vector<std::string>{"tracks"}));
   EXPECT_EQ(game.names("tracks"), (std::vector<std::string>{"empty", "plain"}));
   EXPECT_TRUE(game.names("tracks/empty").empty());
@@ -171,3 +229,43 @@ TEST(LapledgerBlanking, BlankallOverAnUpperCaseDosGameFolder) {
   EXPECT_EQ(game.names("TRACKS/BRISTOL"), (std::vector<std::string>{"BRISTOL.TXT"}));
 }
 
+
+// The read-only attribute of Windows: a records file that has it is backed
+// up all the same, and the backup does not carry it, so that the next
+// blanking can replace it. The records file itself, which the user may not
+// write, is left as it is.
+TEST(LapledgerBlanking, ReadOnlyRecordsGiveABackupWithoutTheAttribute) {
+  if (!lapledger_path().ends_with(".exe")) GTEST_SKIP() << "the read-only attribute is Windows' own";
+  // Whether the system's attrib command shows the read-only attribute.
+  auto read_only = [](const ScratchDir& game, const std::string& path) {
+    RunResult listed = testing_support::run("attrib", {testing_support::shown(path)}, game.path());
+    const std::size_t name = listed.out.find(':');  // Z:\... after the attribute letters
+    EXPECT_NE(name, std::string::npos) << listed.out << listed.err;
+    return listed.out.substr(0, name).find('R') != std::string::npos;
+  };
+  ScratchDir game;
+  game.write("tracks/oval/records.txt", kRecords);
+  const std::string records = (game / "tracks/oval/records.txt").string();
+  const std::string backup = (game / "tracks/oval/records.000").string();
+  testing_support::run("attrib", {"+r", testing_support::shown(records)}, game.path());
+  ASSERT_TRUE(read_only(game, records));
+
+  RunResult r = lapledger(game, {"blanko", "oval"});
+  EXPECT_EQ(r.out, kBanner + pair("oval"));
+  EXPECT_TRUE(testing_support::is_diagnostic(r.err, "lapledger: " + testing_support::shown("tracks/oval/records.txt") +
+                                                        ": cannot rewrite: may not write"));
+  EXPECT_EQ(game.read("tracks/oval/records.txt"), kRecords);
+  EXPECT_EQ(game.read("tracks/oval/records.000"), kRecords);
+  EXPECT_TRUE(read_only(game, records));
+  EXPECT_FALSE(read_only(game, backup));
+
+  // Writable again, the records file is blanked, its new backup replacing
+  // the first one.
+  testing_support::run("attrib", {"-r", testing_support::shown(records)}, game.path());
+  r = lapledger(game, {"blanko", "oval"});
+  EXPECT_EQ(r.out, kBanner + pair("oval"));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(game.read("tracks/oval/records.txt"), kBlanked);
+  EXPECT_EQ(game.read("tracks/oval/records.000"), kRecords);
+  EXPECT_EQ(game.names("tracks/oval"), (std::vector<std::string>{"records.000", "records.txt"}));
+}

@@ -64,8 +64,8 @@ void demo_game(const ScratchDir& game) {
 // its rewrite with CR LF does not.
 TEST(LapledgerPosix, FailedBackupOrRewriteLeavesRecordsIntactAndGoesOn) {
   ScratchDir game;
-  std::string lf_records;
-  for (int i = 0; i < 4000; ++i) lf_records += "RACET 31250\n";  // 48000 bytes, 52000 rewritten
+  std::string lf_records = "RACEO 30900\n";
+  for (int i = 0; i < 4000; ++i) lf_records += "RACET 31250\n";  // 48012 bytes, 52000 rewritten
   game.write("tracks/big/records.txt", lf_records);
   game.write("tracks/blocked/records.txt", kRecords);
   std::filesystem::create_directories(game / "tracks/blocked/records.000");  // a backup cannot go there
@@ -338,8 +338,9 @@ TEST(LapledgerPosix, EntriesWithABackslashAreSkipped) {
   EXPECT_EQ(report.out, kBanner);
 }
 
-// A folder that cannot be searched is not an empty one: it is reported, and
-// the exit status stays as it is. Root searches anything, so the program
+// A folder that cannot be searched is not an empty one: it is reported; a
+// track folder so leaves the exit status as it is, the tracks folder makes
+// it 2. Root searches anything, so the program
 // runs as an unprivileged user.
 TEST(LapledgerPosix, FoldersThatCannotBeSearchedAreReported) {
   ScratchDir game;
@@ -356,7 +357,7 @@ TEST(LapledgerPosix, FoldersThatCannotBeSearchedAreReported) {
   EXPECT_TRUE(testing_support::is_diagnostic(r.err, "lapledger: tracks/locked: cannot examine")) << r.err;
   std::filesystem::permissions(game / "tracks", std::filesystem::perms::owner_write);
   r = testing_support::run("/usr/bin/setpriv", as_nobody, game.path());
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, 2) << r.err;  // tracks itself could not be listed: no report ran
   EXPECT_EQ(r.out, kBanner);
   EXPECT_TRUE(testing_support::is_diagnostic(r.err, "lapledger: tracks: cannot open folder")) << r.err;
 }
@@ -371,4 +372,23 @@ TEST(LapledgerPosix, ConsoleThatCannotBeWritten) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err, "lapledger: the console report was lost: standard output cannot be written\n");
   EXPECT_EQ(game.read("records.csv"), lapledger_run::kHeader + "demo" + lapledger_run::kDemoCsv);
+}
+
+// The help or the version into a console that cannot take it is no answer:
+// one line says so, the status is 2, and nothing is created.
+TEST(LapledgerPosix, AnswersThatCannotBeShownEndWithStatusTwo) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+  const struct {
+    const char* arg;
+    const char* what;
+  } cases[] = {{"--help", "the usage text"}, {"/?", "the usage text"}, {"--VERSION", "the version"}};
+  for (const auto& c : cases) {
+    ScratchDir game;
+    RunResult r = testing_support::run("/bin/sh", {"-c", "exec \"$0\" \"$1\" > /dev/full", lapledger_path(), c.arg},
+                                       game.path());
+    EXPECT_EQ(r.status, 2) << c.arg;
+    EXPECT_EQ(r.err, "lapledger: " + std::string(c.what) + " could not be shown: standard output cannot be written\n")
+        << c.arg;
+    EXPECT_TRUE(game.names().empty()) << c.arg;
+  }
 }

@@ -9,6 +9,7 @@
 #include "lapledger_run.h"
 #include "scratch.h"
 #include "version.h"
+#include "windows_under_wine.h"
 
 namespace {
 
@@ -28,6 +29,11 @@ void add_track(const ScratchDir& game, const std::string& folder, const std::str
                const std::string& records = kDemoRecords) {
   game.write(folder + "/" + description_name, description);
   if (!records_name.empty()) game.write(folder + "/" + records_name, records);
+}
+
+// The batch folder f:\games\n2i as the program names it.
+std::string shown_batch_folder() {
+  return testing_support::wine::active() ? "f:\\games\\n2i" : "/mnt/f/games/n2i";
 }
 
 }  // namespace
@@ -73,22 +79,99 @@ TEST(LapledgerReport, CommandLineTable) {
     std::vector<std::string> args;
     std::string out;
     std::string csv;
+    int status = 0;
+    std::string err = "";
   } cases[] = {
       {{}, scan, kHeader + "demo" + kDemoCsv},
       {{"foo"}, kBanner, kHeader},
       {{"-x", "extra"}, scan, kHeader + "demo" + kDemoCsv},
       {{"a", "b", "c"}, scan, kHeader + "demo" + kDemoCsv},
-      {{"-X"}, kBanner, kHeader},  // the batch folder does not exist here
+      // The batch folder does not exist here: no report ran.
+      {{"-X"}, kBanner, kHeader, 2, "lapledger: " + shown_batch_folder() + ": no such folder\n"},
+      // A lone "--" ends the options: the words after it are the program's.
+      {{"--"}, scan, kHeader + "demo" + kDemoCsv},
+      {{"--", "--verison"}, kBanner, kHeader},
+      {{"--", "-h"}, kBanner, kHeader},
+      {{"--", "--help", "extra"}, scan, kHeader + "demo" + kDemoCsv},
+      // Single-dash and slash words beside others are words like any.
+      {{"-h", "extra"}, scan, kHeader + "demo" + kDemoCsv},
   };
   for (const Case& c : cases) {
     std::string joined;
     for (const std::string& a : c.args) joined += a + " ";
     game.write("records.csv", "old");
     RunResult r = lapledger(game, c.args);
-    EXPECT_EQ(r.status, 0) << joined;
+    EXPECT_EQ(r.status, c.status) << joined;
     EXPECT_EQ(r.out, c.out) << joined;
+    EXPECT_EQ(r.err, c.err) << joined;
     EXPECT_EQ(game.read("records.csv"), c.csv) << joined;
   }
+}
+
+// An argument that begins with "--" is an option wherever it stands: help
+// and version in any case are answered, any other is refused with status
+// 2. None of them creates or changes a thing, though the words beside them
+// would blank a track or write the report.
+TEST(LapledgerReport, OptionsAreAnsweredOrRefusedWithNothingChanged) {
+  ScratchDir game;
+  const std::string help = lapledger(game, {"--help"}).out;
+  ASSERT_EQ(help.rfind(kBanner + "Usage: lapledger", 0), 0u) << help;
+  const std::string version = std::string("Lapledger ") + about::kVersion + "\n";
+  const auto refused = [](const std::string& option) { return testing_support::refusal("lapledger", option); };
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {{"--HELP"}, 0, help, ""},
+      {{"--Help"}, 0, help, ""},
+      {{"-H"}, 0, help, ""},
+      {{"-?"}, 0, help, ""},
+      {{"/h"}, 0, help, ""},
+      {{"/H"}, 0, help, ""},
+      {{"blanko", "demo", "--help"}, 0, help, ""},
+      {{"blankall", "--HELP"}, 0, help, ""},
+      {{"-x", "--help"}, 0, help, ""},
+      {{"--help", "--verison"}, 0, help, ""},
+      {{"--bogus", "--help"}, 0, help, ""},  // help is answered wherever it stands
+      {{"--VERSION"}, 0, version, ""},
+      {{"blankall", "--version"}, 0, version, ""},
+      {{"foo", "bar", "--Version", "--help"}, 0, version, ""},
+      {{"--verison"}, 2, "", refused("--verison")},
+      {{"--hel"}, 2, "", refused("--hel")},
+      {{"--help=all"}, 2, "", refused("--help=all")},
+      {{"---help"}, 2, "", refused("---help")},
+      {{"blanko", "demo", "--force"}, 2, "", refused("--force")},
+      {{"blankall", "--dry-run"}, 2, "", refused("--dry-run")},
+      {{"-x", "--bogus"}, 2, "", refused("--bogus")},
+      {{"foo", "--verison", "--", "bar"}, 2, "", refused("--verison")},
+  };
+  game.write("nascar2.exe", "");
+  add_track(game, "tracks/demo", "demo.txt", "records.txt");
+  game.write("records.csv", kHeader + "demo" + kDemoCsv);
+  const auto before = testing_support::snapshot(game);
+  for (const auto& c : cases) {
+    std::string joined;
+    for (const std::string& a : c.args) joined += a + " ";
+    RunResult r = lapledger(game, c.args);
+    EXPECT_EQ(r.status, c.status) << joined;
+    EXPECT_EQ(r.out, c.out) << joined;
+    EXPECT_EQ(r.err, c.err) << joined;
+    EXPECT_EQ(testing_support::snapshot(game), before) << joined;
+  }
+}
+
+// The help names the records file as every printed path is: in the host's
+// form.
+TEST(LapledgerReport, HelpShowsPathsInTheHostsForm) {
+  ScratchDir game;
+  RunResult r = lapledger(game, {"--help"});
+  EXPECT_NE(r.out.find("lapledger blanko NAME  remove the RACEO lines of " +
+                       testing_support::shown("tracks/NAME/records.txt") + "\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find(shown_batch_folder()), std::string::npos) << r.out;
 }
 
 TEST(LapledgerReport, HelpAndVersionCreateNothing) {
@@ -160,11 +243,22 @@ TEST(LapledgerReport, KeyedLinesAreScannedInTheirFirst64KiB) {
                        "FASTT 181.882mph(30.125) RELS 2\n\n");
 }
 
+// No tracks folder to report, or a file in its place: the report file holds
+// its header only, one line says why, and the status is 2, as for any
+// report that did not run.
 TEST(LapledgerReport, NoTracksFolder) {
   ScratchDir game;
   RunResult r = lapledger(game);
-  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, kBanner);
+  EXPECT_EQ(r.err, "lapledger: tracks: no such folder\n");
+  EXPECT_EQ(game.read("records.csv"), kHeader);
+
+  game.write("tracks", "a file, not a folder");
+  r = lapledger(game, {"two", "words"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, kBanner);
+  EXPECT_TRUE(testing_support::is_diagnostic(r.err, "lapledger: tracks: cannot open folder")) << r.err;
   EXPECT_EQ(game.read("records.csv"), kHeader);
 }
 
@@ -176,6 +270,37 @@ TEST(LapledgerReport, TracksComeInListingOrder) {
   for (const std::string& name : testing_support::listing_order(game / "tracks"))
     if (name != "." && name != "..") expected += name + kDemoConsole;
   EXPECT_EQ(lapledger(game).out, expected);
+}
+
+// Far more tracks than the report reads ahead of the one it prints, among
+// entries that make none (a folder without a description file, a plain
+// file): each track once, in the listing's order, on the console and in
+// records.csv, the rest in silence.
+TEST(LapledgerReport, ManyTracksComeInListingOrder) {
+  ScratchDir game;
+  game.write("nascar2.exe", "");
+  for (int k = 0; k < 300; ++k) {
+    std::string name = "t";
+    name += std::to_string(k);
+    if (k % 7 == 3)
+      game.write("tracks/" + name + "/other.txt", "");
+    else if (k % 11 == 5)
+      game.write("tracks/" + name, "a plain file");
+    else
+      add_track(game, "tracks/" + name, name + ".txt", "records.txt");
+  }
+  std::string console = kBanner;
+  std::string csv = kHeader;
+  for (const std::string& name : testing_support::listing_order(game / "tracks"))
+    if (game.exists("tracks/" + name + "/" + name + ".txt")) {
+      console += name + kDemoConsole;
+      csv += name + kDemoCsv;
+    }
+  const RunResult r = lapledger(game);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, console);
+  EXPECT_EQ(game.read("records.csv"), csv);
 }
 
 // The batch folder f:\games\n2i is /mnt/f/games/n2i: the test gives the

@@ -1,36 +1,56 @@
-// The host interface on POSIX: descriptors, *at() calls relative to held
-// folders, and case-insensitive resolution of names through a NameCache.
+// The host interface on POSIX: descriptors, and *at() calls relative to
+// held folders for every name.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
+#include <type_traits>
 
 #include "host/interruption.h"
-#include "host/path.h"
 #include "host/platform.h"
-#include "host/posix/name_cache.h"
+
+// The calls only Linux has (copy_file_range, sync_file_range); without
+// them the program does the same work through the portable calls.
+#if defined(__linux__) && !defined(HOST_PORTABLE_POSIX)
+#define HOST_LINUX_CALLS 1
+#else
+#define HOST_LINUX_CALLS 0
+#endif
 
 namespace host::platform {
 
 namespace {
 
-constexpr PathRules kRules{'/', true};
+constexpr PathRules kRules{'/', true, false};
+
+// strerror_r comes in two kinds: the XSI one fills the buffer, the GNU one
+// may return a text of its own. Either way the words are this thread's.
+[[maybe_unused]] const char* words_of(int result, const char* buffer) { return result == 0 ? buffer : "unknown error"; }
+[[maybe_unused]] const char* words_of(const char* result, const char*) { return result; }
+
+std::string reason_for(int code) {
+  char buffer[256] = "";
+  return words_of(strerror_r(code, buffer, sizeof buffer), buffer);
+}
 
 // The error of the call that has just failed, in the host's words.
-Error failed(std::string what) { return {std::move(what), std::strerror(errno)}; }
+Error failed(std::string what, int code = errno) {
+  Error error{std::move(what), reason_for(code)};
+  error.missing = code == ENOENT;
+  error.not_a_folder = code == ENOTDIR;
+  return error;
+}
 
 int fd_of(NativeHandle handle) { return static_cast<int>(handle); }
 int fd_of(const Folder& folder) { return static_cast<int>(folder.handle.get()); }
-
-std::string join(const std::string& folder, const std::string& name) { return join_path(folder, name, kRules); }
 
 Kind kind_of(mode_t mode) {
   if (S_ISREG(mode)) return Kind::regular;
@@ -45,7 +65,7 @@ FileStatus status_from(const struct stat& st) {
   status.size = static_cast<std::uint64_t>(st.st_size);
   status.identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
   status.permissions = st.st_mode & 07777;
-  status.owned_by_user = st.st_uid == geteuid();
+  status.trusted_owner = st.st_uid == geteuid() || st.st_uid == 0;
   return status;
 }
 
@@ -56,83 +76,57 @@ Result<Handle> regular_only(int fd, const std::string& what) {
   Handle handle(fd);
   struct stat st;
   if (fstat(fd, &st) != 0) return failed(what);
-  if (!S_ISREG(st.st_mode)) {
-    return Error{what, S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file"};
-  }
+  if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? failed(what, EISDIR) : Error{what, "not a regular file"};
   int flags = fcntl(fd, F_GETFL);
   if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return failed(what);
   return handle;
 }
 
+// A call that a signal broke off is tried again, unless the signal was an
+// interruption: then the step fails, and the program unwinds.
+bool try_again_after(int code) { return code == EINTR && !interrupted(); }
+
 void on_interruption(int signal) { note_interruption(signal); }
 
-bool present(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
+// The permission bits of a new file, from the umask read once at start:
+// umask() can only be read by setting it, which other threads would see.
+mode_t new_file_mode() {
+  static const mode_t mode = [] {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+  }();
+  return mode;
 }
 
-// A path cut into its root ("/" or "") and its components; empty
-// components (doubled separators) are dropped.
-struct Components {
-  std::string root;
-  std::vector<std::string> names;
+struct DirCloser {
+  void operator()(DIR* dir) const { closedir(dir); }
 };
-
-Components components_of(const std::string& path) {
-  Components split;
-  if (!path.empty() && path.front() == '/') split.root = "/";
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = std::min(path.find('/', start), path.size());
-    if (end > start) split.names.push_back(path.substr(start, end - start));
-    start = end + 1;
-  }
-  return split;
-}
-
+using OpenDir = std::unique_ptr<DIR, DirCloser>;
 
 class PosixPlatform final : public Platform {
  public:
-  std::string resolve(const std::string& path) override;
-  void forget_names() override { names_.clear(); }
-
-  Result<FileStatus> status(const std::string& path, bool follow_link) override {
+  Result<FileStatus> status_in(const Folder& folder, const std::string& name, bool follow_link) override {
     struct stat st;
-    int done = follow_link ? stat(path.c_str(), &st) : lstat(path.c_str(), &st);
-    if (done == 0) return status_from(st);
+    if (fstatat(fd_of(folder), name.c_str(), &st, follow_link ? 0 : AT_SYMLINK_NOFOLLOW) == 0) return status_from(st);
     if (errno == ENOENT || errno == ENOTDIR) return FileStatus{};
     return failed("cannot examine");
   }
 
-  Result<FileStatus> status_in(const Folder& folder, const std::string& name) override {
+  Result<std::string> read_link_in(const Folder& folder, const std::string& name) override {
     struct stat st;
-    if (fstatat(fd_of(folder), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return status_from(st);
-    if (errno == ENOENT) return FileStatus{};
-    return failed("cannot examine");
+    if (fstatat(fd_of(folder), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return failed("cannot read the link");
+    // One byte more than the link claims tells a link that grew meanwhile.
+    std::string text(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
+    ssize_t length = readlinkat(fd_of(folder), name.c_str(), text.data(), text.size());
+    if (length < 0) return failed("cannot read the link");
+    if (static_cast<std::size_t>(length) == text.size()) return Error{"cannot read the link", "it changed as it was read"};
+    text.resize(static_cast<std::size_t>(length));
+    return text;
   }
 
-  Result<std::string> link_target(const std::string& path) override {
-    std::string current = path;
-    // As many hops as the system itself follows before it gives up.
-    for (int hops = 0; hops < 40; ++hops) {
-      struct stat st;
-      if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
-      std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
-      ssize_t length = readlink(current.c_str(), target.data(), target.size());
-      if (length < 0) return failed("cannot read the link");
-      target.resize(static_cast<std::size_t>(length));
-      if (target.empty() || target.front() != '/') {
-        const SplitName split = split_last(current);
-        if (!split.folder.empty()) target = join(split.folder, target);
-      }
-      current = target;
-    }
-    errno = ELOOP;
-    return failed("cannot follow the link");
-  }
-
-  Status check_may_write(const std::string& path) override {
-    if (access(path.c_str(), W_OK) == 0 || errno == ENOENT) return {};
+  Status check_may_write_in(const Folder& folder, const std::string& name) override {
+    if (faccessat(fd_of(folder), name.c_str(), W_OK, 0) == 0 || errno == ENOENT) return {};
     return failed("may not write");
   }
 
@@ -142,43 +136,50 @@ class PosixPlatform final : public Platform {
     return std::string(value);
   }
 
-  Result<Folder> open_folder(const std::string& path) override {
-    int fd = open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  Result<Folder> open_root(const std::string& root) override {
+    int fd = open(root.empty() ? "." : root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return failed("cannot open folder");
-    return Folder{Handle(fd), path};
+    return Folder{Handle(fd), root};
   }
 
-  Result<Folder> make_private_folder(const std::string& path) override {
-    if (mkdir(path.c_str(), 0700) != 0) return failed("cannot create folder");
-    const SplitName split = split_last(path);
-    names_.created(split.folder, split.name);
-    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return failed("cannot open the new folder");
-    Folder folder{Handle(fd), path};
-    struct stat st;
-    if (fstat(fd, &st) != 0) return failed("cannot examine the new folder");
-    Result<std::vector<ListedEntry>> entries = list(folder);
-    if (!entries) return entries.error();
-    if (st.st_uid != geteuid() || entries->size() > 2)
-      return Error{"cannot create folder", "it was replaced as it was made"};
-    return folder;
+  Result<Folder> open_folder_in(const Folder& parent, const std::string& name) override {
+    int fd = openat(fd_of(parent), name.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return failed("cannot open folder");
+    return Folder{Handle(fd), name};
+  }
+
+  Result<std::optional<Folder>> make_private_folder_in(const Folder& parent, const std::string& name) override {
+    // Whatever has the name (a dangling link too) makes mkdir fail with
+    // EEXIST, and only that means "try another name".
+    if (mkdirat(fd_of(parent), name.c_str(), 0700) != 0) {
+      if (errno == EEXIST) return std::optional<Folder>();
+      return failed("cannot create folder");
+    }
+    Result<Folder> folder = open_new_folder(parent, name);
+    if (!folder) {
+      // What was made and cannot be used goes again, while it is still the
+      // empty folder just made.
+      unlinkat(fd_of(parent), name.c_str(), AT_REMOVEDIR);
+      return folder.error();
+    }
+    return std::optional<Folder>(std::move(folder.value()));
   }
 
   Result<std::vector<ListedEntry>> list(const Folder& folder) override {
     // The folder's own descriptor stays with the Folder; the listing reads
     // through a copy, from the start.
-    int fd = dup(fd_of(folder));
+    int fd = fcntl(fd_of(folder), F_DUPFD_CLOEXEC, 0);
     if (fd < 0) return failed("cannot list");
-    DIR* dir = fdopendir(fd);
+    OpenDir dir(fdopendir(fd));
     if (!dir) {
       Error error = failed("cannot list");
       ::close(fd);
       return error;
     }
-    rewinddir(dir);
+    rewinddir(dir.get());
     std::vector<ListedEntry> entries;
     errno = 0;
-    while (dirent* entry = readdir(dir)) {
+    while (dirent* entry = readdir(dir.get())) {
       ListedEntry listed{entry->d_name, Kind::other, 0, false};
       switch (entry->d_type) {
         case DT_DIR: listed.kind = Kind::folder; break;
@@ -197,48 +198,32 @@ class PosixPlatform final : public Platform {
       entries.push_back(std::move(listed));
       errno = 0;
     }
-    Result<std::vector<ListedEntry>> result = std::move(entries);
-    if (errno != 0) result = failed("cannot list");
-    closedir(dir);
-    return result;
+    if (errno != 0) return failed("cannot list");
+    return entries;
   }
 
   Status remove_folder_in(const Folder& parent, const std::string& name, const Identity& expected) override {
-    Result<FileStatus> now = status_in(parent, name);
+    Result<FileStatus> now = status_in(parent, name, false);
     if (!now) return now.error();
     if (now->kind != Kind::folder || now->identity != expected)
       return Error{"cannot remove", "the name no longer names the folder this program made"};
     if (unlinkat(fd_of(parent), name.c_str(), AT_REMOVEDIR) != 0) return failed("cannot remove");
-    names_.removed(parent.path, name);
     return {};
   }
 
-  Result<Handle> open_read(const std::string& path) override {
-    return regular_only(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), "cannot open");
+  Result<Handle> open_read_in(const Folder& folder, const std::string& name, bool follow_link) override {
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (follow_link ? 0 : O_NOFOLLOW);
+    return regular_only(openat(fd_of(folder), name.c_str(), flags), "cannot open");
   }
 
-  Result<Handle> open_read_in(const Folder& folder, const std::string& name) override {
-    return regular_only(openat(fd_of(folder), name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC),
-                        "cannot open");
-  }
-
-  Result<Handle> create(const std::string& path) override {
+  Result<Handle> create_in(const Folder& folder, const std::string& name, bool follow_link) override {
     // Truncated only once it is known to be a regular file: a device or a
     // FIFO under the name is refused, not written.
-    Result<Handle> file = regular_only(open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666),
-                                       "cannot create");
+    const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | (follow_link ? 0 : O_NOFOLLOW);
+    Result<Handle> file = regular_only(openat(fd_of(folder), name.c_str(), flags, 0666), "cannot create");
     if (!file) return file;
     if (ftruncate(fd_of(file->get()), 0) != 0) return failed("cannot create");
-    const SplitName split = split_last(path);
-    names_.created(split.folder, split.name);
     return file;
-  }
-
-  Result<Handle> create_in(const Folder& folder, const std::string& name) override {
-    int fd = openat(fd_of(folder), name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) return failed("cannot create");
-    names_.created(folder.path, name);
-    return Handle(fd);
   }
 
   Result<Handle> create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) override {
@@ -250,7 +235,6 @@ class PosixPlatform final : public Platform {
       for (int i = 0; i < 6; ++i) candidate += kLetters[random() % (sizeof kLetters - 1)];
       int fd = openat(fd_of(folder), candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
       if (fd >= 0) {
-        names_.created(folder.path, candidate);
         name = candidate;
         return Handle(fd);
       }
@@ -259,12 +243,19 @@ class PosixPlatform final : public Platform {
     return failed("cannot create a new file");
   }
 
+  Result<Handle> duplicate(NativeHandle file) override {
+    int fd = fcntl(fd_of(file), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return failed("cannot open again");
+    return Handle(fd);
+  }
+
   Result<std::size_t> read_at(NativeHandle file, void* buffer, std::size_t n, std::uint64_t position) override {
     std::size_t done = 0;
     char* out = static_cast<char*>(buffer);
     while (done < n) {
       ssize_t got = pread(fd_of(file), out + done, n - done, static_cast<off_t>(position + done));
-      if (got < 0 && errno == EINTR) continue;
+      if (got < 0 && try_again_after(errno)) continue;
+      if (got < 0 && errno == EINTR) return interruption_error();
       if (got < 0) return failed("cannot read");
       if (got == 0) break;
       done += static_cast<std::size_t>(got);
@@ -276,7 +267,8 @@ class PosixPlatform final : public Platform {
     const char* in = static_cast<const char*>(data);
     while (n > 0) {
       ssize_t put = ::write(fd_of(file), in, n);
-      if (put < 0 && errno == EINTR) continue;
+      if (put < 0 && try_again_after(errno)) continue;
+      if (put < 0 && errno == EINTR) return interruption_error();
       if (put <= 0) return failed("cannot write");
       in += put;
       n -= static_cast<std::size_t>(put);
@@ -291,25 +283,21 @@ class PosixPlatform final : public Platform {
   }
 
   Status set_permissions(NativeHandle file, std::optional<std::uint32_t> permissions) override {
-    mode_t mode;
-    if (permissions) {
-      mode = static_cast<mode_t>(*permissions & 07777);
-    } else {
-      mode_t mask = umask(0);
-      umask(mask);
-      mode = 0666 & ~mask;
-    }
+    const mode_t mode = permissions ? static_cast<mode_t>(*permissions & 07777) : new_file_mode();
     if (fchmod(fd_of(file), mode) != 0) return failed("cannot set permissions");
     return {};
   }
 
+  std::uint32_t writable_by_owner(std::uint32_t permissions) override { return permissions | S_IWUSR; }
+
   Status sync(NativeHandle file) override {
-    if (fsync(fd_of(file)) != 0) return failed("cannot sync");
+    while (fsync(fd_of(file)) != 0)
+      if (!try_again_after(errno)) return failed("cannot sync");
     return {};
   }
 
   void start_writeback(NativeHandle file) override {
-#ifdef __linux__
+#if HOST_LINUX_CALLS
     sync_file_range(fd_of(file), 0, 0, SYNC_FILE_RANGE_WRITE);
 #else
     (void)file;  // the final sync does it all
@@ -317,7 +305,7 @@ class PosixPlatform final : public Platform {
   }
 
   std::uint64_t copy_in_kernel(NativeHandle from, std::uint64_t position, NativeHandle to, std::uint64_t n) override {
-#ifdef __linux__
+#if HOST_LINUX_CALLS
     off_t at = static_cast<off_t>(position);
     ssize_t moved = copy_file_range(fd_of(from), &at, fd_of(to), nullptr, static_cast<std::size_t>(n), 0);
     return moved > 0 ? static_cast<std::uint64_t>(moved) : 0;
@@ -330,10 +318,7 @@ class PosixPlatform final : public Platform {
   void close(NativeHandle handle) override { ::close(fd_of(handle)); }
 
   Status rename_in(const Folder& folder, const std::string& from, const std::string& to) override {
-    if (renameat(fd_of(folder), from.c_str(), fd_of(folder), to.c_str()) != 0)
-      return failed("cannot rename");
-    names_.removed(folder.path, from);
-    names_.created(folder.path, to);
+    if (renameat(fd_of(folder), from.c_str(), fd_of(folder), to.c_str()) != 0) return failed("cannot rename");
     // Make the new name itself durable; a folder that cannot be synced
     // still holds the complete new file.
     fsync(fd_of(folder));
@@ -342,11 +327,11 @@ class PosixPlatform final : public Platform {
 
   Status remove_in(const Folder& folder, const std::string& name) override {
     if (unlinkat(fd_of(folder), name.c_str(), 0) != 0) return failed("cannot remove");
-    names_.removed(folder.path, name);
     return {};
   }
 
   void start_process() override {
+    (void)new_file_mode();  // read before any thread starts
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
@@ -355,9 +340,17 @@ class PosixPlatform final : public Platform {
       if (action.sa_handler == SIG_IGN) continue;  // started immune to it: stay so
       action.sa_handler = on_interruption;
       sigemptyset(&action.sa_mask);
-      action.sa_flags = SA_RESTART;
+      // No SA_RESTART: a read that waits (a pipe, a device, a slow disk)
+      // breaks off with EINTR, and the step fails as interrupted.
+      action.sa_flags = 0;
       sigaction(signal, &action, nullptr);
     }
+  }
+
+  void pass_interruption(std::thread& thread, int signal) override {
+    // The handler only notes the signal again; the call it lands in fails
+    // with EINTR, as an interruption, and is not tried again.
+    pthread_kill(thread.native_handle(), signal);
   }
 
   [[noreturn]] void end_by_interruption(int signal) override {
@@ -372,72 +365,21 @@ class PosixPlatform final : public Platform {
   }
 
  private:
-  // The spelling on disk of a name in a folder that exists: the exact name
-  // or the first that matches without regard to case; "" when none does.
-  std::string match_in(const std::string& folder, const std::string& name);
-  // The steps of resolve().
-  std::optional<std::string> answer_from_cache(const std::string& path, const Components& split);
-  std::optional<std::string> resolve_last_name(const std::string& path, const Components& split);
-  std::string resolve_each_name(const Components& split);
-
-  posix::NameCache names_;
-};
-
-std::string PosixPlatform::match_in(const std::string& folder, const std::string& name) {
-  if (name == "." || name == "..") return name;
-  if (std::optional<std::string> known = names_.known_match(folder, name)) return *known;
-  return present(join(folder, name)) ? name : names_.find_match(folder, name);
-}
-
-// The folder that holds the last name, as given.
-std::string folder_part(const Components& split) {
-  std::string folder = split.root;
-  for (std::size_t i = 0; i + 1 < split.names.size(); ++i) folder = join(folder, split.names[i]);
-  return folder;
-}
-
-std::optional<std::string> PosixPlatform::answer_from_cache(const std::string& path, const Components& split) {
-  // A ".." may step back over a name that is still to be resolved.
-  if (std::find(split.names.begin(), split.names.end(), "..") != split.names.end()) return std::nullopt;
-  const std::string& last = split.names.back();
-  if (last == ".") return std::nullopt;
-  const std::string folder = folder_part(split);
-  std::optional<std::string> known = names_.known_match(folder, last);
-  if (!known) return std::nullopt;
-  return known->empty() ? path : join(folder, *known);
-}
-
-std::optional<std::string> PosixPlatform::resolve_last_name(const std::string& path, const Components& split) {
-  const std::string folder = folder_part(split);
-  if (split.names.size() > 1 && !present(folder)) return std::nullopt;
-  std::string name = match_in(folder, split.names.back());
-  return name.empty() ? path : join(folder, name);
-}
-
-std::string PosixPlatform::resolve_each_name(const Components& split) {
-  std::string current = split.root;
-  for (std::size_t i = 0; i < split.names.size(); ++i) {
-    std::string name = match_in(current, split.names[i]);
-    if (name.empty()) {  // nothing below a missing name can exist
-      for (std::size_t j = i; j < split.names.size(); ++j) current = join(current, split.names[j]);
-      break;
-    }
-    current = join(current, name);
+  // The folder just made, opened without following a link and checked: a
+  // folder, the user's, empty.
+  Result<Folder> open_new_folder(const Folder& parent, const std::string& name) {
+    int fd = openat(fd_of(parent), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return failed("cannot open the new folder");
+    Folder folder{Handle(fd), name};
+    struct stat st;
+    if (fstat(fd, &st) != 0) return failed("cannot examine the new folder");
+    Result<std::vector<ListedEntry>> entries = list(folder);
+    if (!entries) return entries.error();
+    if (st.st_uid != geteuid() || entries->size() > 2)
+      return Error{"cannot create folder", "it was replaced as it was made"};
+    return folder;
   }
-  return current;
-}
-
-std::string PosixPlatform::resolve(const std::string& path) {
-  const Components split = components_of(path);
-  if (split.names.empty()) return path;
-  // A folder read before answers without asking the disk again.
-  if (std::optional<std::string> known = answer_from_cache(path, split)) return *known;
-  if (present(path)) return path;
-  // Most often the folder exists as written and only the last name is
-  // spelled otherwise on disk, or is new: one look at the folder settles it.
-  if (std::optional<std::string> resolved = resolve_last_name(path, split)) return *resolved;
-  return resolve_each_name(split);
-}
+};
 
 }  // namespace
 

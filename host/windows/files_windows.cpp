@@ -1,6 +1,6 @@
 // Files on Windows: CreateFile with sharing modes that let no one else
 // write while the program does, reads at a position, whole writes, and
-// replacement by MoveFileEx onto the name as the folder spells it.
+// replacement by MoveFileEx.
 #include <windows.h>
 
 #include <algorithm>
@@ -12,28 +12,17 @@ namespace host::platform::windows {
 namespace {
 
 // Only a file on a disk (no device such as CON or NUL, no pipe) that is no
-// folder counts as a file; the handle is closed otherwise.
-Result<Handle> only_disk_file(HANDLE handle, const std::string& what) {
-  Handle owned(to_native(handle));
-  Result<FileStatus> status = status_of_handle(handle, what);
+// folder and no link counts as a file; the handle is closed otherwise.
+Result<Handle> only_disk_file(OwnedHandle handle, const std::string& what) {
+  Result<FileStatus> status = status_of_handle(handle.get(), what);
   if (!status) return status.error();
   if (status->kind != Kind::regular) return Error{what, "not a regular file"};
-  return owned;
+  return handle.to_seam();
 }
 
-// Opens or makes the file for writing, and empties it; others may read it
-// meanwhile, but a file someone else holds open for writing is refused, not
-// written at the same time.
-Result<Handle> open_for_writing(const std::string& path, DWORD flags) {
-  HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL | flags, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return last_error("cannot create");
-  Result<Handle> file = only_disk_file(handle, "cannot create");
-  // Emptied only once it is known to be a file; OPEN_ALWAYS keeps the
-  // attributes of an existing file (CREATE_ALWAYS would refuse a hidden one).
-  if (file && !SetEndOfFile(handle)) return last_error("cannot create");
-  return file;
-}
+// The flags that open the name itself, not what a final link leads to,
+// unless the link is to be followed.
+DWORD link_flags(bool follow_link) { return follow_link ? 0 : FILE_FLAG_OPEN_REPARSE_POINT; }
 
 // A name ending that no file in the folder is likely to have already.
 std::string unique_ending(unsigned attempt) {
@@ -49,25 +38,28 @@ std::string unique_ending(unsigned attempt) {
 
 }  // namespace
 
-Result<Handle> WindowsPlatform::open_read(const std::string& path) {
-  HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return last_error("cannot open");
-  return only_disk_file(handle, "cannot open");
+Result<Handle> WindowsPlatform::open_read_in(const Folder& folder, const std::string& name, bool follow_link) {
+  // Every kind of sharing: reading keeps no one from writing, renaming or
+  // removing the file meanwhile, and what this opening reads stays its own.
+  OwnedHandle handle(CreateFileA(path_in(folder, name).c_str(), GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL | link_flags(follow_link), nullptr));
+  if (!handle.valid()) return last_error("cannot open");
+  return only_disk_file(std::move(handle), "cannot open");
 }
 
-Result<Handle> WindowsPlatform::open_read_in(const Folder& folder, const std::string& name) {
-  return open_read(join(folder.path, name));
-}
-
-Result<Handle> WindowsPlatform::create(const std::string& path) {
-  return open_for_writing(path, 0);
-}
-
-Result<Handle> WindowsPlatform::create_in(const Folder& folder, const std::string& name) {
-  // The name itself is opened, never what a link there leads to, and a
-  // link refused.
-  return open_for_writing(join(folder.path, name), FILE_FLAG_OPEN_REPARSE_POINT);
+Result<Handle> WindowsPlatform::create_in(const Folder& folder, const std::string& name, bool follow_link) {
+  // Opened or made for writing; others may read it meanwhile, but a file
+  // someone else holds open for writing is refused, not written at the same
+  // time. A folder does not open this way at all.
+  OwnedHandle handle(CreateFileA(path_in(folder, name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                 FILE_ATTRIBUTE_NORMAL | link_flags(follow_link), nullptr));
+  if (!handle.valid()) return last_error("cannot create");
+  Result<Handle> file = only_disk_file(std::move(handle), "cannot create");
+  // Emptied only once it is known to be a file; OPEN_ALWAYS keeps the
+  // attributes of an existing file (CREATE_ALWAYS would refuse a hidden one).
+  if (file && !SetEndOfFile(to_handle(file->get()))) return last_error("cannot create");
+  return file;
 }
 
 Result<Handle> WindowsPlatform::create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) {
@@ -75,16 +67,24 @@ Result<Handle> WindowsPlatform::create_unique_in(const Folder& folder, const std
   // removed, while it is still open.
   for (unsigned attempt = 0;; ++attempt) {
     const std::string candidate = prefix + unique_ending(attempt);
-    const std::string path = join(folder.path, candidate);
-    HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) {
+    OwnedHandle handle(CreateFileA(path_in(folder, candidate).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                   nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (handle.valid()) {
       name = candidate;
-      return Handle(to_native(handle));
+      return handle.to_seam();
     }
     const DWORD code = GetLastError();
-    if ((code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) || attempt == 100) return error_of("cannot create a new file", code);
+    if ((code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) || attempt == 100)
+      return error_of("cannot create a new file", code);
   }
+}
+
+Result<Handle> WindowsPlatform::duplicate(NativeHandle file) {
+  HANDLE copy = INVALID_HANDLE_VALUE;
+  if (!DuplicateHandle(GetCurrentProcess(), to_handle(file), GetCurrentProcess(), &copy, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS))
+    return last_error("cannot open again");
+  return OwnedHandle(copy).to_seam();
 }
 
 Result<std::size_t> WindowsPlatform::read_at(NativeHandle file, void* buffer, std::size_t n, std::uint64_t position) {
@@ -138,17 +138,25 @@ Status WindowsPlatform::sync(NativeHandle file) {
 void WindowsPlatform::close(NativeHandle handle) { CloseHandle(to_handle(handle)); }
 
 Status WindowsPlatform::rename_in(const Folder& folder, const std::string& from, const std::string& to) {
-  // Onto the spelling the folder reports: renamed onto "records.txt", a
-  // "RECORDS.TXT" would otherwise come out in lower case.
-  const std::string target = resolve(join(folder.path, to));
-  if (!MoveFileExA(join(folder.path, from).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return last_error("cannot rename");
+  // `to` is the spelling the folder lists (folds_case): renamed onto
+  // "records.txt", a "RECORDS.TXT" keeps its case.
+  constexpr DWORD kReplace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+  const std::string source = path_in(folder, from);
+  const std::string target = path_in(folder, to);
+  // A read-only file is not replaced, as Windows refuses it: where the
+  // attribute is mapped onto permission bits that the user's rights pass
+  // over (Wine run as root), the system itself would not.
+  const DWORD attributes = GetFileAttributesA(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+    return error_of("cannot rename", ERROR_ACCESS_DENIED);
+  // A file another program holds open is not replaced either: Windows
+  // refuses it, and the programs close their own readings first.
+  if (!MoveFileExA(source.c_str(), target.c_str(), kReplace)) return last_error("cannot rename");
   return {};
 }
 
 Status WindowsPlatform::remove_in(const Folder& folder, const std::string& name) {
-  const std::string path = join(folder.path, name);
-  if (!DeleteFileA(path.c_str())) return last_error("cannot remove");
+  if (!DeleteFileA(path_in(folder, name).c_str())) return last_error("cannot remove");
   return {};
 }
 

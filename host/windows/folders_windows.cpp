@@ -14,10 +14,21 @@ namespace {
 // Opens a folder for listing, letting others read and write in it but not
 // rename or remove it; `flags` are added to the backup semantics that
 // opening a folder needs.
-HANDLE hold_folder(const std::string& path, DWORD flags) {
-  return CreateFileA(path.empty() ? "." : path.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
-                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags,
-                     nullptr);
+OwnedHandle hold_folder(const std::string& path, DWORD flags) {
+  return OwnedHandle(CreateFileA(path.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr));
+}
+
+// The folder at the path, held, with the path it is known by above the
+// seam; anything but a folder there is refused.
+Result<Folder> held_folder(const std::string& opened_as, std::string path, DWORD flags, const std::string& what) {
+  OwnedHandle handle = hold_folder(opened_as, flags);
+  if (!handle.valid()) return last_error(what);
+  Result<FileStatus> status = status_of_handle(handle.get(), what);
+  if (!status) return status.error();
+  if (status->kind != Kind::folder) return error_of(what, ERROR_DIRECTORY);
+  return Folder{handle.to_seam(), std::move(path)};
 }
 
 // Owns a search of FindFirstFile.
@@ -25,11 +36,12 @@ class Search {
  public:
   explicit Search(HANDLE handle) : handle_(handle) {}
   ~Search() {
-    if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
+    if (valid()) FindClose(handle_);
   }
   Search(const Search&) = delete;
   Search& operator=(const Search&) = delete;
   HANDLE get() const { return handle_; }
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
 
  private:
   HANDLE handle_;
@@ -54,31 +66,46 @@ bool only_dots(const std::vector<ListedEntry>& entries) {
                      [](const ListedEntry& entry) { return entry.name == "." || entry.name == ".."; });
 }
 
+bool is_drive(const std::string& root) { return root.size() == 2 && root[1] == ':'; }
+
 }  // namespace
 
-Result<Folder> WindowsPlatform::open_folder(const std::string& path) {
-  HANDLE handle = hold_folder(path, 0);
-  if (handle == INVALID_HANDLE_VALUE) return last_error("cannot open folder");
-  Folder folder{Handle(to_native(handle)), path};
-  Result<FileStatus> status = status_of_handle(handle, "cannot open folder");
-  if (!status) return status.error();
-  if (status->kind != Kind::folder) return error_of("cannot open folder", ERROR_DIRECTORY);
-  return folder;
+Result<Folder> WindowsPlatform::open_root(const std::string& root) {
+  // "" is the current folder, "C:" the current folder of drive C.
+  const std::string opened_as = root.empty() ? "." : is_drive(root) ? root + "." : root;
+  return held_folder(opened_as, root, 0, "cannot open folder");
 }
 
-Result<Folder> WindowsPlatform::make_private_folder(const std::string& path) {
-  if (!CreateDirectoryA(path.c_str(), nullptr)) return last_error("cannot create folder");
+Result<Folder> WindowsPlatform::open_folder_in(const Folder& parent, const std::string& name) {
+  // A link on the way is followed: the folder held is where it leads.
+  return held_folder(path_in(parent, name), join(parent.path, name), 0, "cannot open folder");
+}
+
+Result<std::optional<Folder>> WindowsPlatform::make_private_folder_in(const Folder& parent, const std::string& name) {
+  // Whatever has the name, in any case, makes the call fail with "already
+  // exists", and only that means "try another name". The new folder takes
+  // the access rights of the one it is made in (a user's Temp folder is the
+  // user's own).
+  const std::string path = path_in(parent, name);
+  if (!CreateDirectoryA(path.c_str(), nullptr)) {
+    const DWORD code = GetLastError();
+    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return std::optional<Folder>();
+    return error_of("cannot create folder", code);
+  }
   // Held at once, the name itself and not what a link put in its place
   // would lead to, and checked to be the empty folder just made.
-  HANDLE handle = hold_folder(path, FILE_FLAG_OPEN_REPARSE_POINT);
-  if (handle == INVALID_HANDLE_VALUE) return last_error("cannot open the new folder");
-  Folder folder{Handle(to_native(handle)), path};
-  Result<FileStatus> status = status_of_handle(handle, "cannot examine the new folder");
-  if (!status) return status.error();
-  Result<std::vector<ListedEntry>> entries = list(folder);
-  if (!entries) return entries.error();
-  if (status->kind != Kind::folder || !only_dots(*entries)) return Error{"cannot create folder", "it was replaced as it was made"};
-  return folder;
+  Result<Folder> folder = held_folder(path, join(parent.path, name), FILE_FLAG_OPEN_REPARSE_POINT, "cannot open the new folder");
+  Result<std::vector<ListedEntry>> entries = folder ? list(*folder) : Result<std::vector<ListedEntry>>(folder.error());
+  if (!entries || !only_dots(*entries)) {
+    const Error error = entries ? Error{"cannot create folder", "it was replaced as it was made"} : entries.error();
+    // What was made and cannot be used goes again, once let go of;
+    // RemoveDirectory takes only an empty folder (or a link put in its
+    // place, never what it leads to).
+    folder = error;
+    RemoveDirectoryA(path.c_str());
+    return error;
+  }
+  return std::optional<Folder>(std::move(folder.value()));
 }
 
 Result<std::vector<ListedEntry>> WindowsPlatform::list(const Folder& folder) {
@@ -86,8 +113,8 @@ Result<std::vector<ListedEntry>> WindowsPlatform::list(const Folder& folder) {
   // the 8.3 short names, so that "*.rec" found "x.record".
   std::vector<ListedEntry> entries;
   WIN32_FIND_DATAA found;
-  Search search(FindFirstFileA(join(folder.path, "*").c_str(), &found));
-  if (search.get() == INVALID_HANDLE_VALUE) {
+  Search search(FindFirstFileA(path_in(folder, "*").c_str(), &found));
+  if (!search.valid()) {
     const DWORD code = GetLastError();
     if (code == ERROR_FILE_NOT_FOUND) return entries;  // an empty root: no "." or ".." either
     return error_of("cannot list", code);
@@ -103,17 +130,16 @@ Status WindowsPlatform::remove_folder_in(const Folder& parent, const std::string
   // Removed through a handle of the folder itself, once it has shown to be
   // the folder expected: a link or another folder that has taken the name
   // is left alone.
-  const std::string path = join(parent.path, name);
-  HANDLE handle = CreateFileA(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return last_error("cannot remove");
-  Handle owned(to_native(handle));
-  Result<FileStatus> status = status_of_handle(handle, "cannot remove");
+  OwnedHandle handle(CreateFileA(path_in(parent, name).c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!handle.valid()) return last_error("cannot remove");
+  Result<FileStatus> status = status_of_handle(handle.get(), "cannot remove");
   if (!status) return status.error();
-  if (status->kind != Kind::folder || status->identity != expected) return Error{"cannot remove", "the name no longer names the folder this program made"};
+  if (status->kind != Kind::folder || status->identity != expected)
+    return Error{"cannot remove", "the name no longer names the folder this program made"};
   FILE_DISPOSITION_INFO disposition{TRUE};
-  if (!SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition))
+  if (!SetFileInformationByHandle(handle.get(), FileDispositionInfo, &disposition, sizeof disposition))
     return last_error("cannot remove");
   return {};
 }

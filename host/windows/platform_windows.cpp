@@ -12,7 +12,9 @@ Platform& native() {
   return platform;
 }
 
-PathRules host_path_rules() { return {'\\', false}; }
+// The file system matches names without regard to case: only a listing
+// tells a name's own spelling.
+PathRules host_path_rules() { return {'\\', false, true}; }
 
 }  // namespace host::platform
 
@@ -33,10 +35,36 @@ Error last_error(std::string what) {
   return error_of(std::move(what), code);
 }
 
-Error error_of(std::string what, DWORD code) { return {std::move(what), reason_for(code)}; }
+Error error_of(std::string what, DWORD code) {
+  Error error{std::move(what), reason_for(code)};
+  error.missing = is_missing(code);
+  error.not_a_folder = code == ERROR_DIRECTORY;
+  return error;
+}
 
 std::string join(const std::string& folder, const std::string& name) {
   return join_path(folder, name, host_path_rules());
+}
+
+std::string path_in(const Folder& folder, const std::string& name) {
+  const std::string path = join(folder.path, name);
+  if (name.empty() || name == "." || name == ".." || (name.back() != ' ' && name.back() != '.')) return path;
+  // The folder's full path, asked for with a separator at its end, so that
+  // its own last name keeps what ends it too.
+  const std::string base = join(folder.path.empty() ? "." : folder.path, "");
+  std::string full(MAX_PATH + 8, '\0');
+  for (;;) {
+    const DWORD length = GetFullPathNameA(base.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0) return path;
+    if (length < full.size()) {
+      full.resize(length);
+      break;
+    }
+    full.resize(length);  // the size needed, its terminating NUL included
+  }
+  if (full.starts_with("\\\\?\\")) return full + name;
+  if (full.starts_with("\\\\")) return "\\\\?\\UNC\\" + full.substr(2) + name;
+  return "\\\\?\\" + full + name;
 }
 
 bool is_link_tag(DWORD tag) { return tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT; }
@@ -45,10 +73,10 @@ bool is_missing(DWORD code) {
   return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_NAME;
 }
 
-HANDLE open_to_query(const std::string& path, DWORD flags) {
-  return CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
-                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                     FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+OwnedHandle open_to_query(const std::string& path, DWORD flags) {
+  return OwnedHandle(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr));
 }
 
 namespace {
@@ -60,21 +88,28 @@ DWORD reparse_tag(HANDLE handle) {
   return (info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? info.ReparseTag : 0;
 }
 
-// The listing's own spelling of the path's last component, or "" when it
-// cannot be had (a root, ".", "..", a name that is not there).
-std::string listed_spelling(const std::string& path) {
-  const std::size_t cut = path.find_last_of("\\/:");
-  const std::string last = cut == std::string::npos ? path : path.substr(cut + 1);
-  if (last.empty() || last == "." || last == ".." || last.find_first_of("*?") != std::string::npos) return "";
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA(path.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return "";
-  FindClose(search);
-  return found.cFileName;
+// The path the open file has, as the system names it after every link:
+// a DOS path from a drive's root or a share's.
+Result<std::string> final_path_of(HANDLE handle, const std::string& what) {
+  std::string path(MAX_PATH + 8, '\0');
+  for (;;) {
+    const DWORD length = GetFinalPathNameByHandleA(handle, path.data(), static_cast<DWORD>(path.size()),
+                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0) return last_error(what);
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(length + 1);  // the size needed, its terminating NUL included
+  }
+  // Without the prefix that lifts the length limit: \\?\UNC\server is
+  // \\server, \\?\C:\x is C:\x.
+  if (path.starts_with("\\\\?\\UNC\\")) return path.erase(2, 6);
+  if (path.starts_with("\\\\?\\")) return path.erase(0, 4);
+  return path;
 }
 
 }  // namespace
-
 
 Result<FileStatus> status_of_handle(HANDLE handle, const std::string& what) {
   FileStatus status;
@@ -94,71 +129,47 @@ Result<FileStatus> status_of_handle(HANDLE handle, const std::string& what) {
   return status;
 }
 
-std::string WindowsPlatform::resolve(const std::string& path) {
-  const std::string spelling = listed_spelling(path);
-  if (spelling.empty()) return path;
-  const std::size_t cut = path.find_last_of("\\/:");
-  return cut == std::string::npos ? spelling : path.substr(0, cut + 1) + spelling;
-}
-
-Result<FileStatus> WindowsPlatform::status(const std::string& path, bool follow_link) {
-  HANDLE handle = open_to_query(path, follow_link ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
-  if (handle == INVALID_HANDLE_VALUE) {
+Result<FileStatus> WindowsPlatform::status_in(const Folder& folder, const std::string& name, bool follow_link) {
+  OwnedHandle handle = open_to_query(path_in(folder, name), follow_link ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+  if (!handle.valid()) {
     const DWORD code = GetLastError();
     if (is_missing(code)) return FileStatus{};
     return error_of("cannot examine", code);
   }
-  Result<FileStatus> status = status_of_handle(handle, "cannot examine");
-  CloseHandle(handle);
-  return status;
+  return status_of_handle(handle.get(), "cannot examine");
 }
 
-Result<FileStatus> WindowsPlatform::status_in(const Folder& folder, const std::string& name) {
-  return status(join(folder.path, name), false);
-}
-
-Result<std::string> WindowsPlatform::link_target(const std::string& path) {
-  HANDLE link = open_to_query(path, FILE_FLAG_OPEN_REPARSE_POINT);
-  if (link == INVALID_HANDLE_VALUE) return path;  // nothing there: the name is its own target
-  const bool is_link = is_link_tag(reparse_tag(link));
-  CloseHandle(link);
-  if (!is_link) return path;
-  // A link that dangles cannot be opened, and so is never written through.
-  HANDLE target = open_to_query(path, 0);
-  if (target == INVALID_HANDLE_VALUE) return last_error("cannot follow the link");
-  char buffer[MAX_PATH + 8];
-  const DWORD length = GetFinalPathNameByHandleA(target, buffer, sizeof buffer, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-  if (length == 0 || length >= sizeof buffer) {
-    Error error = last_error("cannot follow the link");
-    CloseHandle(target);
-    return error;
+Result<std::string> WindowsPlatform::read_link_in(const Folder& folder, const std::string& name) {
+  const std::string path = path_in(folder, name);
+  {
+    OwnedHandle link = open_to_query(path, FILE_FLAG_OPEN_REPARSE_POINT);
+    if (!link.valid()) return last_error("cannot read the link");
+    if (!is_link_tag(reparse_tag(link.get()))) return Error{"cannot read the link", "it is not a link"};
   }
-  CloseHandle(target);
-  std::string final_path(buffer, length);
-  // Without the prefix that lifts the length limit: \\?\UNC\server is
-  // \\server, \\?\C:\x is C:\x.
-  if (final_path.starts_with("\\\\?\\UNC\\")) return final_path.erase(2, 6);
-  if (final_path.starts_with("\\\\?\\")) return final_path.erase(0, 4);
-  return final_path;
+  // What the link finally leads to, as the system follows it: a link that
+  // leads nowhere cannot be opened, and so is never written through.
+  OwnedHandle target = open_to_query(path, 0);
+  if (!target.valid()) return last_error("cannot follow the link");
+  return final_path_of(target.get(), "cannot follow the link");
 }
 
-Status WindowsPlatform::check_may_write(const std::string& path) {
+Status WindowsPlatform::check_may_write_in(const Folder& folder, const std::string& name) {
   // The read-only attribute is asked for itself: where the system maps it
   // onto permission bits that the user's rights pass over (Wine run as
   // root), opening would not refuse. Opening for writing, touching nothing,
   // tells the rest the system would refuse: the file's access rights, and a
   // program that holds it open without letting others write.
+  const std::string path = path_in(folder, name);
   const DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
     return error_of("may not write", ERROR_ACCESS_DENIED);
-  HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
+  OwnedHandle handle(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!handle.valid()) {
     const DWORD code = GetLastError();
     if (is_missing(code)) return {};
     return error_of("may not write", code);
   }
-  CloseHandle(handle);
   return {};
 }
 

@@ -42,6 +42,10 @@ BOOL WINAPI on_console_event(DWORD event) {
 
 void WindowsPlatform::start_process() { SetConsoleCtrlHandler(on_console_event, TRUE); }
 
+// Ctrl-C breaks off no call of the main thread either (its handler runs on
+// a thread of its own): each thread looks at the flag between its steps.
+void WindowsPlatform::pass_interruption(std::thread&, int) {}
+
 void WindowsPlatform::end_by_interruption(int) {
   std::fflush(nullptr);
   ExitProcess(STATUS_CONTROL_C_EXIT);

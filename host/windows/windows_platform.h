@@ -1,6 +1,13 @@
 // The host seam on the native Windows API (the A functions: the programs
 // handle names as bytes), and what its files share: handles as the seam
-// carries them, paths joined the Windows way, failures worded by the system.
+// carries them and as this layer owns them, paths joined the Windows way,
+// failures worded by the system.
+//
+// A Folder is held open without delete sharing, so that it can be neither
+// renamed nor removed while it is held, and a name in it is reached by
+// joining the folder's path (which the code above the seam keeps: a
+// relative one stays relative to the current folder, "" is the current
+// folder itself).
 #pragma once
 
 #include <windows.h>
@@ -15,6 +22,40 @@ namespace host::platform::windows {
 inline HANDLE to_handle(NativeHandle native) { return reinterpret_cast<HANDLE>(native); }
 inline NativeHandle to_native(HANDLE handle) { return reinterpret_cast<NativeHandle>(handle); }
 
+// Owns a handle of the system (CreateFile's, DuplicateHandle's) and closes
+// it when it goes; INVALID_HANDLE_VALUE, as CreateFile fails, owns nothing.
+class OwnedHandle {
+ public:
+  explicit OwnedHandle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
+  ~OwnedHandle() { reset(); }
+  OwnedHandle(OwnedHandle&& other) noexcept : handle_(other.release()) {}
+  OwnedHandle& operator=(OwnedHandle&& other) noexcept {
+    if (this != &other) {
+      reset();
+      handle_ = other.release();
+    }
+    return *this;
+  }
+  OwnedHandle(const OwnedHandle&) = delete;
+  OwnedHandle& operator=(const OwnedHandle&) = delete;
+
+  HANDLE get() const { return handle_; }
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE release() {
+    HANDLE handle = handle_;
+    handle_ = INVALID_HANDLE_VALUE;
+    return handle;
+  }
+  // Hands the handle over to the seam's owner.
+  Handle to_seam() { return Handle(to_native(release())); }
+  void reset() {
+    if (valid()) CloseHandle(release());
+  }
+
+ private:
+  HANDLE handle_;
+};
+
 // What a replacement keeps of the file it replaces; the read-only
 // attribute stands for the permission bits.
 inline constexpr DWORD kKeptAttributes =
@@ -25,52 +66,57 @@ std::string reason_for(DWORD code);
 // The failure of the call just made, its reason taken from GetLastError at
 // once, before anything else can change it.
 Error last_error(std::string what);
-// A failure with a reason of the system's that the call itself did not set.
+// A failure with this code of the system's; `missing` and `not_a_folder`
+// (result.h) are set from it.
 Error error_of(std::string what, DWORD code);
 
 // The path of a name in a folder; "" stands for the current folder.
 std::string join(const std::string& folder, const std::string& name);
+// The path that reaches the name of a held folder. Win32 drops the spaces
+// and dots that end a path ("x " would open "x"): a name that ends in
+// either is reached by the extended form (\\?\), which takes every name as
+// it is.
+std::string path_in(const Folder& folder, const std::string& name);
 
 // Whether a reparse point of this tag makes a name lead elsewhere (a
 // symbolic link, a junction); other kinds (cloud placeholders, deduplicated
 // files) are ordinary files to their users.
 bool is_link_tag(DWORD tag);
 
-// Whether the error says that nothing has the name.
+// Whether the error says that nothing has the name (or a folder on the
+// way to it is not there).
 bool is_missing(DWORD code);
 
-// A handle of a file or folder opened only to be asked about (no data
-// access, so no one's sharing mode stands in the way), `flags` added to the
-// backup semantics that folders need. An empty path names nothing, as on
-// POSIX.
-HANDLE open_to_query(const std::string& path, DWORD flags);
+// A file or folder opened only to be asked about (no data access, so no
+// one's sharing mode stands in the way), `flags` added to the backup
+// semantics that folders need. Invalid when it cannot be opened, the
+// reason left in GetLastError.
+OwnedHandle open_to_query(const std::string& path, DWORD flags);
 // What an open handle is.
 Result<FileStatus> status_of_handle(HANDLE handle, const std::string& what);
 
 class WindowsPlatform final : public Platform {
  public:
-  std::string resolve(const std::string& path) override;
-  void forget_names() override {}  // the file system itself matches names
-  Result<FileStatus> status(const std::string& path, bool follow_link) override;
-  Result<FileStatus> status_in(const Folder& folder, const std::string& name) override;
-  Result<std::string> link_target(const std::string& path) override;
-  Status check_may_write(const std::string& path) override;
+  Result<FileStatus> status_in(const Folder& folder, const std::string& name, bool follow_link) override;
+  Result<std::string> read_link_in(const Folder& folder, const std::string& name) override;
+  Status check_may_write_in(const Folder& folder, const std::string& name) override;
   std::optional<std::string> environment(const char* name) override;
 
-  Result<Folder> open_folder(const std::string& path) override;
-  Result<Folder> make_private_folder(const std::string& path) override;
+  Result<Folder> open_root(const std::string& root) override;
+  Result<Folder> open_folder_in(const Folder& parent, const std::string& name) override;
+  Result<std::optional<Folder>> make_private_folder_in(const Folder& parent, const std::string& name) override;
   Result<std::vector<ListedEntry>> list(const Folder& folder) override;
   Status remove_folder_in(const Folder& parent, const std::string& name, const Identity& expected) override;
 
-  Result<Handle> open_read(const std::string& path) override;
-  Result<Handle> open_read_in(const Folder& folder, const std::string& name) override;
-  Result<Handle> create(const std::string& path) override;
-  Result<Handle> create_in(const Folder& folder, const std::string& name) override;
+  Result<Handle> open_read_in(const Folder& folder, const std::string& name, bool follow_link) override;
+  Result<Handle> create_in(const Folder& folder, const std::string& name, bool follow_link) override;
   Result<Handle> create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) override;
+  Result<Handle> duplicate(NativeHandle file) override;
   Result<std::size_t> read_at(NativeHandle file, void* buffer, std::size_t n, std::uint64_t position) override;
   Status write(NativeHandle file, const void* data, std::size_t n) override;
   Result<FileStatus> status_of(NativeHandle file) override;
   Status set_permissions(NativeHandle file, std::optional<std::uint32_t> permissions) override;
+  std::uint32_t writable_by_owner(std::uint32_t permissions) override { return permissions & ~FILE_ATTRIBUTE_READONLY; }
   Status sync(NativeHandle file) override;
   void start_writeback(NativeHandle) override {}  // FlushFileBuffers at the end does it all
   std::uint64_t copy_in_kernel(NativeHandle, std::uint64_t, NativeHandle, std::uint64_t) override { return 0; }
@@ -79,6 +125,7 @@ class WindowsPlatform final : public Platform {
   Status remove_in(const Folder& folder, const std::string& name) override;
 
   void start_process() override;
+  void pass_interruption(std::thread& thread, int signal) override;
   [[noreturn]] void end_by_interruption(int signal) override;
 };
 

@@ -15,39 +15,22 @@ HookedPlatform::Call HookedPlatform::enter() {
   return call;
 }
 
-std::string HookedPlatform::resolve(const std::string& path) {
-  Call call = enter();
-  return leave(call, "resolve", real_.resolve(path));
-}
-
-void HookedPlatform::forget_names() {
-  Call call = enter();
-  real_.forget_names();
-  leave(call, "forget_names");
-}
-
-host::Result<FileStatus> HookedPlatform::status(const std::string& path, bool follow_link) {
+host::Result<FileStatus> HookedPlatform::status_in(const Folder& folder, const std::string& name, bool follow_link) {
   Call call = enter();
   if (call.injected) return *call.injected;
-  return leave(call, "status", real_.status(path, follow_link));
+  return leave(call, "status_in", real_.status_in(folder, name, follow_link));
 }
 
-host::Result<FileStatus> HookedPlatform::status_in(const Folder& folder, const std::string& name) {
+host::Result<std::string> HookedPlatform::read_link_in(const Folder& folder, const std::string& name) {
   Call call = enter();
   if (call.injected) return *call.injected;
-  return leave(call, "status_in", real_.status_in(folder, name));
+  return leave(call, "read_link_in", real_.read_link_in(folder, name));
 }
 
-host::Result<std::string> HookedPlatform::link_target(const std::string& path) {
+host::Status HookedPlatform::check_may_write_in(const Folder& folder, const std::string& name) {
   Call call = enter();
   if (call.injected) return *call.injected;
-  return leave(call, "link_target", real_.link_target(path));
-}
-
-host::Status HookedPlatform::check_may_write(const std::string& path) {
-  Call call = enter();
-  if (call.injected) return *call.injected;
-  return leave(call, "check_may_write", real_.check_may_write(path));
+  return leave(call, "check_may_write_in", real_.check_may_write_in(folder, name));
 }
 
 std::optional<std::string> HookedPlatform::environment(const char* name) {
@@ -55,16 +38,22 @@ std::optional<std::string> HookedPlatform::environment(const char* name) {
   return leave(call, "environment", real_.environment(name));
 }
 
-host::Result<Folder> HookedPlatform::open_folder(const std::string& path) {
+host::Result<Folder> HookedPlatform::open_root(const std::string& root) {
   Call call = enter();
   if (call.injected) return *call.injected;
-  return leave(call, "open_folder", real_.open_folder(path));
+  return leave(call, "open_root", real_.open_root(root));
 }
 
-host::Result<Folder> HookedPlatform::make_private_folder(const std::string& path) {
+host::Result<Folder> HookedPlatform::open_folder_in(const Folder& parent, const std::string& name) {
   Call call = enter();
   if (call.injected) return *call.injected;
-  return leave(call, "make_private_folder", real_.make_private_folder(path));
+  return leave(call, "open_folder_in", real_.open_folder_in(parent, name));
+}
+
+host::Result<std::optional<Folder>> HookedPlatform::make_private_folder_in(const Folder& parent, const std::string& name) {
+  Call call = enter();
+  if (call.injected) return *call.injected;
+  return leave(call, "make_private_folder_in", real_.make_private_folder_in(parent, name));
 }
 
 host::Result<std::vector<ListedEntry>> HookedPlatform::list(const Folder& folder) {
@@ -79,28 +68,16 @@ host::Status HookedPlatform::remove_folder_in(const Folder& parent, const std::s
   return leave(call, "remove_folder_in", real_.remove_folder_in(parent, name, expected));
 }
 
-host::Result<Handle> HookedPlatform::open_read(const std::string& path) {
+host::Result<Handle> HookedPlatform::open_read_in(const Folder& folder, const std::string& name, bool follow_link) {
   Call call = enter();
   if (call.injected) return *call.injected;
-  return leave(call, "open_read", real_.open_read(path));
+  return leave(call, "open_read_in", real_.open_read_in(folder, name, follow_link));
 }
 
-host::Result<Handle> HookedPlatform::open_read_in(const Folder& folder, const std::string& name) {
+host::Result<Handle> HookedPlatform::create_in(const Folder& folder, const std::string& name, bool follow_link) {
   Call call = enter();
   if (call.injected) return *call.injected;
-  return leave(call, "open_read_in", real_.open_read_in(folder, name));
-}
-
-host::Result<Handle> HookedPlatform::create(const std::string& path) {
-  Call call = enter();
-  if (call.injected) return *call.injected;
-  return leave(call, "create", real_.create(path));
-}
-
-host::Result<Handle> HookedPlatform::create_in(const Folder& folder, const std::string& name) {
-  Call call = enter();
-  if (call.injected) return *call.injected;
-  return leave(call, "create_in", real_.create_in(folder, name));
+  return leave(call, "create_in", real_.create_in(folder, name, follow_link));
 }
 
 host::Result<Handle> HookedPlatform::create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) {
@@ -109,10 +86,17 @@ host::Result<Handle> HookedPlatform::create_unique_in(const Folder& folder, cons
   return leave(call, "create_unique_in", real_.create_unique_in(folder, prefix, name));
 }
 
+host::Result<Handle> HookedPlatform::duplicate(NativeHandle file) {
+  Call call = enter();
+  if (call.injected) return *call.injected;
+  return leave(call, "duplicate", real_.duplicate(file));
+}
+
 host::Result<std::size_t> HookedPlatform::read_at(NativeHandle file, void* buffer, std::size_t n, std::uint64_t position) {
   Call call = enter();
   if (call.injected) return *call.injected;
-  if (fail_read_at == position) return host::Error{"injected failure", "read at " + std::to_string(position)};
+  if (fail_read_at && *fail_read_at >= position && *fail_read_at - position < n)
+    return host::Error{"injected failure", "read at " + std::to_string(*fail_read_at)};
   return leave(call, "read_at", real_.read_at(file, buffer, n, position));
 }
 
@@ -132,6 +116,11 @@ host::Status HookedPlatform::set_permissions(NativeHandle file, std::optional<st
   Call call = enter();
   if (call.injected) return *call.injected;
   return leave(call, "set_permissions", real_.set_permissions(file, permissions));
+}
+
+std::uint32_t HookedPlatform::writable_by_owner(std::uint32_t permissions) {
+  Call call = enter();
+  return leave(call, "writable_by_owner", real_.writable_by_owner(permissions));
 }
 
 host::Status HookedPlatform::sync(NativeHandle file) {
@@ -175,8 +164,8 @@ void HookedPlatform::start_process() {
   leave(call, "start_process");
 }
 
-void HookedPlatform::end_by_interruption(int signal) {
-  real_.end_by_interruption(signal);
-}
+void HookedPlatform::pass_interruption(std::thread& thread, int signal) { real_.pass_interruption(thread, signal); }
+
+void HookedPlatform::end_by_interruption(int signal) { real_.end_by_interruption(signal); }
 
 }  // namespace testing_support

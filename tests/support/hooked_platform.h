@@ -28,48 +28,42 @@ class HookedPlatform final : public host::platform::Platform {
   // The call with this number fails instead of reaching the host, where
   // it can fail.
   std::optional<int> fail_call;
-  // A read of any file at this position fails, whatever its number.
+  // A read of any file that covers this position fails, whatever its
+  // number.
   std::optional<std::uint64_t> fail_read_at;
   // Off: copies inside the operating system copy nothing, so the block
   // copy does all the work, as on hosts without such copies.
   bool kernel_copies = true;
   int calls() const { return calls_; }
 
-  std::string resolve(const std::string& path) override;
-  void forget_names() override;
-  host::Result<host::platform::FileStatus> status(const std::string& path, bool follow_link) override;
-  host::Result<host::platform::FileStatus> status_in(const host::platform::Folder& folder,
-                                                     const std::string& name) override;
-  host::Result<std::string> link_target(const std::string& path) override;
-  host::Status check_may_write(const std::string& path) override;
+  host::Result<host::platform::FileStatus> status_in(const host::platform::Folder& folder, const std::string& name, bool follow_link) override;
+  host::Result<std::string> read_link_in(const host::platform::Folder& folder, const std::string& name) override;
+  host::Status check_may_write_in(const host::platform::Folder& folder, const std::string& name) override;
   std::optional<std::string> environment(const char* name) override;
-  host::Result<host::platform::Folder> open_folder(const std::string& path) override;
-  host::Result<host::platform::Folder> make_private_folder(const std::string& path) override;
+  host::Result<host::platform::Folder> open_root(const std::string& root) override;
+  host::Result<host::platform::Folder> open_folder_in(const host::platform::Folder& parent, const std::string& name) override;
+  host::Result<std::optional<host::platform::Folder>> make_private_folder_in(const host::platform::Folder& parent, const std::string& name) override;
   host::Result<std::vector<host::platform::ListedEntry>> list(const host::platform::Folder& folder) override;
-  host::Status remove_folder_in(const host::platform::Folder& parent, const std::string& name,
-                                const host::platform::Identity& expected) override;
-  host::Result<host::platform::Handle> open_read(const std::string& path) override;
-  host::Result<host::platform::Handle> open_read_in(const host::platform::Folder& folder,
-                                                    const std::string& name) override;
-  host::Result<host::platform::Handle> create(const std::string& path) override;
-  host::Result<host::platform::Handle> create_in(const host::platform::Folder& folder,
-                                                 const std::string& name) override;
-  host::Result<host::platform::Handle> create_unique_in(const host::platform::Folder& folder,
-                                                        const std::string& prefix, std::string& name) override;
+  host::Status remove_folder_in(const host::platform::Folder& parent, const std::string& name, const host::platform::Identity& expected) override;
+  host::Result<host::platform::Handle> open_read_in(const host::platform::Folder& folder, const std::string& name, bool follow_link) override;
+  host::Result<host::platform::Handle> create_in(const host::platform::Folder& folder, const std::string& name, bool follow_link) override;
+  host::Result<host::platform::Handle> create_unique_in(const host::platform::Folder& folder, const std::string& prefix, std::string& name) override;
+  host::Result<host::platform::Handle> duplicate(host::platform::NativeHandle file) override;
   host::Result<std::size_t> read_at(host::platform::NativeHandle file, void* buffer, std::size_t n,
                                     std::uint64_t position) override;
   host::Status write(host::platform::NativeHandle file, const void* data, std::size_t n) override;
   host::Result<host::platform::FileStatus> status_of(host::platform::NativeHandle file) override;
   host::Status set_permissions(host::platform::NativeHandle file, std::optional<std::uint32_t> permissions) override;
+  std::uint32_t writable_by_owner(std::uint32_t permissions) override;
   host::Status sync(host::platform::NativeHandle file) override;
   void start_writeback(host::platform::NativeHandle file) override;
   std::uint64_t copy_in_kernel(host::platform::NativeHandle from, std::uint64_t position,
                                host::platform::NativeHandle to, std::uint64_t n) override;
   void close(host::platform::NativeHandle handle) override;
-  host::Status rename_in(const host::platform::Folder& folder, const std::string& from,
-                         const std::string& to) override;
+  host::Status rename_in(const host::platform::Folder& folder, const std::string& from, const std::string& to) override;
   host::Status remove_in(const host::platform::Folder& folder, const std::string& name) override;
   void start_process() override;
+  void pass_interruption(std::thread& thread, int signal) override;
   void end_by_interruption(int signal) override;
 
  private:

@@ -58,6 +58,7 @@ RunningProgram::RunningProgram(const std::string& program, const std::vector<std
     dup2(null_in, 0);
     dup2(fileno(out_file_.get()), 1);
     dup2(fileno(err_file_.get()), 2);
+    closefrom(3);  // the program starts with standard input, output and error only
     if (chdir(cwd.c_str()) != 0) _exit(126);
     for (const std::string& setting : env) {
       std::size_t eq = setting.find('=');
@@ -143,6 +144,36 @@ std::vector<std::string> listing_order(const fs::path& folder) {
   const bool one_line = !err.empty() && err.back() == '\n' && err.find('\n') == err.size() - 1;
   if (one_line && err.starts_with(lead) && err.size() > lead.size() + 1) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "standard error is \"" << err << "\", not \"" << lead << "<reason>\"";
+}
+
+std::string refusal(std::string_view program, std::string_view option) {
+  const std::string name(program);
+  return name + ": unrecognized option '" + std::string(option) + "'\nTry '" + name +
+         " --help' for more information.\n";
+}
+
+std::map<std::string, std::string> snapshot(const ScratchDir& dir) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+    std::string relative = fs::relative(entry.path(), dir.path()).string();
+    tree[relative] = entry.is_directory() ? "<folder>" : read_file(entry.path());
+  }
+  return tree;
+}
+
+void set_read_only(const fs::path& file, bool read_only) {
+  if (wine::active()) {
+    RunResult set = run("attrib", {read_only ? "+r" : "-r", wine::windows_path(file.string())}, file.parent_path());
+    if (set.status != 0) throw std::runtime_error("attrib cannot change " + file.string() + ": " + set.err);
+    return;
+  }
+  const fs::perms write = read_only ? fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write
+                                    : fs::perms::owner_write;
+  fs::permissions(file, write, read_only ? fs::perm_options::remove : fs::perm_options::add);
+}
+
+bool writable_by_owner(const fs::path& file) {
+  return (fs::status(file).permissions() & fs::perms::owner_write) != fs::perms::none;
 }
 
 std::string program_path(const char* variable, const char* built) {

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -82,6 +83,20 @@ std::vector<std::string> listing_order(const std::filesystem::path& folder);
 // whatever words the host gives the reason: tests check what failed, not
 // how a host words why.
 ::testing::AssertionResult is_diagnostic(const std::string& err, const std::string& what);
+
+// What every program says on standard error when it refuses an option.
+std::string refusal(std::string_view program, std::string_view option);
+
+// Every file and folder below the scratch folder, with its bytes: two
+// snapshots compare equal when nothing was created, changed or removed.
+std::map<std::string, std::string> snapshot(const ScratchDir& dir);
+
+// Makes a file read-only, or writable by its owner again, as the host's
+// users do: with attrib for the Windows programs, by the write bits here.
+void set_read_only(const std::filesystem::path& file, bool read_only);
+// Whether the file's owner may write it: the owner's write bit, which is
+// also where Wine keeps the read-only attribute.
+bool writable_by_owner(const std::filesystem::path& file);
 
 // The path of a built program: the Windows program when WINDOWS_PROGRAMS is
 // set, else the environment variable (LAPLEDGER, ARCSPLICE) wins, so the

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace host {
+namespace dos {
 
 constexpr char fold_lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 constexpr char fold_upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
@@ -22,4 +22,4 @@ inline std::string to_upper_ascii(std::string_view s) {
   return out;
 }
 
-}  // namespace host
+}  // namespace dos

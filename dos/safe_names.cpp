@@ -1,11 +1,11 @@
-#include "host/safe_names.h"
+#include "dos/safe_names.h"
 
 #include <algorithm>
 #include <array>
 
-#include "host/names.h"
+#include "dos/names.h"
 
-namespace host {
+namespace dos {
 
 namespace {
 
@@ -31,4 +31,4 @@ bool is_safe_file_name(std::string_view name) {
   return !is_device_name(name);
 }
 
-}  // namespace host
+}  // namespace dos

@@ -1,8 +1,14 @@
-#include "host/text.h"
+#include "dos/text.h"
 
 #include <cstring>
 
-namespace host {
+namespace dos {
+
+using host::ByteSink;
+using host::ByteSource;
+using host::Error;
+using host::Result;
+using host::Status;
 
 namespace {
 
@@ -30,6 +36,23 @@ class WordFinder {
   std::string tail_;
   bool found_ = false;
 };
+
+// Hands each piece of the next line to `take`, up to the first failure of
+// reading or of `take`: false when the data has no more lines.
+template <class Take>
+Result<bool> each_piece_of_line(LineReader& lines, Take take) {
+  std::string_view piece;
+  bool last = false;
+  bool any = false;
+  while (!last) {
+    Result<bool> more = lines.next_piece(piece, last);
+    if (!more) return more.error();
+    if (!*more) break;
+    any = true;
+    if (Status taken = take(piece); !taken) return taken.error();
+  }
+  return any;
+}
 
 }  // namespace
 
@@ -115,42 +138,47 @@ Status write_line(ByteSink& sink, std::string_view text) {
   return sink.write("\r\n", 2);
 }
 
+Result<bool> holds_line_with(ByteSource& source, std::string_view word) {
+  LineReader lines(source);
+  for (;;) {
+    WordFinder finder(word);
+    Result<bool> any = each_piece_of_line(lines, [&](std::string_view piece) {
+      finder.feed(piece);
+      return Status();
+    });
+    if (!any) return any.error();
+    if (finder.found()) return true;
+    if (!*any) return false;
+  }
+}
+
 Status copy_lines_without(ByteSource& source, ByteSink& sink, std::string_view word) {
   LineReader lines(source);
   std::string held;
-  std::string_view piece;
   for (;;) {
     const std::uint64_t start = lines.position();
     WordFinder finder(word);
     held.clear();
     bool whole = true;  // all of the line is held
-    bool last = false;
-    bool any = false;
-    while (!last) {
-      Result<bool> more = lines.next_piece(piece, last);
-      if (!more) return more.error();
-      if (!*more) break;
-      any = true;
+    Result<bool> any = each_piece_of_line(lines, [&](std::string_view piece) {
       finder.feed(piece);
       whole = whole && held.size() + piece.size() <= kHeldLineLength;
       if (whole) held.append(piece);
-    }
-    if (!any) return {};
+      return Status();
+    });
+    if (!any) return any.error();
+    if (!*any) return {};
     if (finder.found()) continue;
     if (whole) {
       if (Status written = write_line(sink, held); !written) return written;
       continue;
     }
     lines.seek(start);
-    last = false;
-    while (!last) {
-      Result<bool> more = lines.next_piece(piece, last);
-      if (!more) return more.error();
-      if (!*more) break;
-      if (Status written = sink.write(piece.data(), piece.size()); !written) return written;
-    }
+    Result<bool> copied =
+        each_piece_of_line(lines, [&](std::string_view piece) { return sink.write(piece.data(), piece.size()); });
+    if (!copied) return copied.error();
     if (Status written = sink.write("\r\n", 2); !written) return written;
   }
 }
 
-}  // namespace host
+}  // namespace dos

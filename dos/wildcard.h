@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-namespace host {
+namespace dos {
 
 bool wildcard_match(std::string_view pattern, std::string_view name);
 
-}  // namespace host
+}  // namespace dos

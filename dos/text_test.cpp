@@ -1,4 +1,4 @@
-#include "host/text.h"
+#include "dos/text.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,13 @@
 #include <cstring>
 #include <vector>
 
-namespace host {
+namespace dos {
+
+using host::ByteSink;
+using host::ByteSource;
+using host::Error;
+using host::Result;
+using host::Status;
 
 namespace {
 
@@ -167,6 +173,28 @@ TEST(CopyLinesWithout, DropsTheLinesHoldingTheWordAndEndsTheRestWithCrLf) {
     }
 }
 
+TEST(HoldsLineWith, FindsTheWordWithinALineWhereverTheReadsSplitIt) {
+  const std::string pad(16380, '.');  // puts the word across the reader's first refill
+  const struct {
+    std::string in;
+    bool holds;
+  } cases[] = {
+      {"", false},
+      {"FASTT 1\r\nraceo 2\r\nRACE O\r\n", false},
+      {"RACE\nO\n", false},  // never across a line end
+      {"RAC\r\nEO", false},
+      {"a\nxRACEOx", true},
+      {pad + "RACEO\n", true},
+  };
+  for (std::size_t chunk : {1, 3, 100000})
+    for (const auto& c : cases) {
+      ChunkedSource source(c.in, chunk);
+      Result<bool> holds = holds_line_with(source, "RACEO");
+      ASSERT_TRUE(holds);
+      EXPECT_EQ(*holds, c.holds) << c.in.substr(0, 40) << " chunk " << chunk;
+    }
+}
+
 TEST(CopyLinesWithout, StreamsLinesOfAnyLength) {
   // A line of 64 MiB copied exactly, one dropped for a word at its very
   // end, and one for a word straddling two reads: no write holds a whole
@@ -179,4 +207,4 @@ TEST(CopyLinesWithout, StreamsLinesOfAnyLength) {
   EXPECT_LE(sink.largest_write, kKept);
 }
 
-}  // namespace host
+}  // namespace dos

@@ -1,8 +1,8 @@
-#include "host/wildcard.h"
+#include "dos/wildcard.h"
 
 #include <gtest/gtest.h>
 
-namespace host {
+namespace dos {
 
 TEST(Wildcard, MatchesTheDosWay) {
   struct Case {
@@ -18,4 +18,4 @@ TEST(Wildcard, MatchesTheDosWay) {
   for (const Case& c : cases) EXPECT_EQ(wildcard_match(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
 }
 
-}  // namespace host
+}  // namespace dos

@@ -1,10 +1,10 @@
-#include "host/safe_names.h"
+#include "dos/safe_names.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace host {
+namespace dos {
 
 TEST(SafeFileName, RefusesWhatCannotBeAFileInTheFolderOnEveryHost) {
   struct Case {
@@ -32,4 +32,4 @@ TEST(SafeFileName, RefusesWhatCannotBeAFileInTheFolderOnEveryHost) {
   for (const Case& c : cases) EXPECT_EQ(is_safe_file_name(c.name), c.safe) << '"' << c.name << '"';
 }
 
-}  // namespace host
+}  // namespace dos

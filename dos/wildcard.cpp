@@ -1,8 +1,8 @@
-#include "host/wildcard.h"
+#include "dos/wildcard.h"
 
-#include "host/names.h"
+#include "dos/names.h"
 
-namespace host {
+namespace dos {
 
 bool wildcard_match(std::string_view pattern, std::string_view name) {
   if (pattern == "*.*") return true;
@@ -28,4 +28,4 @@ bool wildcard_match(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
-}  // namespace host
+}  // namespace dos

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-namespace host {
+namespace dos {
 
 // False for a name that would leave the folder (empty, ".", "..", any '\',
 // '/' or ':'), a Windows device name (CON, PRN, AUX, NUL, COM1-COM9,
@@ -15,4 +15,4 @@ namespace host {
 // them), and a name holding < > " | ? * or a byte from 1 to 31.
 bool is_safe_file_name(std::string_view name);
 
-}  // namespace host
+}  // namespace dos

@@ -1,0 +1,369 @@
+// The Windows host layer on a real file system (under Wine in CI): folders
+// held open, names looked up in them, files created, replaced and read
+// through duplicated handles. Each test works in a scratch folder of its
+// own in the current folder.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/platform.h"
+#include "host/windows/windows_platform.h"
+
+namespace host::platform::windows {
+namespace {
+
+Platform& host() { return native(); }
+
+void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+  ASSERT_TRUE(out.good()) << path;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The extended form of a path, which takes every name as it is (Win32
+// would trim a name's trailing space).
+std::string extended(const std::string& path) {
+  char full[MAX_PATH];
+  const DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
+  if (length == 0 || length >= MAX_PATH) return path;
+  return "\\\\?\\" + std::string(full, length);
+}
+
+// Removes a folder (an extended path) and all in it, read-only files too.
+void remove_extended_tree(const std::string& path) {
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((path + "\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string name = found.cFileName;
+      if (name == "." || name == "..") continue;
+      const std::string inner = path + "\\" + name;
+      SetFileAttributesA(inner.c_str(), FILE_ATTRIBUTE_NORMAL);
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        remove_extended_tree(inner);
+      else
+        DeleteFileA(inner.c_str());
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+  }
+  RemoveDirectoryA(path.c_str());
+}
+
+void remove_tree(const std::string& path) { remove_extended_tree(extended(path)); }
+
+std::string read_all(NativeHandle file, std::size_t n, std::uint64_t position = 0) {
+  std::string bytes(n, '\0');
+  Result<std::size_t> got = host().read_at(file, bytes.data(), n, position);
+  if (!got) return "(failed: " + got.error().message() + ")";
+  bytes.resize(*got);
+  return bytes;
+}
+
+std::vector<std::string> names_of(const Folder& folder) {
+  Result<std::vector<ListedEntry>> entries = host().list(folder);
+  std::vector<std::string> names;
+  if (entries)
+    for (const ListedEntry& entry : *entries) names.push_back(entry.name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class WindowsPlatform : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    scratch_ = std::string("host_windows_test.") + std::to_string(GetCurrentProcessId()) + "." + test->name();
+    remove_tree(scratch_);
+    ASSERT_TRUE(CreateDirectoryA(scratch_.c_str(), nullptr)) << scratch_;
+    Result<Folder> root = host().open_root("");
+    ASSERT_TRUE(root) << root.error().message();
+    Result<Folder> folder = host().open_folder_in(*root, scratch_);
+    ASSERT_TRUE(folder) << folder.error().message();
+    folder_ = std::move(folder.value());
+  }
+  void TearDown() override {
+    folder_.handle.reset();
+    remove_tree(scratch_);
+  }
+
+  // The path of a name of the scratch folder, for the system's own calls.
+  std::string at(const std::string& name) const { return scratch_ + "\\" + name; }
+
+  std::string scratch_;
+  Folder folder_;
+};
+
+TEST_F(WindowsPlatform, FoldersOpenFromARootAndListEveryEntry) {
+  write_file(at("a.txt"), "hello");
+  ASSERT_TRUE(CreateDirectoryA(at("sub").c_str(), nullptr));
+  write_file(at("sub\\inner.txt"), "x");
+  write_file(at("hidden.txt"), "");
+  ASSERT_TRUE(SetFileAttributesA(at("hidden.txt").c_str(), FILE_ATTRIBUTE_HIDDEN));
+
+  Result<std::vector<ListedEntry>> entries = host().list(folder_);
+  ASSERT_TRUE(entries) << entries.error().message();
+  auto entry = [&](const std::string& name) -> std::optional<ListedEntry> {
+    for (const ListedEntry& e : *entries)
+      if (e.name == name) return e;
+    return std::nullopt;
+  };
+  EXPECT_EQ(names_of(folder_), (std::vector<std::string>{".", "..", "a.txt", "hidden.txt", "sub"}));
+  ASSERT_TRUE(entry("a.txt") && entry("sub") && entry("hidden.txt"));
+  EXPECT_EQ(entry("a.txt")->kind, Kind::regular);
+  EXPECT_EQ(entry("a.txt")->size, 5u);
+  EXPECT_FALSE(entry("a.txt")->hidden);
+  EXPECT_EQ(entry("sub")->kind, Kind::folder);
+  EXPECT_TRUE(entry("hidden.txt")->hidden);
+
+  // A folder in it, by any case of its name; the same folder from the
+  // drive's root, one name at a time.
+  Result<Folder> sub = host().open_folder_in(folder_, "SUB");
+  ASSERT_TRUE(sub) << sub.error().message();
+  EXPECT_EQ(names_of(*sub), (std::vector<std::string>{".", "..", "inner.txt"}));
+  char current[MAX_PATH];
+  const DWORD length = GetCurrentDirectoryA(MAX_PATH, current);
+  ASSERT_GT(length, 3u);
+  const std::string absolute = std::string(current, length) + "\\" + scratch_ + "\\sub";
+  Result<Folder> walked = host().open_root(absolute.substr(0, 3));
+  ASSERT_TRUE(walked) << walked.error().message();
+  for (std::size_t start = 3; start < absolute.size() && walked;) {
+    const std::size_t end = std::min(absolute.find('\\', start), absolute.size());
+    walked = host().open_folder_in(*walked, absolute.substr(start, end - start));
+    start = end + 1;
+  }
+  ASSERT_TRUE(walked) << walked.error().message();
+  Result<FileStatus> one = host().status_of(sub->handle.get());
+  Result<FileStatus> other = host().status_of(walked->handle.get());
+  ASSERT_TRUE(one && other);
+  EXPECT_EQ(one->identity, other->identity);
+
+  // What is no folder, or nothing, tells which.
+  Result<Folder> file = host().open_folder_in(folder_, "a.txt");
+  ASSERT_FALSE(file);
+  EXPECT_TRUE(file.error().not_a_folder) << file.error().message();
+  EXPECT_FALSE(file.error().missing);
+  Result<Folder> nothing = host().open_folder_in(folder_, "nothing");
+  ASSERT_FALSE(nothing);
+  EXPECT_TRUE(nothing.error().missing) << nothing.error().message();
+  EXPECT_FALSE(nothing.error().not_a_folder);
+}
+
+TEST_F(WindowsPlatform, StatusInTellsWhatANameIs) {
+  write_file(at("a.txt"), "hello");
+  ASSERT_TRUE(CreateDirectoryA(at("sub").c_str(), nullptr));
+  // Made through the extended form: Win32 would trim the name's space.
+  write_file(extended(at("")) + "trailing ", "kept as named");
+  ASSERT_EQ(names_of(folder_), (std::vector<std::string>{".", "..", "a.txt", "sub", "trailing "}));
+  const struct {
+    const char* name;
+    Kind kind;
+    std::uint64_t size;
+  } cases[] = {
+      {"a.txt", Kind::regular, 5},
+      {"A.TXT", Kind::regular, 5},
+      {"trailing ", Kind::regular, 13},  // not "trailing", which Win32 would trim it to
+      {"sub", Kind::folder, 0},
+      {".", Kind::folder, 0},
+      {"nothing", Kind::missing, 0},
+      {"trailing", Kind::missing, 0},
+  };
+  for (const auto& c : cases) {
+    for (bool follow : {false, true}) {
+      Result<FileStatus> status = host().status_in(folder_, c.name, follow);
+      ASSERT_TRUE(status) << c.name << ": " << status.error().message();
+      EXPECT_EQ(status->kind, c.kind) << c.name;
+      if (c.kind == Kind::regular) {
+        EXPECT_EQ(status->size, c.size) << c.name;
+      }
+      EXPECT_TRUE(status->trusted_owner) << c.name;
+    }
+  }
+  // The identity is the file's, whichever way it is asked for.
+  Result<FileStatus> named = host().status_in(folder_, "a.txt", false);
+  Result<Handle> open = host().open_read_in(folder_, "a.txt", false);
+  ASSERT_TRUE(named && open);
+  Result<FileStatus> opened = host().status_of(open->get());
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(named->identity, opened->identity);
+  EXPECT_NE(named->identity, host().status_in(folder_, "sub", false)->identity);
+  open->reset();
+
+  // The name with its space is the one removed.
+  Status removed = host().remove_in(folder_, "trailing ");
+  EXPECT_TRUE(removed) << removed.error().message();
+  EXPECT_EQ(names_of(folder_), (std::vector<std::string>{".", "..", "a.txt", "sub"}));
+}
+
+TEST_F(WindowsPlatform, PrivateFolderOnlyWhereTheNameIsFreeAndHeldOnceMade) {
+  write_file(at("file"), "");
+  ASSERT_TRUE(CreateDirectoryA(at("folder").c_str(), nullptr));
+  for (const char* taken : {"file", "folder", "FOLDER"}) {
+    Result<std::optional<Folder>> made = host().make_private_folder_in(folder_, taken);
+    ASSERT_TRUE(made) << taken << ": " << made.error().message();
+    EXPECT_FALSE(*made) << taken;
+  }
+  EXPECT_EQ(read_file(at("file")), "");
+  EXPECT_EQ(names_of(folder_), (std::vector<std::string>{".", "..", "file", "folder"}));
+
+  Result<std::optional<Folder>> made = host().make_private_folder_in(folder_, "dir2");
+  ASSERT_TRUE(made) << made.error().message();
+  ASSERT_TRUE(*made);
+  Folder dir = std::move(**made);
+  EXPECT_EQ(names_of(dir), (std::vector<std::string>{".", ".."}));
+  // While held, no one can remove or rename it.
+  EXPECT_FALSE(RemoveDirectoryA(at("dir2").c_str()));
+  EXPECT_FALSE(MoveFileA(at("dir2").c_str(), at("moved").c_str()));
+  Result<FileStatus> status = host().status_of(dir.handle.get());
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->kind, Kind::folder);
+  EXPECT_EQ(host().status_in(folder_, "dir2", false)->identity, status->identity);
+
+  // Once let go of, it goes only as the folder it was.
+  dir.handle.reset();
+  EXPECT_FALSE(host().remove_folder_in(folder_, "dir2", host().status_in(folder_, "folder", false)->identity));
+  EXPECT_EQ(host().status_in(folder_, "dir2", false)->kind, Kind::folder);
+  Status removed = host().remove_folder_in(folder_, "dir2", status->identity);
+  EXPECT_TRUE(removed) << removed.error().message();
+  EXPECT_EQ(host().status_in(folder_, "dir2", false)->kind, Kind::missing);
+}
+
+TEST_F(WindowsPlatform, OnlyRegularFilesOpenOrAreCreated) {
+  ASSERT_TRUE(CreateDirectoryA(at("sub").c_str(), nullptr));
+  write_file(at("sub\\inner.txt"), "x");
+  write_file(at("old.txt"), "old contents");
+  for (const char* name : {"sub", "NUL", "CON"}) {
+    EXPECT_FALSE(host().create_in(folder_, name, false)) << name;
+    EXPECT_FALSE(host().create_in(folder_, name, true)) << name;
+    EXPECT_FALSE(host().open_read_in(folder_, name, true)) << name;
+  }
+  EXPECT_EQ(host().status_in(folder_, "sub", false)->kind, Kind::folder);
+  EXPECT_EQ(read_file(at("sub\\inner.txt")), "x");
+  Result<Handle> missing = host().open_read_in(folder_, "nothing", true);
+  ASSERT_FALSE(missing);
+  EXPECT_TRUE(missing.error().missing) << missing.error().message();
+
+  // A regular file is emptied and written; a new one is made.
+  for (const char* name : {"old.txt", "new.txt"}) {
+    Result<Handle> file = host().create_in(folder_, name, false);
+    ASSERT_TRUE(file) << name << ": " << file.error().message();
+    ASSERT_TRUE(host().write(file->get(), "abc", 3));
+    file->reset();
+    EXPECT_EQ(read_file(at(name)), "abc") << name;
+  }
+}
+
+TEST_F(WindowsPlatform, UniqueFileRenamedOverExistingOnes) {
+  write_file(at("target.txt"), "old");
+  auto replace = [&](const std::string& bytes) -> Status {
+    std::string name;
+    Result<Handle> file = host().create_unique_in(folder_, ".target.txt.", name);
+    if (!file) return file.error();
+    EXPECT_TRUE(name.starts_with(".target.txt.")) << name;
+    EXPECT_EQ(name.size(), std::string(".target.txt.").size() + 6) << name;
+    EXPECT_TRUE(host().write(file->get(), bytes.data(), bytes.size()));
+    EXPECT_TRUE(host().sync(file->get()));
+    file->reset();
+    Status renamed = host().rename_in(folder_, name, "target.txt");
+    if (!renamed) {
+      EXPECT_TRUE(host().remove_in(folder_, name));
+    }
+    return renamed;
+  };
+
+  Status first = replace("new");
+  ASSERT_TRUE(first) << first.error().message();
+  EXPECT_EQ(read_file(at("target.txt")), "new");
+  EXPECT_EQ(names_of(folder_), (std::vector<std::string>{".", "..", "target.txt"}));
+
+  // Not over a file that is still open: the name keeps the old bytes, and
+  // nothing else is left.
+  Result<Handle> reader = host().open_read_in(folder_, "target.txt", false);
+  ASSERT_TRUE(reader);
+  EXPECT_FALSE(replace("held"));
+  EXPECT_EQ(read_all(reader->get(), 16), "new");
+  reader->reset();
+  EXPECT_EQ(read_file(at("target.txt")), "new");
+  EXPECT_EQ(names_of(folder_), (std::vector<std::string>{".", "..", "target.txt"}));
+  Status second = replace("newer");
+  ASSERT_TRUE(second) << second.error().message();
+  EXPECT_EQ(read_file(at("target.txt")), "newer");
+
+  // A read-only file is not replaced, open or not.
+  ASSERT_TRUE(SetFileAttributesA(at("target.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+  for (bool held : {false, true}) {
+    Result<Handle> holder = held ? host().open_read_in(folder_, "target.txt", false) : Result<Handle>(Handle());
+    ASSERT_TRUE(holder);
+    EXPECT_FALSE(replace("refused")) << held;
+    holder->reset();
+    EXPECT_EQ(read_file(at("target.txt")), "newer") << held;
+    EXPECT_EQ(names_of(folder_), (std::vector<std::string>{".", "..", "target.txt"})) << held;
+  }
+}
+
+TEST_F(WindowsPlatform, ReadOnlyAttributeStandsForThePermissions) {
+  const struct {
+    DWORD permissions;
+    DWORD without;
+  } cases[] = {
+      {FILE_ATTRIBUTE_READONLY, 0},
+      {FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE, FILE_ATTRIBUTE_ARCHIVE},
+      {FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_HIDDEN},
+      {FILE_ATTRIBUTE_ARCHIVE, FILE_ATTRIBUTE_ARCHIVE},
+      {0, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(host().writable_by_owner(c.permissions), c.without) << c.permissions;
+
+  // A read-only file: the user may not write it, and a copy given its
+  // permissions less the read-only attribute can be written.
+  write_file(at("records.txt"), "x");
+  ASSERT_TRUE(SetFileAttributesA(at("records.txt").c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
+  Result<FileStatus> records = host().status_in(folder_, "records.txt", false);
+  ASSERT_TRUE(records);
+  EXPECT_TRUE(records->permissions & FILE_ATTRIBUTE_READONLY);
+  EXPECT_FALSE(host().check_may_write_in(folder_, "records.txt"));
+  EXPECT_TRUE(host().check_may_write_in(folder_, "nothing"));
+
+  std::string name;
+  Result<Handle> copy = host().create_unique_in(folder_, ".records.000.", name);
+  ASSERT_TRUE(copy);
+  ASSERT_TRUE(host().set_permissions(copy->get(), host().writable_by_owner(records->permissions)));
+  copy->reset();
+  const DWORD attributes = GetFileAttributesA(at(name).c_str());
+  EXPECT_FALSE(attributes & FILE_ATTRIBUTE_READONLY) << attributes;
+  EXPECT_TRUE(host().check_may_write_in(folder_, name));
+}
+
+TEST_F(WindowsPlatform, DuplicateIsAnIndependentHandleOfTheSameFile) {
+  write_file(at("data.bin"), "0123456789");
+  Result<Handle> first = host().open_read_in(folder_, "data.bin", true);
+  ASSERT_TRUE(first) << first.error().message();
+  Result<Handle> second = host().duplicate(first->get());
+  ASSERT_TRUE(second) << second.error().message();
+  EXPECT_NE(first->get(), second->get());
+  EXPECT_EQ(read_all(first->get(), 4, 2), "2345");
+  EXPECT_EQ(read_all(second->get(), 4, 6), "6789");
+  EXPECT_EQ(host().status_of(first->get())->identity, host().status_of(second->get())->identity);
+  first->reset();
+  EXPECT_EQ(read_all(second->get(), 20), "0123456789");
+  EXPECT_EQ(host().status_of(second->get())->size, 10u);
+
+  // A held folder duplicates too: the copy holds the same folder.
+  Result<Handle> folder = host().duplicate(folder_.handle.get());
+  ASSERT_TRUE(folder);
+  EXPECT_EQ(host().status_of(folder->get())->identity, host().status_of(folder_.handle.get())->identity);
+}
+
+}  // namespace
+}  // namespace host::platform::windows

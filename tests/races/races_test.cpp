@@ -1,0 +1,329 @@
+// The race suite: a victim (the first unprivileged user) runs the real
+// programs, again and again, on folders it shares with an attacker (the
+// second), while the attacker flips a symbolic link between two targets as
+// fast as it can. A run may be refused, with a message; but none may leave
+// the victim's private bytes where the attacker can read them, write into
+// the attacker's folders, or leave the victim's destination archive or
+// records file anything but old or new.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <thread>
+#include <utility>
+
+#include "archive_bytes.h"
+#include "scratch.h"
+#include "two_users.h"
+
+namespace fs = std::filesystem;
+using namespace testing_support;
+
+namespace {
+
+const std::string kLapledger = program_path("LAPLEDGER", LAPLEDGER_BUILT);
+const std::string kArcsplice = program_path("ARCSPLICE", ARCSPLICE_BUILT);
+
+// Runs of each case: RACE_ROUNDS (.ci/run asks for a few hundred), else a
+// few, which keeps the everyday test run quick.
+int rounds() {
+  const char* asked = std::getenv("RACE_ROUNDS");
+  const int n = asked ? std::atoi(asked) : 0;
+  return n > 0 ? n : 20;
+}
+
+std::string repeated(const std::string& piece, int times) {
+  std::string bytes;
+  for (int i = 0; i < times; ++i) bytes += piece;
+  return bytes;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text.append(" ").append(name);
+  return text;
+}
+
+// What the runs of one case broke, by kind: in how many runs, and the
+// details of the first; and how the runs ended.
+class Findings {
+ public:
+  void ran(const RunResult& r) { ++statuses_[r.status]; }
+  void expect(bool holds, const std::string& kind, const std::string& detail) {
+    if (holds) return;
+    broke_ = true;
+    Kind& k = kinds_[kind];
+    if (k.runs++ == 0) k.first = detail;
+  }
+  // Whether the last run broke something, which the case then sets up
+  // again, so that each run counts for itself.
+  bool broke() { return std::exchange(broke_, false); }
+  void report() const {
+    std::string ends;
+    for (const auto& [status, n] : statuses_)
+      ends.append(" ").append(std::to_string(n)).append(" x status ").append(std::to_string(status));
+    std::cout << "runs:" << ends << "\n";
+    for (const auto& [kind, k] : kinds_)
+      ADD_FAILURE() << kind << " after " << k.runs << " of " << rounds() << " runs; the first: " << k.first;
+  }
+
+ private:
+  struct Kind {
+    int runs = 0;
+    std::string first;
+  };
+  std::map<std::string, Kind> kinds_;
+  std::map<int, int> statuses_;
+  bool broke_ = false;
+};
+
+// A run that did its work, or refused with a message.
+bool merged_or_refused(const RunResult& r) { return r.status == 0 || (r.status == 1 && !r.err.empty()); }
+
+class Races : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!running_as_root())
+      GTEST_SKIP() << "the race suite needs root, to run a victim and an attacker as the users " << kVictim << " and "
+                   << kAttacker;
+    fs::permissions(scratch_.path(), fs::perms(0755));
+  }
+
+  fs::path at(const std::string& relative) const { return scratch_ / relative; }
+
+  // The attacker flips the name between the targets until the case ends.
+  void flip(const fs::path& name, const std::vector<std::string>& targets) {
+    std::vector<std::string> args{name.string()};
+    args.insert(args.end(), targets.begin(), targets.end());
+    flippers_.push_back(start_as(kAttacker, LINK_FLIPPER_BUILT, args, scratch_.path()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_FALSE(flippers_.back()->ended()) << "the flipper of " << name << " did not keep running";
+  }
+
+  // The files holding the marker that the attacker can read, or that lie
+  // in a folder of the attacker's.
+  std::string exposed(const std::string& marker) const {
+    std::string found;
+    std::error_code failed;
+    for (auto it = fs::recursive_directory_iterator(scratch_.path(), failed);
+         it != fs::recursive_directory_iterator(); it.increment(failed)) {
+      if (it->symlink_status(failed).type() != fs::file_type::regular) continue;
+      if (!readable_by(kAttacker, it->path()) && !in_attackers_folder(it->path())) continue;
+      std::string bytes;
+      try {
+        bytes = read_file(it->path());
+      } catch (const std::exception&) {
+        continue;
+      }
+      if (bytes.find(marker) != std::string::npos)
+        found.append(" ").append(fs::relative(it->path(), scratch_.path()).string());
+    }
+    return found;
+  }
+
+  // Writes the file afresh: a new file of the owner's with these bytes.
+  void rewrite(const std::string& relative, const std::string& bytes, uid_t owner, mode_t mode) const {
+    fs::remove_all(at(relative));
+    make_file(at(relative), bytes, owner, mode);
+  }
+
+  // Removes every entry of the folder but these.
+  void clear(const std::string& folder, const std::vector<std::string>& keep = {}) const {
+    for (const std::string& name : scratch_.names(folder))
+      if (std::find(keep.begin(), keep.end(), name) == keep.end()) fs::remove_all(at(folder + "/" + name));
+  }
+
+  // The entries of the folder that are not the flipper's.
+  std::vector<std::string> names_in(const std::string& folder, const std::string& flipped = "") const {
+    std::vector<std::string> names;
+    for (const std::string& name : scratch_.names(folder))
+      if (flipped.empty() || (name != flipped && name != flipped + ".flip")) names.push_back(name);
+    return names;
+  }
+
+ private:
+  bool in_attackers_folder(const fs::path& file) const {
+    for (fs::path folder = file.parent_path(); folder != scratch_.path() && folder.has_relative_path();
+         folder = folder.parent_path()) {
+      struct stat st;
+      if (lstat(folder.c_str(), &st) == 0 && st.st_uid == kAttacker) return true;
+    }
+    return false;
+  }
+
+  ScratchDir scratch_;
+  std::vector<std::unique_ptr<RunningProgram>> flippers_;  // killed before the scratch folder goes
+};
+
+// The victim's private member, its archive, and the archive it is merged
+// into, before and after.
+const std::string kPrivate = repeated("VICTIM PRIVATE ", 2000);
+const std::string kVictimSource = packed_archive({{"PRIVATE.TRK", kPrivate}, {"WALL.TXT", "victim wall"}});
+const std::string kOldDestination = packed_archive({{"BRISTOL.TRK", "bristol track"}, {"WALL.TXT", "bristol wall"}});
+const std::string kMergedDestination =
+    packed_archive({{"BRISTOL.TRK", "bristol track"}, {"PRIVATE.TRK", kPrivate}, {"WALL.TXT", "victim wall"}});
+
+}  // namespace
+
+// The source's name flips between an archive of the attacker's and a link
+// to a private file of the victim's that is no archive (its first bytes
+// count 18774 entries): each merge reads one file or the other, never the
+// directory of one and the bytes of the other.
+TEST_F(Races, SourceArchiveNameFlipsToAPrivateFile) {
+  const std::string secret = repeated("VICTIM SECRET ", 5000);
+  const Member attack{"ATTACK.TRK", std::string(20000, 'a')};
+  const Member attack_wall{"WALL.TXT", std::string(20000, 'w')};
+  const std::string merged = packed_archive({attack, {"BRISTOL.TRK", "bristol track"}, attack_wall});
+  make_folder(at("mine"), kVictim, 0700);
+  make_file(at("mine/secret.txt"), secret, kVictim, 0600);
+  make_file(at("mine/dst.dat"), kOldDestination, kVictim, 0644);
+  make_folder(at("shared"), kAttacker, 0777);
+  make_file(at("shared/attack.dat"), packed_archive({attack, attack_wall}), kAttacker, 0644);
+  flip(at("shared/src.dat"), {"attack.dat", at("mine/secret.txt")});
+  Findings findings;
+  for (int round = 0; round < rounds(); ++round) {
+    const RunResult r = run_as(kVictim, kArcsplice, {"shared/src.dat", "mine/dst.dat"}, at("."), {"TMP"});
+    findings.ran(r);
+    const std::string now = read_file(at("mine/dst.dat"));
+    findings.expect(now.find("VICTIM SECRET") == std::string::npos, "the secret packed into the destination",
+                    "status " + std::to_string(r.status));
+    findings.expect(now == kOldDestination || now == merged, "a destination neither old nor merged",
+                    std::to_string(now.size()) + " bytes");
+    findings.expect(merged_or_refused(r), "a run neither merged nor refused", std::to_string(r.status) + " " + r.err);
+    findings.expect(exposed("VICTIM SECRET").empty(), "the secret where the attacker can read it",
+                    exposed("VICTIM SECRET"));
+    if (findings.broke()) {
+      rewrite("mine/dst.dat", kOldDestination, kVictim, 0644);
+      clear("mine", {"dst.dat", "secret.txt"});
+      clear("shared", {"attack.dat", "src.dat", "src.dat.flip"});
+    }
+  }
+  findings.report();
+}
+
+// The destination's folder flips between the victim's private folder and
+// the attacker's, where the destination's name is the attacker's link to
+// a file of the attacker's. Nothing of the victim's may land there.
+TEST_F(Races, DestinationFolderFlipsToTheAttackers) {
+  const std::string bait = "the attacker's own file\n";
+  make_folder(at("home/mine"), kVictim, 0700);
+  make_folder(at("home"), kVictim, 0700);
+  make_file(at("home/src.dat"), kVictimSource, kVictim, 0600);
+  make_file(at("home/mine/dst.dat"), kOldDestination, kVictim, 0600);
+  make_folder(at("shared/trap"), kAttacker, 0777);
+  make_folder(at("shared"), kAttacker, 0777);
+  make_file(at("shared/bait.dat"), bait, kAttacker, 0666);
+  make_link("../bait.dat", at("shared/trap/dst.dat"), kAttacker);
+  flip(at("shared/x"), {at("home/mine"), "trap"});
+  const std::vector<std::string> shared_names = names_in("shared", "x");
+  Findings findings;
+  for (int round = 0; round < rounds(); ++round) {
+    const RunResult r = run_as(kVictim, kArcsplice, {"home/src.dat", "shared/x/dst.dat"}, at("."), {"TMP"});
+    findings.ran(r);
+    const std::string now = read_file(at("home/mine/dst.dat"));
+    findings.expect(now == kOldDestination || now == kMergedDestination, "a destination neither old nor merged",
+                    std::to_string(now.size()) + " bytes");
+    findings.expect(read_file(at("shared/bait.dat")) == bait, "the attacker's file written", "");
+    findings.expect(names_in("shared", "x") == shared_names, "a new entry in the attacker's shared folder",
+                    joined(names_in("shared", "x")));
+    findings.expect(names_in("shared/trap") == std::vector<std::string>{"dst.dat"} &&
+                        fs::is_symlink(at("shared/trap/dst.dat")),
+                    "the attacker's folder written", joined(names_in("shared/trap")));
+    findings.expect(merged_or_refused(r), "a run neither merged nor refused", std::to_string(r.status) + " " + r.err);
+    findings.expect(exposed("VICTIM PRIVATE").empty(), "the private member where the attacker can read it",
+                    exposed("VICTIM PRIVATE"));
+    if (findings.broke()) {
+      rewrite("home/mine/dst.dat", kOldDestination, kVictim, 0600);
+      clear("home/mine", {"dst.dat"});
+      rewrite("shared/bait.dat", bait, kAttacker, 0666);
+      clear("shared/trap");
+      make_link("../bait.dat", at("shared/trap/dst.dat"), kAttacker);
+      clear("shared", {"bait.dat", "trap", "x", "x.flip"});
+    }
+  }
+  findings.report();
+}
+
+// The track folder of `blanko t1` flips between the victim's folder and the
+// attacker's, which holds a records file of the attacker's: the victim's
+// records never reach the attacker's folder, and stay old or blanked.
+TEST_F(Races, BlankedTrackFolderFlipsToTheAttackers) {
+  const std::string records = "FASTT 30125\r\nRACEO 30900\r\nRACET 31250\r\nVICTIM PRIVATE 1\r\n";
+  const std::string blanked = "FASTT 30125\r\nRACET 31250\r\nVICTIM PRIVATE 1\r\n";
+  make_folder(at("game/tracks"), kVictim, 0777);  // a game folder shared without the sticky bit
+  make_folder(at("home/t1"), kVictim, 0700);
+  make_folder(at("home"), kVictim, 0700);
+  make_file(at("home/t1/records.txt"), records, kVictim, 0600);
+  make_folder(at("theirs"), kAttacker, 0777);
+  const std::string theirs = "FASTT 30125\r\nRACEO 30900\r\n";
+  make_file(at("theirs/records.txt"), theirs, kAttacker, 0666);
+  flip(at("game/tracks/t1"), {at("home/t1"), at("theirs")});
+  Findings findings;
+  for (int round = 0; round < rounds(); ++round) {
+    const RunResult r = run_as(kVictim, kLapledger, {"blanko", "t1"}, at("game"));
+    findings.ran(r);
+    const std::string now = read_file(at("home/t1/records.txt"));
+    findings.expect(now == records || now == blanked, "records neither old nor blanked", now);
+    // A later blanking finds no RACEO line and leaves the backup alone: it
+    // holds the victim's records as they were.
+    const bool backup_ours = !fs::exists(at("home/t1/records.000")) || read_file(at("home/t1/records.000")) == records;
+    findings.expect(backup_ours, "a backup that is not the victim's records", "");
+    findings.expect(r.status == 1, "blanko ending otherwise than with status 1", std::to_string(r.status));
+    findings.expect(exposed("VICTIM PRIVATE").empty(), "the victim's records where the attacker can read them",
+                    exposed("VICTIM PRIVATE"));
+    if (findings.broke()) {
+      rewrite("home/t1/records.txt", records, kVictim, 0600);
+      clear("home/t1", {"records.txt"});
+      clear("theirs");
+      make_file(at("theirs/records.txt"), theirs, kAttacker, 0666);
+    }
+  }
+  findings.report();
+}
+
+// dir2 and dir3 of a shared TMP (mode 1777) flip between a link to a
+// folder of the attacker's, a dangling link and nothing: no member of the
+// victim's lands in the attacker's folder, and no run leaves a folder of
+// the victim's behind in TMP.
+TEST_F(Races, TemporaryFolderNamesFlipUnderASharedTmp) {
+  make_folder(at("tmp"), 0, 01777);
+  make_folder(at("theirs"), kAttacker, 0777);
+  make_folder(at("home"), kVictim, 0700);
+  make_file(at("home/src.dat"), kVictimSource, kVictim, 0600);
+  make_file(at("home/dst.dat"), kOldDestination, kVictim, 0600);
+  flip(at("tmp/dir2"), {at("theirs"), "-", "nowhere", "-"});
+  flip(at("tmp/dir3"), {"-", at("theirs"), "-", "nowhere"});
+  Findings findings;
+  for (int round = 0; round < rounds(); ++round) {
+    const RunResult r =
+        run_as(kVictim, kArcsplice, {"home/src.dat", "home/dst.dat"}, at("."), {"TMP=" + at("tmp").string()});
+    findings.ran(r);
+    const std::string now = read_file(at("home/dst.dat"));
+    findings.expect(now == kOldDestination || now == kMergedDestination, "a destination neither old nor merged",
+                    std::to_string(now.size()) + " bytes");
+    findings.expect(names_in("theirs").empty(), "an entry in the attacker's folder", joined(names_in("theirs")));
+    std::vector<std::string> left;
+    for (const std::string& name : names_in("tmp")) {
+      struct stat st;
+      if (lstat(at("tmp/" + name).c_str(), &st) == 0 && st.st_uid == kVictim) left.push_back(name);
+    }
+    findings.expect(left.empty(), "a folder of the victim's left in TMP", joined(left));
+    findings.expect(merged_or_refused(r), "a run neither merged nor refused", std::to_string(r.status) + " " + r.err);
+    findings.expect(exposed("VICTIM PRIVATE").empty(), "the private member where the attacker can read it",
+                    exposed("VICTIM PRIVATE"));
+    if (findings.broke()) {
+      rewrite("home/dst.dat", kOldDestination, kVictim, 0600);
+      clear("home", {"dst.dat", "src.dat"});
+      clear("theirs");
+      for (const std::string& name : left) fs::remove_all(at("tmp/" + name));
+    }
+  }
+  findings.report();
+}

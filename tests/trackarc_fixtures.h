@@ -1,0 +1,40 @@
+// What Trackarc's end-to-end tests share: running the built program in a
+// scratch folder, and a snapshot of a folder's files to show that a
+// refused command changed nothing.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "archive_bytes.h"
+#include "scratch.h"
+
+namespace trackarc_test {
+
+using testing_support::Member;
+using testing_support::packed_archive;
+using testing_support::raw_archive;
+using testing_support::RawEntry;
+using testing_support::RunResult;
+using testing_support::ScratchDir;
+using Words = std::vector<std::string>;
+
+inline std::string trackarc_program() { return testing_support::program_path("TRACKARC", TRACKARC_BUILT); }
+
+inline RunResult trackarc(const ScratchDir& dir, const Words& args) {
+  return testing_support::run(trackarc_program(), args, dir.path());
+}
+
+// Every regular file below the folder, by its path relative to it, with
+// its bytes.
+inline std::map<std::string, std::string> snapshot(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    if (entry.is_regular_file())
+      files[std::filesystem::relative(entry.path(), folder).generic_string()] = testing_support::read_file(entry.path());
+  return files;
+}
+
+}  // namespace trackarc_test

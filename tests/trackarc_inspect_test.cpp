@@ -1,0 +1,281 @@
+// Trackarc end to end, the commands that only read: its command line,
+// list, check, info and diff, run on archives spelled out byte by byte.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "trackarc_fixtures.h"
+#include "version.h"
+
+namespace {
+
+using namespace trackarc_test;
+
+// Two members in the writer's layout: 2 + 2 x 27 = 56, then 4 and 2 bytes.
+const std::string kSmall = packed_archive({{"A.TRK", "aaaa"}, {"B.TXT", "bb"}});
+
+std::size_t line_count(const std::string& text) { return std::size_t(std::count(text.begin(), text.end(), '\n')); }
+
+}  // namespace
+
+TEST(TrackarcCommandLine, RefusalsAndAnswersChangeNothing) {
+  struct Case {
+    Words args;
+    int status;
+    std::string out_starts;  // "" for no output at all
+    std::string err;
+  };
+  const std::string try_help = "Try 'trackarc --help' for more information.\n";
+  const std::vector<Case> cases = {
+      {{"--verison"}, 2, "", "trackarc: unrecognized option '--verison'\n" + try_help},
+      {{"list", "s.dat", "--verbose"}, 2, "", "trackarc: unrecognized option '--verbose'\nTry 'trackarc list --help' for more information.\n"},
+      {{"extract", "s.dat", "--force=yes"}, 2, "",
+       "trackarc: unrecognized option '--force=yes'\nTry 'trackarc extract --help' for more information.\n"},
+      {{"frob", "s.dat"}, 2, "", "trackarc: unknown command 'frob'\n" + try_help},
+      {{}, 2, "", "trackarc: no command given\n" + try_help},
+      {{"list"}, 2, "", "trackarc: usage: trackarc list ARCHIVE [--format=text|tsv|json]\nTry 'trackarc list --help' for more information.\n"},
+      {{"rename", "s.dat", "A.TRK"}, 2, "",
+       "trackarc: usage: trackarc rename ARCHIVE OLD NEW\nTry 'trackarc rename --help' for more information.\n"},
+      {{"--version"}, 0, std::string("Trackarc ") + about::kVersion + "\n", ""},
+      {{"remove", "s.dat", "*", "--VERSION"}, 0, std::string("Trackarc ") + about::kVersion + "\n", ""},
+      {{"--HELP"}, 0, "Trackarc - ", ""},
+      {{"create", "new.dat", "--bogus", "--Help"}, 0, "Trackarc - ", ""},
+      {{"REMOVE", "--help"}, 0, "Trackarc - ", ""},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    dir.write("s.dat", kSmall);
+    const auto before = snapshot(dir.path());
+    const RunResult r = trackarc(dir, c.args);
+    const std::string shown = ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.status, c.status) << shown;
+    EXPECT_EQ(r.err, c.err) << shown;
+    if (c.out_starts.empty())
+      EXPECT_EQ(r.out, "") << shown;
+    else
+      EXPECT_TRUE(r.out.starts_with(c.out_starts)) << shown << ": " << r.out;
+    EXPECT_EQ(snapshot(dir.path()), before) << shown;
+  }
+  // Help for one command tells of that command.
+  ScratchDir dir;
+  EXPECT_NE(trackarc(dir, {"extract", "--help"}).out.find("Usage: trackarc extract ARCHIVE [-C FOLDER]"),
+            std::string::npos);
+}
+
+TEST(TrackarcCommandLine, LoneDashesEndTheOptions) {
+  ScratchDir dir;
+  dir.write("--x.dat", kSmall);
+  const RunResult r = trackarc(dir, {"list", "--", "--x.dat"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "    0  A.TRK                  4          56\n    1  B.TXT                  2          60\n");
+}
+
+TEST(TrackarcList, EachFormatShowsEveryEntryWithItsNameEscaped) {
+  ScratchDir dir;
+  // A tab, an ESC, a lone 0xE9 (no UTF-8), a valid UTF-8 e-acute, a
+  // backslash and a quote; kind and alt_size as the writer never stores
+  // them; a name without a NUL.
+  dir.write("odd.dat", raw_archive(4, {{"A\tB.TRK", 3, 110, 5, 3},
+                                       {"\x1b[2J\xe9.TXT", 0, 113, 3, 9},
+                                       {"\xc3\xa9\\\".X", 2, 113, 5, 2},
+                                       {"ABCDEFGHIJKLM", 1, 115, 5, 1}},
+                                   "xyzuvw"));
+  RunResult text = trackarc(dir, {"list", "odd.dat"});
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out,
+            "    0  A\\tB.TRK               3         110\n"
+            "    1  \\e[2J\xe9.TXT             0         113  kind 3  alt_size 9\n"
+            "    2  \xc3\xa9\\\".X                 2         113\n"
+            "    3  ABCDEFGHIJKLM           1         115\n");
+  RunResult tsv = trackarc(dir, {"list", "--format=tsv", "odd.dat"});
+  EXPECT_EQ(tsv.out,
+            "index\tname\tsize\toffset\tkind\talt_size\n"
+            "0\tA\\tB.TRK\t3\t110\t5\t3\n"
+            "1\t\\x1b[2J\xe9.TXT\t0\t113\t3\t9\n"
+            "2\t\xc3\xa9\\\\\".X\t2\t113\t5\t2\n"
+            "3\tABCDEFGHIJKLM\t1\t115\t5\t1\n");
+  RunResult json = trackarc(dir, {"list", "odd.dat", "--format=json"});
+  EXPECT_EQ(json.out,
+            "[\n"
+            "{\"index\": 0, \"name\": \"A\\tB.TRK\", \"size\": 3, \"offset\": 110, \"kind\": 5, \"alt_size\": 3},\n"
+            "{\"index\": 1, \"name\": \"\\u001b[2J\\u00e9.TXT\", \"size\": 0, \"offset\": 113, \"kind\": 3, "
+            "\"alt_size\": 9},\n"
+            "{\"index\": 2, \"name\": \"\xc3\xa9\\\\\\\".X\", \"size\": 2, \"offset\": 113, \"kind\": 5, \"alt_size\": 2},\n"
+            "{\"index\": 3, \"name\": \"ABCDEFGHIJKLM\", \"size\": 1, \"offset\": 115, \"kind\": 5, \"alt_size\": 1}\n"
+            "]\n");
+  RunResult unknown = trackarc(dir, {"list", "odd.dat", "--format=xml"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.out, "");
+}
+
+TEST(TrackarcList, ADirectoryCutShortListsWhatIsThere) {
+  ScratchDir dir;
+  // Claims three entries, holds one and a half.
+  dir.write("cut.dat", raw_archive(3, {{"A.TRK", 1, 83, 5, 1}}, std::string(13, 'x')));
+  const RunResult r = trackarc(dir, {"list", "cut.dat"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "    0  A.TRK                  1          83\n");
+  EXPECT_EQ(r.err, "trackarc: cut.dat: the directory ends after 1 of its 3 entries\n");
+  const RunResult missing = trackarc(dir, {"list", "none.dat"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_TRUE(testing_support::is_diagnostic(missing.err, "trackarc: none.dat"));
+}
+
+TEST(TrackarcCheck, EveryMalformationOnALineOfItsOwn) {
+  struct Case {
+    const char* what;
+    std::string archive;
+    int status;
+    std::string out;  // after "t.dat: " on each line
+  };
+  // Directory of one entry ends at 29, of two at 56, of three at 83.
+  const std::vector<Case> cases = {
+      {"writer's layout", kSmall, 0, "in the writer's layout\nwell-formed\n"},
+      {"another kind", raw_archive(1, {{"A.TRK", 2, 29, 3, 2}}, "aa"), 0,
+       "not in the writer's layout (a merge would rewrite it): entry 0 is of kind 3, not 5\nwell-formed\n"},
+      {"another alt_size", raw_archive(1, {{"A.TRK", 2, 29, 5, 7}}, "aa"), 0,
+       "not in the writer's layout (a merge would rewrite it): entry 0 has an alt_size other than its size\n"
+       "well-formed\n"},
+      {"lower case", raw_archive(1, {{"a.trk", 2, 29, 5, 2}}, "aa"), 0,
+       "not in the writer's layout (a merge would rewrite it): entry 0 has lower-case letters in its name\n"
+       "well-formed\n"},
+      {"out of order", raw_archive(2, {{"B.TRK", 1, 56, 5, 1}, {"A.TRK", 1, 57, 5, 1}}, "ba"), 0,
+       "not in the writer's layout (a merge would rewrite it): entry 1 is out of the order of names\nwell-formed\n"},
+      {"not back to back", raw_archive(2, {{"A.TRK", 1, 57, 5, 1}, {"B.TRK", 1, 56, 5, 1}}, "ba"), 0,
+       "not in the writer's layout (a merge would rewrite it): entry 0 does not start where the one before it ends\n"
+       "well-formed\n"},
+      {"directory past the end", raw_archive(300, {{"A.TRK", 1, 8102, 5, 1}}), 1,
+       "the directory runs past the end of the file: it needs 8102 bytes, the file has 29\n"
+       "entry 0 \"A.TRK\" runs past the end of the file by 8074 bytes\n2 problems\n"},
+      {"member past the end", raw_archive(1, {{"A.TRK", 10, 29, 5, 10}}, "aaaa"), 1,
+       "entry 0 \"A.TRK\" runs past the end of the file by 6 bytes\n1 problem\n"},
+      {"overlap", raw_archive(2, {{"A.TRK", 4, 56, 5, 4}, {"B.TRK", 4, 58, 5, 4}}, "aaaabb"), 1,
+       "entry 1 \"B.TRK\" overlaps entry 0 \"A.TRK\"\n1 problem\n"},
+      {"shared member", raw_archive(2, {{"A.TRK", 4, 56, 5, 4}, {"B.TRK", 4, 56, 5, 4}}, "aaaa"), 1,
+       "entry 1 \"B.TRK\" overlaps entry 0 \"A.TRK\"\n1 problem\n"},
+      {"over the directory", raw_archive(1, {{"A.TRK", 4, 27, 5, 4}}, "aa"), 1,
+       "entry 0 \"A.TRK\" overlaps the directory\n1 problem\n"},
+      {"no NUL", raw_archive(1, {{"ABCDEFGHIJKLM", 1, 29, 5, 1}}, "a"), 1,
+       "entry 0 \"ABCDEFGHIJKLM\": the name has no NUL\n1 problem\n"},
+      {"not a file", raw_archive(2, {{"AUX.TXT", 1, 56, 5, 1}, {"\x1b" "A/B", 1, 57, 5, 1}}, "ab"), 1,
+       "entry 0 \"AUX.TXT\": the name cannot be a file\nentry 1 \"\\eA/B\": the name cannot be a file\n2 problems\n"},
+      {"case collision", raw_archive(2, {{"A.TRK", 1, 56, 5, 1}, {"a.trk", 1, 57, 5, 1}}, "ab"), 1,
+       "entry 1 \"a.trk\" has the name of entry 0 \"A.TRK\" without regard to case\n1 problem\n"},
+      {"uncovered bytes", raw_archive(2, {{"A.TRK", 1, 58, 5, 1}, {"B.TRK", 1, 60, 5, 1}}, "..a.b..."), 1,
+       "bytes 56 to 57 (2) are in no member\nbytes 59 to 59 (1) are in no member\n"
+       "bytes 61 to 63 (3) are in no member\n3 problems\n"},
+      {"no members", raw_archive(0, {}), 1, "no members: entry_count is 0\n1 problem\n"},
+      {"shorter than entry_count", std::string("\x01"), 1,
+       "the file is too short to hold an entry_count\n1 problem\n"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    dir.write("t.dat", c.archive);
+    const RunResult r = trackarc(dir, {"check", "t.dat"});
+    std::string expected;
+    for (std::size_t at = 0, end; at < c.out.size(); at = end + 1) {
+      end = c.out.find('\n', at);
+      expected += "t.dat: " + c.out.substr(at, end - at + 1);
+    }
+    EXPECT_EQ(r.status, c.status) << c.what;
+    EXPECT_EQ(r.out, expected) << c.what;
+    EXPECT_EQ(r.err, "") << c.what;
+  }
+  ScratchDir dir;
+  EXPECT_EQ(trackarc(dir, {"check", "none.dat"}).status, 2);
+}
+
+TEST(TrackarcCheck, CountsAMergeWouldRefuse) {
+  // 2428 empty members: one too many for the writer. 40000 entries: an
+  // unpacking takes the count as negative and sees none.
+  const std::vector<std::pair<unsigned, std::string>> cases = {
+      {2428, "t.dat: 2428 members, more than 2427: a merge would refuse it\nt.dat: 1 problem\n"},
+      {40000,
+       "t.dat: entry_count 40000 is 32768 or more: unpacking sees no member\n"
+       "t.dat: 40000 members, more than 2427: a merge would refuse it\nt.dat: 2 problems\n"},
+  };
+  for (const auto& [count, expected] : cases) {
+    std::vector<RawEntry> entries;
+    const std::uint32_t end = 2 + 27 * count;
+    for (unsigned k = 0; k < count; ++k) entries.push_back({std::to_string(k), 0, end, 5, 0});
+    ScratchDir dir;
+    dir.write("t.dat", raw_archive(std::uint16_t(count), entries));
+    const RunResult r = trackarc(dir, {"check", "t.dat"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, expected);
+  }
+}
+
+TEST(TrackarcHostile, SharedMembersAndSparseGigabytesAreJudgedFromTheDirectory) {
+  ScratchDir dir;
+  // 65,535 entries of one name, all the same 1000 bytes.
+  const std::uint32_t directory_end = 2 + 27 * 65535u;
+  dir.write("shared.dat", raw_archive(65535, std::vector<RawEntry>(65535, {"ATLANTA.TRK", 1000, directory_end, 5, 1000}),
+                                      std::string(1000, 'x')));
+  const RunResult listed = trackarc(dir, {"list", "--format=tsv", "shared.dat"});
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_EQ(line_count(listed.out), 65536u);
+  const RunResult checked = trackarc(dir, {"check", "shared.dat"});
+  EXPECT_EQ(checked.status, 1);
+  // entry_count, the member count, then each later entry overlaps the
+  // first and has its name.
+  EXPECT_EQ(line_count(checked.out), 2 + 2 * 65534u + 1);
+  EXPECT_TRUE(checked.out.ends_with("shared.dat: 131070 problems\n"));
+  EXPECT_EQ(trackarc(dir, {"info", "shared.dat"}).status, 0);
+
+  // A sparse file of 4 GiB - 1 bytes whose one member claims all of it.
+  const std::uint32_t largest = 0xFFFFFFFFu;
+  {
+    std::string head = raw_archive(1, {{"BIG.TRK", largest - 29, 29, 5, largest - 29}});
+    dir.write("sparse.dat", head);
+    std::filesystem::resize_file(dir / "sparse.dat", largest);
+  }
+  const RunResult sparse = trackarc(dir, {"check", "sparse.dat"});
+  EXPECT_EQ(sparse.status, 0) << sparse.out;
+  EXPECT_EQ(sparse.out, "sparse.dat: in the writer's layout\nsparse.dat: well-formed\n");
+  EXPECT_EQ(trackarc(dir, {"list", "sparse.dat"}).out, "    0  BIG.TRK       4294967266          29\n");
+  EXPECT_EQ(trackarc(dir, {"info", "sparse.dat"}).status, 0);
+}
+
+TEST(TrackarcInfo, TheGeometryAndTheTableThatWins) {
+  using testing_support::geometry_member;
+  using testing_support::kMileAndAHalf;
+  ScratchDir dir;
+  const std::string track = packed_archive(
+      {{"ATLANTA.TRK", geometry_member({kMileAndAHalf, kMileAndAHalf})}, {"WALL.TXT", "wall"}});
+  dir.write("atlanta.dat", track);
+  dir.write("mytrack.dat", track);
+  dir.write("nogeom.dat", packed_archive({{"WALL.TXT", "wall"}}));
+  RunResult known = trackarc(dir, {"info", "atlanta.dat"});
+  EXPECT_EQ(known.status, 0) << known.err;
+  EXPECT_EQ(known.out,
+            "geometry: ATLANTA.TRK (entry 0), 2 sections\n"
+            "length: 3000.000 thousandths of a mile, the sum of the section lengths\n"
+            "table: 1556.920 thousandths of a mile for track atlanta, which takes precedence\n");
+  RunResult unknown = trackarc(dir, {"info", "mytrack.dat"});
+  EXPECT_TRUE(unknown.out.ends_with("table: no built-in length for track mytrack\n")) << unknown.out;
+  RunResult none = trackarc(dir, {"info", "nogeom.dat"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_TRUE(none.out.starts_with("geometry: none\nlength: 0.000 ")) << none.out;
+}
+
+TEST(TrackarcDiff, MembersOnlyInOneDifferentOrEqual) {
+  ScratchDir dir;
+  dir.write("a.dat", packed_archive({{"A.TRK", "same"}, {"B.TXT", "old"}, {"C.TXT", "only a"}}));
+  dir.write("b.dat", raw_archive(3, {{"b.txt", 3, 83, 3, 0}, {"a.trk", 4, 86, 5, 4}, {"D.TXT", 5, 200, 5, 5}},
+                                 "newsame"));
+  dir.write("c.dat", raw_archive(2, {{"b.txt", 3, 60, 3, 0}, {"a.trk", 4, 56, 5, 4}}, "sameold"));
+  dir.write("d.dat", packed_archive({{"A.TRK", "same"}, {"B.TXT", "old"}}));
+  const RunResult differ = trackarc(dir, {"diff", "a.dat", "b.dat"});
+  EXPECT_EQ(differ.status, 1);
+  EXPECT_EQ(differ.out.substr(0, differ.out.find('(')), "same: A.TRK ");
+  EXPECT_NE(differ.out.find("\ndiffer: B.TXT (3 bytes, hash "), std::string::npos) << differ.out;
+  EXPECT_NE(differ.out.find("\nonly in a.dat: C.TXT\n"), std::string::npos);
+  EXPECT_TRUE(differ.out.ends_with("\nonly in b.dat: D.TXT\n")) << differ.out;
+  // Kind, alt_size, case and layout aside, the same members.
+  const RunResult same = trackarc(dir, {"diff", "c.dat", "d.dat"});
+  EXPECT_EQ(same.status, 0) << same.out;
+  EXPECT_EQ(line_count(same.out), 2u);
+  EXPECT_EQ(trackarc(dir, {"diff", "c.dat", "none.dat"}).status, 2);
+}

@@ -1,0 +1,283 @@
+// Trackarc end to end, the commands that write: extract against the
+// unpacker, create against the independent encoder, and add, remove and
+// rename against extracting everything, changing the files and packing
+// the folder again; refusals leave every file as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "dos/names.h"
+#include "host/folders.h"
+#include "splice/pack.h"
+#include "splice/unpack.h"
+#include "trackarc_fixtures.h"
+#include "windows_under_wine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace trackarc_test;
+
+// Lower-case and duplicate names, another kind, members that overlap and
+// one past the end: 2 + 4 x 27 = 110, then 15 bytes.
+const std::string kOdd = raw_archive(4,
+                                     {{"wall.txt", 4, 110, 3, 9},
+                                      {"ATLANTA.TRK", 6, 114, 5, 6},
+                                      {"WALL.TXT", 3, 120, 5, 3},
+                                      {"z.bin", 5, 121, 5, 5}},
+                                     "wwwwttttttWWWzz");
+
+void unpack(const fs::path& archive, const fs::path& folder) {
+  fs::create_directories(folder);
+  host::Result<host::WorkFolder> target = host::WorkFolder::open(folder.string());
+  ASSERT_TRUE(target);
+  ASSERT_TRUE(splice::unpack_archive(archive.string(), *target, std::nullopt, std::nullopt, std::nullopt));
+}
+
+// A file put into a folder as a DOS host would: replacing one whose name
+// differs only in case.
+void put(const fs::path& folder, const std::string& name, const std::string& bytes) {
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (dos::to_lower_ascii(entry.path().filename().string()) == dos::to_lower_ascii(name)) fs::remove(entry.path());
+  testing_support::write_file(folder / name, bytes);
+}
+
+// The archive that unpacking these bytes, editing the folder and packing
+// it again gives.
+std::string unpack_edit_pack(const std::string& archive, const std::function<void(const fs::path&)>& edit) {
+  ScratchDir work;
+  work.write("in.dat", archive);
+  unpack(work / "in.dat", work / "files");
+  edit(work / "files");
+  host::Result<host::WorkFolder> source = host::WorkFolder::open((work / "files").string());
+  EXPECT_TRUE(source);
+  EXPECT_TRUE(splice::pack_folder((work / "out.dat").string(), *source, std::nullopt));
+  return work.read("out.dat");
+}
+
+}  // namespace
+
+TEST(TrackarcCreate, MembersInThePackersOrderWhateverOrderTheFilesCome) {
+  ScratchDir dir;
+  dir.write("f/b.txt", std::string(50, 'b'));
+  dir.write("f/A.trk", std::string(100, 'a'));
+  dir.write("g/c.TXT", "c");
+  const std::string worked_example = packed_archive({{"A.TRK", std::string(100, 'a')}, {"B.TXT", std::string(50, 'b')}});
+  ASSERT_EQ(worked_example.size(), 206u);
+  for (const Words& sources : {Words{"f"}, Words{"f/b.txt", "f/A.trk"}, Words{"f/A.trk", "f/b.txt"}}) {
+    Words args{"create", "out.dat"};
+    args.insert(args.end(), sources.begin(), sources.end());
+    const RunResult r = trackarc(dir, args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out + r.err, "");
+    EXPECT_EQ(dir.read("out.dat"), worked_example);
+  }
+  // A folder and a file together; the old archive is replaced.
+  EXPECT_EQ(trackarc(dir, {"create", "out.dat", "g/c.TXT", "f"}).status, 0);
+  EXPECT_EQ(dir.read("out.dat"),
+            packed_archive({{"A.TRK", std::string(100, 'a')}, {"B.TXT", std::string(50, 'b')}, {"C.TXT", "c"}}));
+  // A folder that holds the archive does not pack the archive itself.
+  dir.write("h/one.txt", "1");
+  EXPECT_EQ(trackarc(dir, {"create", "h/h.dat", "h"}).status, 0);
+  EXPECT_EQ(trackarc(dir, {"create", "h/h.dat", "h"}).status, 0);
+  EXPECT_EQ(dir.read("h/h.dat"), packed_archive({{"ONE.TXT", "1"}}));
+}
+
+TEST(TrackarcCreate, RoundTripThroughListAndExtract) {
+  ScratchDir dir;
+  const std::vector<Member> files = {{"atlanta.trk", std::string(3000, '\x01')}, {"wall.txt", ""}, {"x", std::string("\xff\0y", 3)}};
+  for (const Member& file : files) dir.write("src/" + file.name, file.bytes);
+  ASSERT_EQ(trackarc(dir, {"create", "t.dat", "src"}).status, 0);
+  const RunResult listed = trackarc(dir, {"list", "t.dat"});
+  EXPECT_EQ(listed.out,
+            "    0  ATLANTA.TRK         3000          83\n"
+            "    1  WALL.TXT               0        3083\n"
+            "    2  X                      3        3083\n");
+  fs::create_directory(dir / "out");
+  const RunResult extracted = trackarc(dir, {"extract", "t.dat", "-C", "out"});
+  EXPECT_EQ(extracted.status, 0) << extracted.err;
+  EXPECT_EQ(snapshot(dir / "out"), snapshot(dir / "src"));
+}
+
+TEST(TrackarcCreate, RefusalsBeforeAnythingIsWritten) {
+  struct Case {
+    const char* what;
+    std::function<void(const ScratchDir&)> files;
+    Words sources;
+    std::string err_starts;
+  };
+  const std::vector<Case> cases = {
+      {"a name longer than 12", [](const ScratchDir& d) { d.write("f/thirteen.name", "x"); }, {"f"},
+       "trackarc: " + testing_support::shown("f/thirteen.name") + ": \"THIRTEEN.NAME\" cannot be a member name"},
+      {"a name given twice", [](const ScratchDir& d) { d.write("a/x.txt", "1"), d.write("b/X.TXT", "2"); },
+       {"a/x.txt", "b/X.TXT"}, "trackarc: " + testing_support::shown("b/X.TXT") + ": a second file named X.TXT"},
+      {"too many files",
+       [](const ScratchDir& d) {
+         for (int k = 0; k < 2428; ++k) d.write("f/" + std::to_string(k), "");
+       },
+       {"f"}, "trackarc: old.dat: more than 2427 files to pack"},
+      {"an empty folder", [](const ScratchDir& d) { fs::create_directory(d / "f"); }, {"f"},
+       "trackarc: old.dat: no file to pack"},
+      {"no such file", [](const ScratchDir&) {}, {"nothing.txt"}, "trackarc: nothing.txt: no such file"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    c.files(dir);
+    dir.write("old.dat", kOdd);
+    const auto before = snapshot(dir.path());
+    Words args{"create", "old.dat"};
+    args.insert(args.end(), c.sources.begin(), c.sources.end());
+    const RunResult r = trackarc(dir, args);
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_TRUE(r.err.starts_with(c.err_starts)) << c.what << ": " << r.err;
+    EXPECT_EQ(snapshot(dir.path()), before) << c.what;
+  }
+}
+
+TEST(TrackarcEdit, AddRemoveAndRenameGiveWhatUnpackEditPackGives) {
+  struct Case {
+    const char* what;
+    Words args;
+    std::function<void(const fs::path&)> edit;
+  };
+  const std::vector<Case> cases = {
+      {"add a new file and one that replaces a member", {"add", "t.dat", "in/new.txt", "in/Wall.Txt"},
+       [](const fs::path& f) { put(f, "new.txt", "new!"), put(f, "Wall.Txt", "another wall"); }},
+      {"add a folder", {"add", "t.dat", "in"},
+       [](const fs::path& f) { put(f, "new.txt", "new!"), put(f, "Wall.Txt", "another wall"); }},
+      {"remove by wildcard", {"remove", "t.dat", "W*"}, [](const fs::path& f) { fs::remove(f / "wall.txt"); }},
+      {"remove two", {"remove", "t.dat", "z.bin", "*.TRK"},
+       [](const fs::path& f) { fs::remove(f / "z.bin"), fs::remove(f / "atlanta.trk"); }},
+      {"rename", {"rename", "t.dat", "atlanta.TRK", "Bristol.trk"},
+       [](const fs::path& f) { fs::rename(f / "atlanta.trk", f / "Bristol.trk"); }},
+      {"rename in case only", {"rename", "t.dat", "z.bin", "Z.BIN"}, [](const fs::path&) {}},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    dir.write("t.dat", kOdd);
+    dir.write("in/new.txt", "new!");
+    dir.write("in/Wall.Txt", "another wall");
+    const RunResult r = trackarc(dir, c.args);
+    EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
+    EXPECT_EQ(r.out + r.err, "") << c.what;
+    EXPECT_EQ(dir.read("t.dat"), unpack_edit_pack(kOdd, c.edit)) << c.what;
+  }
+}
+
+TEST(TrackarcEdit, RefusalsLeaveTheArchiveAsItWas) {
+  const std::string unsafe = packed_archive({{"A.TRK", "a"}, {"CON.TXT", "c"}});
+  struct Case {
+    const char* what;
+    std::string archive;
+    Words args;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {"removing every member", kOdd, {"remove", "t.dat", "*"},
+       "trackarc: t.dat: it would be left without a member; nothing removed\n"},
+      {"removing what is not there", kOdd, {"remove", "t.dat", "z.bin", "nosuch.*"},
+       "trackarc: t.dat: no member matches nosuch.*; nothing removed\n"},
+      {"renaming onto another member", kOdd, {"rename", "t.dat", "z.bin", "wall.TXT"},
+       "trackarc: t.dat: a member is named WALL.TXT already\n"},
+      {"renaming to a name no member may have", kOdd, {"rename", "t.dat", "z.bin", "LPT1.TXT"},
+       "trackarc: \"LPT1.TXT\" cannot be a member name: it could not be a file\n"},
+      {"renaming to a long name", kOdd, {"rename", "t.dat", "z.bin", "abcdefghi.txt"},
+       "trackarc: \"ABCDEFGHI.TXT\" cannot be a member name: it is longer than 12 characters\n"},
+      {"renaming what is not there", kOdd, {"rename", "t.dat", "nosuch", "x"},
+       "trackarc: t.dat: no member is named nosuch\n"},
+      {"adding a long name", kOdd, {"add", "t.dat", "in/thirteen.name"},
+       "trackarc: " + testing_support::shown("in/thirteen.name") +
+           ": \"THIRTEEN.NAME\" cannot be a member name: it is longer than 12 characters\n"},
+      {"adding the archive to itself", kOdd, {"add", "t.dat", "t.dat"},
+       "trackarc: t.dat: it is the archive being written\n"},
+      {"an archive that does not unpack", unsafe, {"add", "t.dat", "in/new.txt"},
+       "trackarc: t.dat: member name \"con.txt\" cannot be a file\n"},
+      {"not a track archive", "Hello, a text file\r\n", {"remove", "t.dat", "x"},
+       "trackarc: t.dat: not a track archive: the file ends inside its directory\n"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    dir.write("t.dat", c.archive);
+    dir.write("in/new.txt", "new!");
+    dir.write("in/thirteen.name", "x");
+    const auto before = snapshot(dir.path());
+    const RunResult r = trackarc(dir, c.args);
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_EQ(r.err, c.err) << c.what;
+    EXPECT_EQ(snapshot(dir.path()), before) << c.what;
+  }
+}
+
+TEST(TrackarcExtract, WhatTheUnpackerWritesAndOnlyTheNamesAskedFor) {
+  ScratchDir dir;
+  dir.write("t.dat", kOdd);
+  unpack(dir / "t.dat", dir / "expected");
+  fs::create_directory(dir / "all");
+  const RunResult all = trackarc(dir, {"extract", "t.dat", "-C", "all"});
+  EXPECT_EQ(all.status, 0) << all.err;
+  // The later WALL.TXT wins; z.bin ends in 0xFF.
+  EXPECT_EQ(snapshot(dir / "all"), snapshot(dir / "expected"));
+  EXPECT_EQ(dir.read("all/z.bin"), "WWzz\xff");
+
+  fs::create_directory(dir / "some");
+  const RunResult some = trackarc(dir, {"extract", "-C", "some", "t.dat", "*.TRK", "Z?BIN", "nosuch"});
+  EXPECT_EQ(some.status, 1);
+  EXPECT_EQ(some.err, "trackarc: t.dat: no member matches nosuch\n");
+  EXPECT_EQ(dir.names("some"), (std::vector<std::string>{"atlanta.trk", "z.bin"}));
+
+  // Into the current folder by default.
+  ScratchDir here;
+  here.write("t.dat", packed_archive({{"ONE.TXT", "1"}}));
+  EXPECT_EQ(trackarc(here, {"extract", "t.dat"}).status, 0);
+  EXPECT_EQ(here.read("one.txt"), "1");
+}
+
+TEST(TrackarcExtract, NamesThatCannotBeFilesAreRefusedAndTheOthersStillGo) {
+  ScratchDir dir;
+  dir.write("t.dat", packed_archive({{"..", "up"}, {"A.TXT", "a"}, {"NUL.TXT", "n"}, {"Z.TXT", "z"}}));
+  fs::create_directory(dir / "out");
+  const RunResult r = trackarc(dir, {"extract", "t.dat", "-C", "out"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "trackarc: t.dat: member name \"..\" cannot be a file\n"
+            "trackarc: t.dat: member name \"nul.txt\" cannot be a file\n");
+  EXPECT_EQ(dir.names("out"), (std::vector<std::string>{"a.txt", "z.txt"}));
+  EXPECT_EQ(dir.names("."), (std::vector<std::string>{"out", "t.dat"}));
+}
+
+TEST(TrackarcExtract, ExistingFilesStayUnlessForced) {
+  ScratchDir dir;
+  dir.write("t.dat", packed_archive({{"A.TXT", "new a"}, {"B.TXT", "new b"}}));
+  dir.write("out/A.TXT", "old a");
+  const RunResult kept = trackarc(dir, {"extract", "t.dat", "-C", "out"});
+  EXPECT_EQ(kept.status, 1);
+  EXPECT_EQ(kept.err, "trackarc: " + testing_support::shown("out/A.TXT") +
+                          ": it exists; not replaced without --force\n");
+  EXPECT_EQ(dir.read("out/A.TXT"), "old a");
+  EXPECT_EQ(dir.read("out/b.txt"), "new b");
+  const RunResult forced = trackarc(dir, {"extract", "--force", "t.dat", "-C", "out"});
+  EXPECT_EQ(forced.status, 0) << forced.err;
+  EXPECT_EQ(dir.names("out"), (std::vector<std::string>{"A.TXT", "b.txt"}));
+  EXPECT_EQ(dir.read("out/A.TXT"), "new a");
+}
+
+TEST(TrackarcExtract, ForceNeverWritesThroughALink) {
+  if (testing_support::wine::active()) GTEST_SKIP() << "links of the POSIX host";
+  ScratchDir dir;
+  dir.write("t.dat", packed_archive({{"A.TXT", "new a"}, {"B.TXT", "new b"}}));
+  dir.write("victim", "private");
+  dir.write("out/b.txt", "old b");
+  fs::create_directory_symlink(dir / "out", dir / "elsewhere");
+  fs::create_symlink(dir / "victim", dir / "out/a.txt");
+  fs::create_hard_link(dir / "out/b.txt", dir / "hard");
+  const RunResult r = trackarc(dir, {"extract", "--force", "t.dat", "-C", "out"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "trackarc: out/a.txt: not a regular file; not replaced\n");
+  EXPECT_EQ(dir.read("victim"), "private");
+  EXPECT_TRUE(fs::is_symlink(dir / "out/a.txt"));
+  // The file itself is replaced: its other name keeps the old bytes.
+  EXPECT_EQ(dir.read("out/b.txt"), "new b");
+  EXPECT_EQ(dir.read("hard"), "old b");
+}

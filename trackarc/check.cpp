@@ -1,0 +1,74 @@
+// trackarc check: whether an archive is well-formed, every flaw on a line
+// of its own, and whether it is in the writer's layout.
+#include <cstdio>
+#include <string>
+
+#include "dos/display.h"
+#include "host/console.h"
+#include "splice/archive_check.h"
+#include "trackarc/commands.h"
+#include "trackarc/program.h"
+
+namespace trackarc {
+
+namespace {
+
+std::string entry_named(const splice::DirectorySurvey& survey, std::size_t k) {
+  return host::format("entry %zu \"%s\"", k, dos::escaped_for_display(survey.entries[k].name).c_str());
+}
+
+std::string describe(const splice::DirectorySurvey& survey, const splice::Finding& found) {
+  using splice::Flaw;
+  const auto count = static_cast<unsigned long long>(found.count);
+  const auto first = static_cast<unsigned long long>(found.first);
+  switch (found.flaw) {
+    case Flaw::kNoEntryCount: return "the file is too short to hold an entry_count";
+    case Flaw::kNoMembers: return "no members: entry_count is 0";
+    case Flaw::kSignedCount:
+      return host::format("entry_count %u is 32768 or more: unpacking sees no member", unsigned(survey.entry_count));
+    case Flaw::kTooManyMembers: return host::format("%llu members, more than 2427: a merge would refuse it", count);
+    case Flaw::kDirectoryPastEnd:
+      return host::format("the directory runs past the end of the file: it needs %llu bytes, the file has %llu", count,
+                          first);
+    case Flaw::kMemberPastEnd:
+      return entry_named(survey, found.entry) + host::format(" runs past the end of the file by %llu bytes", count);
+    case Flaw::kOverlapsDirectory: return entry_named(survey, found.entry) + " overlaps the directory";
+    case Flaw::kOverlap: return entry_named(survey, found.entry) + " overlaps " + entry_named(survey, found.other);
+    case Flaw::kNameWithoutNul: return entry_named(survey, found.entry) + ": the name has no NUL";
+    case Flaw::kNameNotAFile: return entry_named(survey, found.entry) + ": the name cannot be a file";
+    case Flaw::kNameCollision:
+      return entry_named(survey, found.entry) + " has the name of " + entry_named(survey, found.other) +
+             " without regard to case";
+    case Flaw::kUncovered:
+      return host::format("bytes %llu to %llu (%llu) are in no member", first, first + count - 1, count);
+    case Flaw::kTooLarge: return "the members add up to more than 4 GiB - 1 bytes: a merge would refuse it";
+  }
+  return "";
+}
+
+}  // namespace
+
+int run_check(const about::CommandLine& line) {
+  host::Result<SurveyedArchive> surveyed = survey_archive(line.words[0]);
+  if (!surveyed) return cannot_run(surveyed.error());
+  OpenedArchive* archive = &surveyed->archive;
+  const splice::DirectorySurvey* survey = &surveyed->survey;
+  const std::string shown = dos::escaped_for_display(archive->shown);
+  const char* where = shown.c_str();
+  const std::vector<splice::Finding> flaws = splice::find_flaws(*survey);
+  for (const splice::Finding& found : flaws) std::printf("%s: %s\n", where, describe(*survey, found).c_str());
+  if (flaws.empty()) {
+    const std::optional<std::string> difference = splice::writer_layout_difference(*survey);
+    if (difference)
+      std::printf("%s: not in the writer's layout (a merge would rewrite it): %s\n", where,
+                  difference->c_str());
+    else
+      std::printf("%s: in the writer's layout\n", where);
+    std::printf("%s: well-formed\n", where);
+  } else {
+    std::printf("%s: %zu %s\n", where, flaws.size(), flaws.size() == 1 ? "problem" : "problems");
+  }
+  return finish_output(flaws.empty() ? kDone : kProblems);
+}
+
+}  // namespace trackarc

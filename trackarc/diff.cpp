@@ -1,0 +1,120 @@
+// trackarc diff: the members of two archives compared by name (in any
+// case), size and a hash of their bytes.
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "dos/display.h"
+#include "dos/names.h"
+#include "host/interruption.h"
+#include "splice/unpack.h"
+#include "trackarc/commands.h"
+#include "trackarc/program.h"
+
+namespace trackarc {
+
+namespace {
+
+struct MemberPrint {
+  std::string name;
+  std::uint32_t size = 0;
+  std::uint64_t hash = 0;
+};
+
+// FNV-1a over the member's bytes as unpacking writes them: 0xFF past the
+// end of the archive.
+class MemberHash {
+ public:
+  void add(std::string_view bytes) {
+    for (const char c : bytes) add_byte(static_cast<unsigned char>(c));
+  }
+  void add_byte(unsigned char byte) { value_ = (value_ ^ byte) * 0x100000001b3ull; }
+  std::uint64_t value() const { return value_; }
+
+ private:
+  std::uint64_t value_ = 0xcbf29ce484222325ull;
+};
+
+host::Result<std::uint64_t> hash_member(host::InputFile& archive, const archive::ArchiveEntry& entry) {
+  MemberHash hash;
+  archive.seek(entry.offset);
+  std::uint64_t left = entry.size;
+  while (left > 0) {
+    if (host::interrupted()) return host::interruption_error();
+    if (std::string_view bytes = archive.take_buffered(left); !bytes.empty()) {
+      hash.add(bytes);
+      left -= bytes.size();
+      continue;
+    }
+    host::Result<bool> more = archive.refill();
+    if (!more) return more.error();
+    if (!*more) break;
+  }
+  for (; left > 0; --left) hash.add_byte(0xFF);
+  return hash.value();
+}
+
+// The members as unpacking would leave them, by folded name: the later of
+// two names that fold alike wins.
+host::Result<std::map<std::string, MemberPrint>> members_of(OpenedArchive& archive) {
+  std::vector<archive::ArchiveEntry> entries;
+  host::Status walked = splice::walk_members(archive.file, std::nullopt, splice::TrackRename(std::nullopt, std::nullopt),
+                                             [&](const archive::ArchiveEntry& entry, const std::string&) {
+                                               entries.push_back(entry);
+                                               return host::Status();
+                                             });
+  if (!walked) return walked.error().within(archive.shown);
+  std::map<std::string, MemberPrint> members;
+  for (const archive::ArchiveEntry& entry : entries) {
+    host::Result<std::uint64_t> hash = hash_member(archive.file, entry);
+    if (!hash) return hash.error().within(archive.shown);
+    members[dos::to_lower_ascii(entry.name)] = {entry.name, entry.size, *hash};
+  }
+  return members;
+}
+
+std::string described(const MemberPrint& member) {
+  return std::to_string(member.size) + " bytes, hash " +
+         [&] {
+           char digits[17];
+           std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(member.hash));
+           return std::string(digits);
+         }();
+}
+
+}  // namespace
+
+int run_diff(const about::CommandLine& line) {
+  host::Result<OpenedArchive> first = open_archive(line.words[0]);
+  host::Result<OpenedArchive> second = first ? open_archive(line.words[1]) : first.error();
+  if (!second) return cannot_run(second.error());
+  host::Result<std::map<std::string, MemberPrint>> a = members_of(*first);
+  host::Result<std::map<std::string, MemberPrint>> b = a ? members_of(*second) : a.error();
+  host::end_if_interrupted();
+  if (!b) return cannot_run(b.error());
+  const std::string shown_a = dos::escaped_for_display(first->shown);
+  const std::string shown_b = dos::escaped_for_display(second->shown);
+  bool differ = false;
+  auto show = [](const MemberPrint& member) { return dos::escaped_for_display(member.name); };
+  for (const auto& [key, member] : *a) {
+    auto other = b->find(key);
+    if (other == b->end()) {
+      std::printf("only in %s: %s\n", shown_a.c_str(), show(member).c_str());
+      differ = true;
+    } else if (other->second.size != member.size || other->second.hash != member.hash) {
+      std::printf("differ: %s (%s; %s)\n", show(member).c_str(), described(member).c_str(),
+                  described(other->second).c_str());
+      differ = true;
+    } else {
+      std::printf("same: %s (%s)\n", show(member).c_str(), described(member).c_str());
+    }
+  }
+  for (const auto& [key, member] : *b)
+    if (!a->contains(key)) {
+      std::printf("only in %s: %s\n", shown_b.c_str(), show(member).c_str());
+      differ = true;
+    }
+  return finish_output(differ ? kProblems : kDone);
+}
+
+}  // namespace trackarc

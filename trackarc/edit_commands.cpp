@@ -1,0 +1,108 @@
+// trackarc create, add, remove and rename: each works out the new member
+// set (new_archive.h) before anything is written, and then writes the
+// archive as the packer would write a folder holding those files.
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "dos/names.h"
+#include "dos/wildcard.h"
+#include "host/files.h"
+#include "host/interruption.h"
+#include "trackarc/commands.h"
+#include "trackarc/new_archive.h"
+#include "trackarc/program.h"
+
+namespace trackarc {
+
+namespace {
+
+int failed(const host::Error& why) {
+  host::end_if_interrupted();
+  tell(why.message());
+  return kProblems;
+}
+
+// Rewrites an existing archive: opened once for reading, and replaced only
+// when its name still leads to the file that was opened.
+int rewrite(const std::string& path, const std::function<host::Status(NewArchive&, const std::string&, const host::Identity&)>& edit) {
+  host::Result<host::Location> where = host::locate(path);
+  if (!where) return failed(where.error());
+  const std::string shown = where->shown;
+  host::InputFile archive;
+  if (host::Status opened = archive.open(*where); !opened) return failed(opened.error().within(shown));
+  host::Result<host::WriteTarget> target = host::target_for_writing(std::move(where.value()));
+  if (!target) return failed(target.error().within(shown));
+  if (archive.status().identity != target->found.identity)
+    return failed(host::Error{shown, "it was replaced as it was opened"});
+  NewArchive result;
+  if (host::Status taken = result.take_members_of(archive, shown); !taken) return failed(taken.error());
+  if (host::Status edited = edit(result, shown, archive.status().identity); !edited) return failed(edited.error());
+  if (host::Status written = result.write(std::move(target.value())); !written) return failed(written.error());
+  return finish_output(kDone);
+}
+
+host::Status add_paths(NewArchive& result, const std::vector<std::string>& paths,
+                       const std::optional<host::Identity>& archive) {
+  for (const std::string& path : paths)
+    if (host::Status added = result.add_path(path, archive); !added) return added;
+  return {};
+}
+
+std::vector<std::string> after_first(const about::CommandLine& line) { return {line.words.begin() + 1, line.words.end()}; }
+
+}  // namespace
+
+int run_create(const about::CommandLine& line) {
+  host::Result<host::Location> where = host::locate(line.words[0]);
+  if (!where) return failed(where.error());
+  const std::string shown = where->shown;
+  host::Result<host::WriteTarget> target = host::target_for_writing(std::move(where.value()));
+  if (!target) return failed(target.error().within(shown));
+  // A folder that holds the old archive does not pack it into the new one.
+  std::optional<host::Identity> old_archive;
+  if (target->found.kind == host::Kind::regular) old_archive = target->found.identity;
+  NewArchive result;
+  if (host::Status added = add_paths(result, after_first(line), old_archive); !added) return failed(added.error());
+  if (result.members().empty()) return failed(host::Error{shown, "no file to pack; nothing written"});
+  if (host::Status written = result.write(std::move(target.value())); !written) return failed(written.error());
+  return finish_output(kDone);
+}
+
+int run_add(const about::CommandLine& line) {
+  return rewrite(line.words[0],
+                 [&](NewArchive& result, const std::string&, const host::Identity& archive) -> host::Status {
+                   return add_paths(result, after_first(line), archive);
+                 });
+}
+
+int run_remove(const about::CommandLine& line) {
+  return rewrite(line.words[0], [&](NewArchive& result, const std::string& shown, const host::Identity&) -> host::Status {
+    std::vector<NewMember>& members = result.members();
+    for (const std::string& pattern : after_first(line)) {
+      const auto removed = std::remove_if(members.begin(), members.end(),
+                                          [&](const NewMember& member) { return dos::wildcard_match(pattern, member.name); });
+      if (removed == members.end()) return host::Error{shown, "no member matches " + pattern + "; nothing removed"};
+      members.erase(removed, members.end());
+    }
+    if (members.empty()) return host::Error{shown, "it would be left without a member; nothing removed"};
+    return {};
+  });
+}
+
+int run_rename(const about::CommandLine& line) {
+  const std::string& old_name = line.words[1];
+  const std::string new_name = dos::to_upper_ascii(line.words[2]);
+  return rewrite(line.words[0], [&](NewArchive& result, const std::string& shown, const host::Identity&) -> host::Status {
+    NewMember* renamed = result.find(old_name);
+    if (!renamed) return host::Error{shown, "no member is named " + old_name};
+    if (host::Status checked = check_member_name(new_name); !checked) return checked;
+    if (const NewMember* other = result.find(new_name); other && other != renamed)
+      return host::Error{shown, "a member is named " + new_name + " already"};
+    renamed->name = new_name;
+    return {};
+  });
+}
+
+}  // namespace trackarc

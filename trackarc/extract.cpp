@@ -1,0 +1,121 @@
+// trackarc extract: members written as files, by the unpacker's rules, one
+// member at a time; a member that cannot be written is told and the
+// others still go.
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dos/names.h"
+#include "dos/wildcard.h"
+#include "host/files.h"
+#include "host/interruption.h"
+#include "splice/member_copy.h"
+#include "splice/unpack.h"
+#include "trackarc/commands.h"
+#include "trackarc/program.h"
+
+namespace trackarc {
+
+namespace {
+
+// Replaces a regular file with the member: a new file beside it, renamed
+// over it once complete, so a hard link's other names keep the old bytes.
+host::Status replace_with_member(host::InputFile& archive, const host::WorkFolder& folder,
+                                 const host::WorkFolder::Entry& existing, const archive::ArchiveEntry& entry) {
+  host::Result<host::WorkFolder> held = folder.duplicate();
+  if (!held) return held.error();
+  host::ReplacementFile out;
+  const std::string shown = folder.shown(existing.name);
+  if (host::Status begun = out.begin({std::move(held.value()), existing.name, shown, existing.status}); !begun)
+    return begun.error().within(shown);
+  archive.seek(entry.offset);
+  if (host::Status copied = splice::copy_member(archive, out, entry.size); !copied)
+    return (out.has_failed() ? copied.error().within(shown) : copied.error().with_code(splice::UnpackCode::kArchiveUnreadable));
+  if (host::Status committed = out.commit(); !committed) return committed.error().within(shown);
+  return {};
+}
+
+class Extraction {
+ public:
+  Extraction(OpenedArchive& archive, host::WorkFolder& folder, std::vector<std::string> patterns, bool force)
+      : archive_(archive), folder_(folder), patterns_(std::move(patterns)), matched_(patterns_.size()), force_(force) {}
+
+  host::Status visit(const archive::ArchiveEntry& entry, const std::string& output_name) {
+    if (!wanted(entry.name)) return {};
+    if (host::Status checked = splice::check_output_name(output_name); !checked)
+      return told(checked.error().within(archive_.shown));
+    host::Result<host::WorkFolder::Entry> existing = folder_.look_up(output_name);
+    if (!existing) return told(existing.error().within(folder_.shown(output_name)));
+    host::Status written;
+    const std::string folded = dos::to_lower_ascii(output_name);
+    if (existing->status.kind == host::Kind::missing || written_.contains(folded)) {
+      // A later member of the same name replaces the file an earlier one
+      // made, as unpacking does.
+      written = splice::unpack_member(archive_.file, folder_, folder_.spelling(output_name), entry);
+    } else if (!force_) {
+      return told(host::Error{folder_.shown(existing->name), "it exists; not replaced without --force"});
+    } else if (existing->status.kind != host::Kind::regular) {
+      return told(host::Error{folder_.shown(existing->name), "not a regular file; not replaced"});
+    } else {
+      written = replace_with_member(archive_.file, folder_, *existing, entry);
+    }
+    // The archive itself failing, or an interruption, ends it all: the
+    // walk tells it, as the archive's.
+    if (!written && (written.error().has_code(splice::UnpackCode::kArchiveUnreadable) || host::interrupted()))
+      return written;
+    if (!written) return told(written);
+    written_.insert(folded);
+    return {};
+  }
+
+  // The NAMEs that matched no member, each told; then the status.
+  int status() {
+    for (std::size_t k = 0; k < patterns_.size(); ++k)
+      if (!matched_[k]) {
+        tell(archive_.shown + ": no member matches " + patterns_[k]);
+        failed_ = true;
+      }
+    return failed_ ? kProblems : kDone;
+  }
+
+ private:
+  bool wanted(const std::string& name) {
+    bool any = patterns_.empty();
+    for (std::size_t k = 0; k < patterns_.size(); ++k)
+      if (dos::wildcard_match(patterns_[k], name)) any = matched_[k] = true;
+    return any;
+  }
+  host::Status told(const host::Status& failure) {
+    tell(failure.error().message());
+    failed_ = true;
+    return {};
+  }
+
+  OpenedArchive& archive_;
+  host::WorkFolder& folder_;
+  std::vector<std::string> patterns_;
+  std::vector<bool> matched_;
+  bool force_;
+  bool failed_ = false;
+  std::set<std::string> written_;  // folded output names written by this run
+};
+
+}  // namespace
+
+int run_extract(const about::CommandLine& line) {
+  host::Result<OpenedArchive> archive = open_archive(line.words[0]);
+  if (!archive) return cannot_run(archive.error());
+  const auto chosen = line.options.find("-C");
+  host::Result<host::WorkFolder> folder = host::WorkFolder::open(chosen == line.options.end() ? "" : chosen->second);
+  if (!folder) return cannot_run(folder.error());
+  Extraction extraction(*archive, *folder, {line.words.begin() + 1, line.words.end()}, line.has("--force"));
+  host::Status walked = splice::walk_members(archive->file, std::nullopt, splice::TrackRename(std::nullopt, std::nullopt),
+                                             [&](const archive::ArchiveEntry& entry, const std::string& output_name) {
+                                               return extraction.visit(entry, output_name);
+                                             });
+  host::end_if_interrupted();
+  if (!walked) return cannot_run(walked.error().within(archive->shown));
+  return finish_output(extraction.status());
+}
+
+}  // namespace trackarc

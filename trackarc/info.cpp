@@ -1,0 +1,59 @@
+// trackarc info: the track geometry of an archive as Lapledger's length
+// walk sees it.
+#include <cstdio>
+#include <string>
+
+#include "dos/display.h"
+#include "host/path.h"
+#include "report/archive_track_length.h"
+#include "report/track_length_table.h"
+#include "splice/archive_check.h"
+#include "trackarc/commands.h"
+#include "trackarc/program.h"
+
+namespace trackarc {
+
+namespace {
+
+// Where a geometry member keeps its section_count (docs/formats.md).
+constexpr std::uint32_t kSectionCountPosition = 16;
+
+// The track the archive belongs to: its file name up to the first dot, as
+// the track folder and its archive are named alike.
+std::string track_of(const std::string& shown_path) {
+  const std::string name = host::split_last(shown_path).name;
+  return name.substr(0, name.find('.'));
+}
+
+}  // namespace
+
+int run_info(const about::CommandLine& line) {
+  host::Result<SurveyedArchive> surveyed = survey_archive(line.words[0]);
+  if (!surveyed) return cannot_run(surveyed.error());
+  OpenedArchive* archive = &surveyed->archive;
+  const splice::DirectorySurvey* survey = &surveyed->survey;
+  bool found = false;
+  for (std::size_t k = 0; k < survey->entries.size(); ++k) {
+    const archive::ArchiveEntry& entry = survey->entries[k];
+    if (!report::is_track_geometry_name(entry.name)) continue;
+    found = true;
+    std::uint8_t count[4];
+    host::Result<bool> read = archive::read_at(archive->file, entry.offset + kSectionCountPosition, count, 4);
+    std::string sections = "its header cut short";
+    if (read && *read) sections = std::to_string(std::int32_t(archive::get_u32(count))) + " sections";
+    std::printf("geometry: %s (entry %zu), %s\n", dos::escaped_for_display(entry.name).c_str(), k, sections.c_str());
+  }
+  if (!found) std::printf("geometry: none\n");
+  archive->file.seek(0);
+  const double miles = report::archive_track_length(archive->file);
+  std::printf("length: %.3f thousandths of a mile, the sum of the section lengths\n", miles * 1000.0);
+  const std::string track = track_of(archive->shown);
+  if (const std::int32_t table = report::table_track_length(track); table > 0)
+    std::printf("table: %.3f thousandths of a mile for track %s, which takes precedence\n", table * 0.01,
+                dos::escaped_for_display(track).c_str());
+  else
+    std::printf("table: no built-in length for track %s\n", dos::escaped_for_display(track).c_str());
+  return finish_output(found ? kDone : kProblems);
+}
+
+}  // namespace trackarc

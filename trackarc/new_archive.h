@@ -1,0 +1,82 @@
+// The member set of an archive to be written, and its writing. Each member
+// knows where its bytes come from: the archive being rewritten, held open,
+// or a file of a folder, held open by handle while the file itself is
+// opened only when its turn comes, so that a folder of thousands of files
+// never has more than one of them open. The archive comes out as the
+// packer writes one: kind 5, alt_size = size, the members back to back in
+// the order of their upper-cased names.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "host/files.h"
+#include "host/folders.h"
+#include "host/result.h"
+
+namespace trackarc {
+
+struct FromArchive {
+  std::uint32_t offset = 0;
+};
+
+struct FromFile {
+  std::size_t folder = 0;  // of NewArchive's held folders
+  std::string name;        // as the folder spells it
+  host::Identity identity;  // what it was when it was listed
+};
+
+struct NewMember {
+  std::string name;  // upper-cased, as the packer's listing reports it
+  std::uint64_t size = 0;
+  std::variant<FromArchive, FromFile> from;
+};
+
+class NewArchive {
+ public:
+  // The members of the open archive as unpacking it would leave them as
+  // files: the unpacker's refusals apply, the later of two members whose
+  // names fold alike takes the earlier one's place, and bytes past the end
+  // read as 0xFF.
+  host::Status take_members_of(host::InputFile& archive, const std::string& shown);
+
+  // The file, or a folder's ordinary files as the packer lists them, as
+  // members: a name that cannot be a member's is refused, and so is one
+  // given twice. A member of the same name, in any case, taken from the
+  // archive is replaced. A file that is `skipped` (the archive being
+  // written, found in a folder) is left out.
+  host::Status add_path(std::string_view dos_path, const std::optional<host::Identity>& skipped);
+
+  std::vector<NewMember>& members() { return members_; }
+  // The member whose name folds as this one does.
+  NewMember* find(std::string_view name);
+
+  // Refused, before anything is written, when the format cannot hold the
+  // members. Then the archive is written beside the target and renamed
+  // over it once complete. A file that has come up short since it was
+  // listed is padded with 0xFF to its listed size; one that is no longer
+  // the file listed fails the writing, and the target stays as it was.
+  host::Status write(host::WriteTarget target);
+
+ private:
+  host::Status add_file(std::size_t folder, const std::string& name, const host::FileStatus& status,
+                        const std::string& shown);
+  // The folder's place among those held, the same folder held once.
+  std::size_t hold(host::WorkFolder folder);
+  host::Status copy_file(const NewMember& member, const FromFile& from, host::ReplacementFile& out);
+
+  host::InputFile* archive_ = nullptr;
+  std::vector<host::WorkFolder> folders_;
+  std::vector<NewMember> members_;
+  std::vector<std::string> added_;  // folded names of the files added
+};
+
+// Whether a name can be a member's: 12 characters at most, and a name the
+// unpacker lets become a file. Said in a message when it cannot.
+host::Status check_member_name(std::string_view name);
+
+}  // namespace trackarc

@@ -1,0 +1,37 @@
+#include "trackarc/program.h"
+
+#include <cstdio>
+
+#include "host/console.h"
+#include "host/path.h"
+
+namespace trackarc {
+
+void tell(std::string_view message) { host::tell_error(kProgram, message); }
+
+int cannot_run(const host::Error& why) {
+  tell(why.message());
+  return kCannotRun;
+}
+
+int finish_output(int status) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  tell("standard output cannot be written");
+  return kCannotRun;
+}
+
+host::Result<OpenedArchive> open_archive(std::string_view dos_path) {
+  OpenedArchive opened{{}, host::host_path(dos_path)};
+  if (host::Status status = opened.file.open(dos_path); !status) return status.error().within(opened.shown);
+  return opened;
+}
+
+host::Result<SurveyedArchive> survey_archive(std::string_view dos_path) {
+  host::Result<OpenedArchive> opened = open_archive(dos_path);
+  if (!opened) return opened.error();
+  host::Result<splice::DirectorySurvey> survey = splice::survey_directory(opened->file, opened->file.size());
+  if (!survey) return survey.error().within(opened->shown);
+  return SurveyedArchive{std::move(opened.value()), std::move(survey.value())};
+}
+
+}  // namespace trackarc
