@@ -1,0 +1,42 @@
+# Writes the README as it is installed beside the programs: the parts
+# between <!-- source only --> and <!-- end source only --> (building,
+# testing, packaging from the source) are left out, and the text of each
+# <!-- installed copy ... --> comment is kept as text.
+#   cmake -DINPUT=README.md -DOUTPUT=doc/README.md -P installed_readme.cmake
+cmake_minimum_required(VERSION 3.25)
+file(READ "${INPUT}" text)
+
+function(cut_blocks text_var opening closing keep_inside)
+  set(text "${${text_var}}")
+  set(result "")
+  string(LENGTH "${opening}" opening_length)
+  string(LENGTH "${closing}" closing_length)
+  while(TRUE)
+    string(FIND "${text}" "${opening}" start)
+    if(start EQUAL -1)
+      break()
+    endif()
+    string(SUBSTRING "${text}" 0 ${start} before)
+    math(EXPR inside_start "${start} + ${opening_length}")
+    string(SUBSTRING "${text}" ${inside_start} -1 rest)
+    string(FIND "${rest}" "${closing}" end)
+    if(end EQUAL -1)
+      message(FATAL_ERROR "${INPUT}: \"${opening}\" without \"${closing}\"")
+    endif()
+    string(SUBSTRING "${rest}" 0 ${end} inside)
+    math(EXPR after_start "${end} + ${closing_length}")
+    string(SUBSTRING "${rest}" ${after_start} -1 text)
+    string(APPEND result "${before}")
+    if(keep_inside)
+      string(APPEND result "${inside}")
+    endif()
+  endwhile()
+  set(${text_var} "${result}${text}" PARENT_SCOPE)
+endfunction()
+
+cut_blocks(text "<!-- source only -->\n" "<!-- end source only -->\n" FALSE)
+cut_blocks(text "<!-- installed copy\n" "-->\n" TRUE)
+if(text MATCHES "<!-- (source only|end source only|installed copy)")
+  message(FATAL_ERROR "${INPUT}: a marker out of place")
+endif()
+file(WRITE "${OUTPUT}" "${text}")
