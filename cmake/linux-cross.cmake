@@ -6,12 +6,12 @@
 #   cmake --build build-arm64 && ctest --test-dir build-arm64
 # The end-to-end tests and the install test start the programs
 # themselves, which the kernel hands to qemu through binfmt_misc (Debian's
-# qemu-user-binfmt), so that qemu must find the target's libraries by
-# itself: either installed for the target's architecture (multiarch:
+# qemu-user-binfmt), so the programs must find the target's libraries by
+# themselves: either installed for the target's architecture (multiarch:
 # libstdc++6:arm64 after dpkg --add-architecture arm64), or the cross
-# compiler's in /usr/CROSS_TRIPLE, named by QEMU_LD_PREFIX or by a link
-# /etc/qemu-binfmt/<machine> (.ci/run registers the handlers and makes the
-# link for s390x).
+# compiler's in /usr/CROSS_TRIPLE, whose loader and library folder the
+# programs are then linked to name (as DT_RPATH, which also serves the
+# libraries' own dependencies: libstdc++'s libm).
 set(CMAKE_SYSTEM_NAME Linux)
 
 set(CMAKE_C_COMPILER ${CROSS_TRIPLE}-gcc)
@@ -27,8 +27,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # mix of the two, as a loader from one build of the C library with the
 # libc.so.6 of another (which the loader's cache would find) hangs
 # programs that fork.
-if(EXISTS ${TARGET_LOADER})
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${QEMU} ${QEMU_OPTIONS})
-else()
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${QEMU} ${QEMU_OPTIONS} -L /usr/${CROSS_TRIPLE})
+# The cross compiler's are named by the programs themselves (their loader
+# and library path), not by a qemu prefix: qemu would look every absolute
+# path up in the prefix first, and the root a program opens to walk a path
+# from would be the prefix's.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${QEMU} ${QEMU_OPTIONS})
+if(NOT EXISTS ${TARGET_LOADER})
+  set(cross_libraries /usr/${CROSS_TRIPLE}/lib)
+  get_filename_component(loader_name ${TARGET_LOADER} NAME)
+  set(CMAKE_EXE_LINKER_FLAGS_INIT
+      "-Wl,--dynamic-linker=${cross_libraries}/${loader_name} -Wl,-rpath,${cross_libraries} -Wl,--disable-new-dtags")
 endif()

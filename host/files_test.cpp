@@ -364,7 +364,7 @@ TEST(Folders, ListsEveryEntryAndOrdinaryFiles) {
   dir.write("t/.hidden", "");
   dir.write("t/A.REC", "1");
   std::filesystem::create_directory(dir / "t/sub.rec");
-  symlink("b.rec", (dir / "t/link.rec").c_str());
+  std::filesystem::create_symlink("b.rec", dir / "t/link.rec");
 
   std::vector<std::string> all = *WorkFolder::open(dos(dir, "T"))->entries("*.*");
   std::sort(all.begin(), all.end());
