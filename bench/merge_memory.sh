@@ -9,7 +9,7 @@
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/archive_maker.sh"
-arcsplice=${1:-$here/../build/splice/arcsplice}
+arcsplice=${1:-$here/../build/arcsplice/arcsplice}
 target_kib=8192
 work=$(mktemp -d "${BENCH_DIR:-${TMPDIR:-/tmp}}/merge-memory.XXXXXX")
 trap 'rm -rf "$work"' EXIT INT TERM

@@ -23,7 +23,7 @@
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/archive_maker.sh"
-arcsplice=$(realpath "${1:-$here/../build/splice/arcsplice}")
+arcsplice=$(realpath "${1:-$here/../build/arcsplice/arcsplice}")
 rounds=${ROUNDS:-7}
 sizes=${SIZES:-1000x100000 20x20000000 300x10000 1200x2000}
 [ "$rounds" -ge 1 ] || { echo "ROUNDS must be 1 or more" >&2; exit 2; }

@@ -7,7 +7,7 @@
 # (root). Each round times the three back to back, so that other work on
 # the machine weighs on all of them alike; the medians of the rounds'
 # figures are printed, and the ratios.
-#   bench/scan_speed.sh build/report/lapledger [N] [ROUNDS]
+#   bench/scan_speed.sh build/lapledger/lapledger [N] [ROUNDS]
 set -eu
 . "$(dirname "$0")/archive_maker.sh"
 lapledger=$(realpath "$1")

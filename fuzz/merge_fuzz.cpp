@@ -15,8 +15,8 @@
 
 #include "fuzz_support.h"
 #include "host/stream.h"
-#include "splice/merge.h"
-#include "splice/temp_folder.h"
+#include "arcsplice/merge.h"
+#include "arcsplice/temp_folder.h"
 
 namespace {
 
@@ -93,14 +93,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::filesystem::path root = fuzz_support::fresh_scratch();
   fuzz_support::write(root / "ATLANTA.DAT", source);
   fuzz_support::write(root / "BRISTOL.DAT", destination);
-  splice::MergeRequest request{(root / "ATLANTA.DAT").string(), (root / "BRISTOL.DAT").string(), std::nullopt,
+  arcsplice::MergeRequest request{(root / "ATLANTA.DAT").string(), (root / "BRISTOL.DAT").string(), std::nullopt,
                                std::nullopt};
   if (renaming) {
     request.source_track = "atlanta";
     request.destination_track = "Bristol";
   }
   unsetenv("TMP");
-  const host::Result<splice::MergeOutcome> merged = splice::merge(request, [](const host::TemporaryFolder&) {});
+  const host::Result<arcsplice::MergeOutcome> merged = arcsplice::merge(request, [](const host::TemporaryFolder&) {});
   // Nothing is left behind, whatever became of the merge.
   std::size_t entries = 0;
   for (const auto& entry : std::filesystem::directory_iterator(root)) {

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "splice/pack.h"
-#include "splice/unpack.h"
+#include "arcsplice/pack.h"
+#include "arcsplice/unpack.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ bool is_count_or_one_of(const host::Result<std::int16_t>& result, std::initializ
 host::Result<std::int16_t> unpack_into(const std::filesystem::path& archive, const std::filesystem::path& folder) {
   host::Result<host::WorkFolder> target = host::WorkFolder::open(folder.string());
   if (!target) std::abort();
-  return splice::unpack_archive(archive.string(), *target, std::nullopt, "atlanta", "bristol");
+  return arcsplice::unpack_archive(archive.string(), *target, std::nullopt, "atlanta", "bristol");
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz_support::write(in, bytes);
   std::filesystem::create_directory(once);
   const host::Result<std::int16_t> unpacked = unpack_into(in, once);
-  using splice::UnpackCode;
+  using arcsplice::UnpackCode;
   if (!is_count_or_one_of(unpacked, {UnpackCode::kArchiveUnopenable, UnpackCode::kArchiveUnreadable,
                                      UnpackCode::kMemberUncreatable, UnpackCode::kMemberUnwritable}))
     std::abort();
@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   host::Result<host::WorkFolder> source = host::WorkFolder::open(once.string());
   if (!source) std::abort();
-  const host::Result<std::int16_t> repacked = splice::pack_folder(packed.string(), *source, std::nullopt);
-  using splice::PackCode;
+  const host::Result<std::int16_t> repacked = arcsplice::pack_folder(packed.string(), *source, std::nullopt);
+  using arcsplice::PackCode;
   if (!is_count_or_one_of(repacked,
                           {PackCode::kTooManyMembers, PackCode::kArchiveUncreatable, PackCode::kArchiveUnwritable}))
     std::abort();

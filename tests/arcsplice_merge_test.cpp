@@ -54,7 +54,7 @@ TEST(ArcspliceMerge, VersionAndHelpCreateNothing) {
     RunResult r = arcsplice(dir, {arg});
     EXPECT_EQ(r.status, 0) << arg;
     if (std::string(arg) == "--version") {
-      EXPECT_EQ(r.out, std::string("Arcsplice ") + about::kVersion + "\n");
+      EXPECT_EQ(r.out, std::string("Arcsplice ") + cli::kVersion + "\n");
     } else {
       EXPECT_EQ(r.out.rfind(kUsage, 0), 0u) << arg;
       EXPECT_NE(r.out.find("\nMerges the members of SrcDATName into DstDATName"), std::string::npos) << arg;
@@ -73,7 +73,7 @@ TEST(ArcspliceMerge, CommandLineTable) {
   ScratchDir empty;
   const std::string help = arcsplice(empty, {"--help"}).out;
   ASSERT_EQ(help.rfind(kUsage + "\nMerges the members of SrcDATName into DstDATName", 0), 0u) << help;
-  const std::string version = std::string("Arcsplice ") + about::kVersion + "\n";
+  const std::string version = std::string("Arcsplice ") + cli::kVersion + "\n";
   const std::string merged = testing_support::shown("./dir2");
   const auto refused = [](const std::string& option) { return testing_support::refusal("arcsplice", option); };
   const struct {

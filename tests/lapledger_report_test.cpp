@@ -116,7 +116,7 @@ TEST(LapledgerReport, OptionsAreAnsweredOrRefusedWithNothingChanged) {
   ScratchDir game;
   const std::string help = lapledger(game, {"--help"}).out;
   ASSERT_EQ(help.rfind(kBanner + "Usage: lapledger", 0), 0u) << help;
-  const std::string version = std::string("Lapledger ") + about::kVersion + "\n";
+  const std::string version = std::string("Lapledger ") + cli::kVersion + "\n";
   const auto refused = [](const std::string& option) { return testing_support::refusal("lapledger", option); };
   const struct {
     std::vector<std::string> args;
@@ -180,7 +180,7 @@ TEST(LapledgerReport, HelpAndVersionCreateNothing) {
     RunResult r = lapledger(game, {arg});
     EXPECT_EQ(r.status, 0) << arg;
     if (std::string(arg) == "--version") {
-      EXPECT_EQ(r.out, std::string("Lapledger ") + about::kVersion + "\n");
+      EXPECT_EQ(r.out, std::string("Lapledger ") + cli::kVersion + "\n");
     } else {
       EXPECT_NE(r.out.find("Usage: lapledger"), std::string::npos) << arg;
     }

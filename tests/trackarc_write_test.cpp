@@ -10,8 +10,8 @@
 
 #include "dos/names.h"
 #include "host/folders.h"
-#include "splice/pack.h"
-#include "splice/unpack.h"
+#include "arcsplice/pack.h"
+#include "arcsplice/unpack.h"
 #include "trackarc_fixtures.h"
 #include "windows_under_wine.h"
 
@@ -33,7 +33,7 @@ void unpack(const fs::path& archive, const fs::path& folder) {
   fs::create_directories(folder);
   host::Result<host::WorkFolder> target = host::WorkFolder::open(folder.string());
   ASSERT_TRUE(target);
-  ASSERT_TRUE(splice::unpack_archive(archive.string(), *target, std::nullopt, std::nullopt, std::nullopt));
+  ASSERT_TRUE(arcsplice::unpack_archive(archive.string(), *target, std::nullopt, std::nullopt, std::nullopt));
 }
 
 // A file put into a folder as a DOS host would: replacing one whose name
@@ -53,7 +53,7 @@ std::string unpack_edit_pack(const std::string& archive, const std::function<voi
   edit(work / "files");
   host::Result<host::WorkFolder> source = host::WorkFolder::open((work / "files").string());
   EXPECT_TRUE(source);
-  EXPECT_TRUE(splice::pack_folder((work / "out.dat").string(), *source, std::nullopt));
+  EXPECT_TRUE(arcsplice::pack_folder((work / "out.dat").string(), *source, std::nullopt));
   return work.read("out.dat");
 }
 

@@ -106,15 +106,15 @@ std::string help_command(const Command* command) {
 int run_trackarc(const std::vector<std::string>& words) {
   const Command* command = words.empty() ? nullptr : find_command(words[0]);
   const std::vector<std::string> rest(words.begin() + (command ? 1 : 0), words.end());
-  const about::CommandLine line = about::read_command_line(rest, command ? command->options : about::OptionTable{});
+  const cli::CommandLine line = cli::read_command_line(rest, command ? command->options : cli::OptionTable{});
   const auto help = [&] { print_help(command); };
-  if (std::optional<int> status = about::answer(line, kProgram, "Trackarc", help, help_command(command))) return *status;
+  if (std::optional<int> status = cli::answer(line, kProgram, "Trackarc", help, help_command(command))) return *status;
   if (!command)
-    return about::refuse(kProgram, words.empty() ? "no command given" : "unknown command '" + words[0] + "'",
+    return cli::refuse(kProgram, words.empty() ? "no command given" : "unknown command '" + words[0] + "'",
                          help_command(nullptr));
   const std::size_t given = line.words.size();
   if (given < command->least_operands || given > command->most_operands)
-    return about::refuse(kProgram, "usage: trackarc " + std::string(command->name) + " " + std::string(command->synopsis),
+    return cli::refuse(kProgram, "usage: trackarc " + std::string(command->name) + " " + std::string(command->synopsis),
                          help_command(command));
   return command->run(line);
 }

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "about/command_line.h"
+#include "cli/command_line.h"
 
 namespace trackarc {
 
@@ -14,21 +14,21 @@ struct Command {
   std::string_view synopsis;  // what follows the command's name
   std::string_view summary;   // one line
   std::string_view help;      // what --help adds
-  about::OptionTable options;
+  cli::OptionTable options;
   std::size_t least_operands;
   std::size_t most_operands;
-  int (*run)(const about::CommandLine& line);
+  int (*run)(const cli::CommandLine& line);
 };
 
-int run_list(const about::CommandLine& line);
-int run_check(const about::CommandLine& line);
-int run_extract(const about::CommandLine& line);
-int run_create(const about::CommandLine& line);
-int run_add(const about::CommandLine& line);
-int run_remove(const about::CommandLine& line);
-int run_rename(const about::CommandLine& line);
-int run_info(const about::CommandLine& line);
-int run_diff(const about::CommandLine& line);
+int run_list(const cli::CommandLine& line);
+int run_check(const cli::CommandLine& line);
+int run_extract(const cli::CommandLine& line);
+int run_create(const cli::CommandLine& line);
+int run_add(const cli::CommandLine& line);
+int run_remove(const cli::CommandLine& line);
+int run_rename(const cli::CommandLine& line);
+int run_info(const cli::CommandLine& line);
+int run_diff(const cli::CommandLine& line);
 
 // Every command, in the order help shows them.
 const std::vector<Command>& commands();

@@ -7,7 +7,7 @@
 #include "dos/display.h"
 #include "dos/names.h"
 #include "host/interruption.h"
-#include "splice/unpack.h"
+#include "arcsplice/unpack.h"
 #include "trackarc/commands.h"
 #include "trackarc/program.h"
 
@@ -58,7 +58,7 @@ host::Result<std::uint64_t> hash_member(host::InputFile& archive, const archive:
 // two names that fold alike wins.
 host::Result<std::map<std::string, MemberPrint>> members_of(OpenedArchive& archive) {
   std::vector<archive::ArchiveEntry> entries;
-  host::Status walked = splice::walk_members(archive.file, std::nullopt, splice::TrackRename(std::nullopt, std::nullopt),
+  host::Status walked = arcsplice::walk_members(archive.file, std::nullopt, arcsplice::TrackRename(std::nullopt, std::nullopt),
                                              [&](const archive::ArchiveEntry& entry, const std::string&) {
                                                entries.push_back(entry);
                                                return host::Status();
@@ -84,7 +84,7 @@ std::string described(const MemberPrint& member) {
 
 }  // namespace
 
-int run_diff(const about::CommandLine& line) {
+int run_diff(const cli::CommandLine& line) {
   host::Result<OpenedArchive> first = open_archive(line.words[0]);
   host::Result<OpenedArchive> second = first ? open_archive(line.words[1]) : first.error();
   if (!second) return cannot_run(second.error());

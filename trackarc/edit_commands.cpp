@@ -50,11 +50,11 @@ host::Status add_paths(NewArchive& result, const std::vector<std::string>& paths
   return {};
 }
 
-std::vector<std::string> after_first(const about::CommandLine& line) { return {line.words.begin() + 1, line.words.end()}; }
+std::vector<std::string> after_first(const cli::CommandLine& line) { return {line.words.begin() + 1, line.words.end()}; }
 
 }  // namespace
 
-int run_create(const about::CommandLine& line) {
+int run_create(const cli::CommandLine& line) {
   host::Result<host::Location> where = host::locate(line.words[0]);
   if (!where) return failed(where.error());
   const std::string shown = where->shown;
@@ -70,14 +70,14 @@ int run_create(const about::CommandLine& line) {
   return finish_output(kDone);
 }
 
-int run_add(const about::CommandLine& line) {
+int run_add(const cli::CommandLine& line) {
   return rewrite(line.words[0],
                  [&](NewArchive& result, const std::string&, const host::Identity& archive) -> host::Status {
                    return add_paths(result, after_first(line), archive);
                  });
 }
 
-int run_remove(const about::CommandLine& line) {
+int run_remove(const cli::CommandLine& line) {
   return rewrite(line.words[0], [&](NewArchive& result, const std::string& shown, const host::Identity&) -> host::Status {
     std::vector<NewMember>& members = result.members();
     for (const std::string& pattern : after_first(line)) {
@@ -91,7 +91,7 @@ int run_remove(const about::CommandLine& line) {
   });
 }
 
-int run_rename(const about::CommandLine& line) {
+int run_rename(const cli::CommandLine& line) {
   const std::string& old_name = line.words[1];
   const std::string new_name = dos::to_upper_ascii(line.words[2]);
   return rewrite(line.words[0], [&](NewArchive& result, const std::string& shown, const host::Identity&) -> host::Status {

@@ -9,8 +9,8 @@
 #include "dos/wildcard.h"
 #include "host/files.h"
 #include "host/interruption.h"
-#include "splice/member_copy.h"
-#include "splice/unpack.h"
+#include "arcsplice/member_copy.h"
+#include "arcsplice/unpack.h"
 #include "trackarc/commands.h"
 #include "trackarc/program.h"
 
@@ -29,8 +29,8 @@ host::Status replace_with_member(host::InputFile& archive, const host::WorkFolde
   if (host::Status begun = out.begin({std::move(held.value()), existing.name, shown, existing.status}); !begun)
     return begun.error().within(shown);
   archive.seek(entry.offset);
-  if (host::Status copied = splice::copy_member(archive, out, entry.size); !copied)
-    return (out.has_failed() ? copied.error().within(shown) : copied.error().with_code(splice::UnpackCode::kArchiveUnreadable));
+  if (host::Status copied = arcsplice::copy_member(archive, out, entry.size); !copied)
+    return (out.has_failed() ? copied.error().within(shown) : copied.error().with_code(arcsplice::UnpackCode::kArchiveUnreadable));
   if (host::Status committed = out.commit(); !committed) return committed.error().within(shown);
   return {};
 }
@@ -42,7 +42,7 @@ class Extraction {
 
   host::Status visit(const archive::ArchiveEntry& entry, const std::string& output_name) {
     if (!wanted(entry.name)) return {};
-    if (host::Status checked = splice::check_output_name(output_name); !checked)
+    if (host::Status checked = arcsplice::check_output_name(output_name); !checked)
       return told(checked.error().within(archive_.shown));
     host::Result<host::WorkFolder::Entry> existing = folder_.look_up(output_name);
     if (!existing) return told(existing.error().within(folder_.shown(output_name)));
@@ -51,7 +51,7 @@ class Extraction {
     if (existing->status.kind == host::Kind::missing || written_.contains(folded)) {
       // A later member of the same name replaces the file an earlier one
       // made, as unpacking does.
-      written = splice::unpack_member(archive_.file, folder_, folder_.spelling(output_name), entry);
+      written = arcsplice::unpack_member(archive_.file, folder_, folder_.spelling(output_name), entry);
     } else if (!force_) {
       return told(host::Error{folder_.shown(existing->name), "it exists; not replaced without --force"});
     } else if (existing->status.kind != host::Kind::regular) {
@@ -61,7 +61,7 @@ class Extraction {
     }
     // The archive itself failing, or an interruption, ends it all: the
     // walk tells it, as the archive's.
-    if (!written && (written.error().has_code(splice::UnpackCode::kArchiveUnreadable) || host::interrupted()))
+    if (!written && (written.error().has_code(arcsplice::UnpackCode::kArchiveUnreadable) || host::interrupted()))
       return written;
     if (!written) return told(written);
     written_.insert(folded);
@@ -102,14 +102,14 @@ class Extraction {
 
 }  // namespace
 
-int run_extract(const about::CommandLine& line) {
+int run_extract(const cli::CommandLine& line) {
   host::Result<OpenedArchive> archive = open_archive(line.words[0]);
   if (!archive) return cannot_run(archive.error());
   const auto chosen = line.options.find("-C");
   host::Result<host::WorkFolder> folder = host::WorkFolder::open(chosen == line.options.end() ? "" : chosen->second);
   if (!folder) return cannot_run(folder.error());
   Extraction extraction(*archive, *folder, {line.words.begin() + 1, line.words.end()}, line.has("--force"));
-  host::Status walked = splice::walk_members(archive->file, std::nullopt, splice::TrackRename(std::nullopt, std::nullopt),
+  host::Status walked = arcsplice::walk_members(archive->file, std::nullopt, arcsplice::TrackRename(std::nullopt, std::nullopt),
                                              [&](const archive::ArchiveEntry& entry, const std::string& output_name) {
                                                return extraction.visit(entry, output_name);
                                              });

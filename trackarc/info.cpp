@@ -5,9 +5,9 @@
 
 #include "dos/display.h"
 #include "host/path.h"
-#include "report/archive_track_length.h"
-#include "report/track_length_table.h"
-#include "splice/archive_check.h"
+#include "lapledger/archive_track_length.h"
+#include "lapledger/track_length_table.h"
+#include "arcsplice/archive_check.h"
 #include "trackarc/commands.h"
 #include "trackarc/program.h"
 
@@ -27,15 +27,15 @@ std::string track_of(const std::string& shown_path) {
 
 }  // namespace
 
-int run_info(const about::CommandLine& line) {
+int run_info(const cli::CommandLine& line) {
   host::Result<SurveyedArchive> surveyed = survey_archive(line.words[0]);
   if (!surveyed) return cannot_run(surveyed.error());
   OpenedArchive* archive = &surveyed->archive;
-  const splice::DirectorySurvey* survey = &surveyed->survey;
+  const arcsplice::DirectorySurvey* survey = &surveyed->survey;
   bool found = false;
   for (std::size_t k = 0; k < survey->entries.size(); ++k) {
     const archive::ArchiveEntry& entry = survey->entries[k];
-    if (!report::is_track_geometry_name(entry.name)) continue;
+    if (!lapledger::is_track_geometry_name(entry.name)) continue;
     found = true;
     std::uint8_t count[4];
     host::Result<bool> read = archive::read_at(archive->file, entry.offset + kSectionCountPosition, count, 4);
@@ -45,10 +45,10 @@ int run_info(const about::CommandLine& line) {
   }
   if (!found) std::printf("geometry: none\n");
   archive->file.seek(0);
-  const double miles = report::archive_track_length(archive->file);
+  const double miles = lapledger::archive_track_length(archive->file);
   std::printf("length: %.3f thousandths of a mile, the sum of the section lengths\n", miles * 1000.0);
   const std::string track = track_of(archive->shown);
-  if (const std::int32_t table = report::table_track_length(track); table > 0)
+  if (const std::int32_t table = lapledger::table_track_length(track); table > 0)
     std::printf("table: %.3f thousandths of a mile for track %s, which takes precedence\n", table * 0.01,
                 dos::escaped_for_display(track).c_str());
   else

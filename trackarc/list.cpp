@@ -4,7 +4,7 @@
 
 #include "dos/display.h"
 #include "host/console.h"
-#include "splice/archive_check.h"
+#include "arcsplice/archive_check.h"
 #include "trackarc/commands.h"
 #include "trackarc/escaping.h"
 #include "trackarc/program.h"
@@ -37,7 +37,7 @@ void print_json(std::size_t k, const archive::ArchiveEntry& entry, bool last) {
 
 }  // namespace
 
-int run_list(const about::CommandLine& line) {
+int run_list(const cli::CommandLine& line) {
   Format format = Format::kText;
   if (auto chosen = line.options.find("--format"); chosen != line.options.end()) {
     if (chosen->second == "tsv") {
@@ -52,7 +52,7 @@ int run_list(const about::CommandLine& line) {
   host::Result<SurveyedArchive> surveyed = survey_archive(line.words[0]);
   if (!surveyed) return cannot_run(surveyed.error());
   OpenedArchive* archive = &surveyed->archive;
-  const splice::DirectorySurvey* survey = &surveyed->survey;
+  const arcsplice::DirectorySurvey* survey = &surveyed->survey;
   const std::vector<archive::ArchiveEntry>& entries = survey->entries;
   if (format == Format::kTsv) std::printf("index\tname\tsize\toffset\tkind\talt_size\n");
   if (format == Format::kJson) std::printf("[\n");

@@ -6,9 +6,9 @@
 #include "dos/names.h"
 #include "dos/safe_names.h"
 #include "host/path.h"
-#include "splice/member_copy.h"
-#include "splice/pack.h"
-#include "splice/unpack.h"
+#include "arcsplice/member_copy.h"
+#include "arcsplice/pack.h"
+#include "arcsplice/unpack.h"
 
 namespace trackarc {
 
@@ -29,10 +29,10 @@ NewMember* NewArchive::find(std::string_view name) {
 
 host::Status NewArchive::take_members_of(host::InputFile& archive, const std::string& shown) {
   archive_ = &archive;
-  host::Status walked = splice::walk_members(
-      archive, std::nullopt, splice::TrackRename(std::nullopt, std::nullopt),
+  host::Status walked = arcsplice::walk_members(
+      archive, std::nullopt, arcsplice::TrackRename(std::nullopt, std::nullopt),
       [&](const archive::ArchiveEntry& entry, const std::string& output_name) -> host::Status {
-        if (host::Status checked = splice::check_output_name(output_name); !checked) return checked;
+        if (host::Status checked = arcsplice::check_output_name(output_name); !checked) return checked;
         NewMember member{dos::to_upper_ascii(output_name), entry.size, FromArchive{entry.offset}};
         if (NewMember* earlier = find(member.name))
           *earlier = std::move(member);
@@ -100,7 +100,7 @@ host::Status NewArchive::copy_file(const NewMember& member, const FromFile& from
   host::InputFile in;
   if (host::Status opened = in.open_in(folder, from.name); !opened) return opened.error().within(shown);
   if (in.status().identity != from.identity) return host::Error{shown, "it is no longer the file that was listed"};
-  host::Status copied = splice::copy_member(in, out, std::uint32_t(member.size));
+  host::Status copied = arcsplice::copy_member(in, out, std::uint32_t(member.size));
   if (!copied && !out.has_failed()) return copied.error().within(shown);
   return copied;
 }
@@ -110,10 +110,10 @@ host::Status NewArchive::write(host::WriteTarget target) {
   std::vector<host::FileListing> listing;
   for (const NewMember& member : members_) listing.push_back({member.name, member.size});
   const std::string shown = target.shown;
-  host::Result<std::vector<std::uint8_t>> directory = splice::packed_directory(listing);
+  host::Result<std::vector<std::uint8_t>> directory = arcsplice::packed_directory(listing);
   if (!directory) return directory.error().within(shown);
   host::ReplacementFile out;
-  if (host::Status begun = splice::begin_archive(out, std::move(target), *directory); !begun)
+  if (host::Status begun = arcsplice::begin_archive(out, std::move(target), *directory); !begun)
     return begun.error().within(shown);
   for (const NewMember& member : members_) {
     host::Status copied;
@@ -121,14 +121,14 @@ host::Status NewArchive::write(host::WriteTarget target) {
       copied = copy_file(member, *from, out);
     } else {
       archive_->seek(std::get<FromArchive>(member.from).offset);
-      copied = splice::copy_member(*archive_, out, std::uint32_t(member.size));
+      copied = arcsplice::copy_member(*archive_, out, std::uint32_t(member.size));
     }
     if (!copied) return copied.error().within(shown);
   }
   // The old archive is read to the end: closed, so that its replacement
   // can take its name where the host renames nothing over an open file.
   if (archive_) archive_->close();
-  if (host::Status committed = splice::commit_archive(out); !committed) return committed.error().within(shown);
+  if (host::Status committed = arcsplice::commit_archive(out); !committed) return committed.error().within(shown);
   return {};
 }
 

@@ -29,7 +29,7 @@ host::Result<OpenedArchive> open_archive(std::string_view dos_path) {
 host::Result<SurveyedArchive> survey_archive(std::string_view dos_path) {
   host::Result<OpenedArchive> opened = open_archive(dos_path);
   if (!opened) return opened.error();
-  host::Result<splice::DirectorySurvey> survey = splice::survey_directory(opened->file, opened->file.size());
+  host::Result<arcsplice::DirectorySurvey> survey = arcsplice::survey_directory(opened->file, opened->file.size());
   if (!survey) return survey.error().within(opened->shown);
   return SurveyedArchive{std::move(opened.value()), std::move(survey.value())};
 }

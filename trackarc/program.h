@@ -7,7 +7,7 @@
 
 #include "host/files.h"
 #include "host/result.h"
-#include "splice/archive_check.h"
+#include "arcsplice/archive_check.h"
 
 namespace trackarc {
 
@@ -40,7 +40,7 @@ host::Result<OpenedArchive> open_archive(std::string_view dos_path);
 // An archive opened, and its directory as far as it can be read.
 struct SurveyedArchive {
   OpenedArchive archive;
-  splice::DirectorySurvey survey;
+  arcsplice::DirectorySurvey survey;
 };
 host::Result<SurveyedArchive> survey_archive(std::string_view dos_path);
 

@@ -1,0 +1,92 @@
+// Arcsplice: merges one track archive of the game into another.
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "host/console.h"
+#include "host/interruption.h"
+#include "host/path.h"
+#include "arcsplice/merge.h"
+
+namespace {
+
+constexpr const char* kProgram = "arcsplice";
+
+void print_usage() {
+  std::printf(
+      "Arcsplice - merges one track archive of the game into another\n"
+      "Copyright (c) 2026 the Arcsplice authors\n"
+      "Free software under the MIT License; you may copy and share it.\n"
+      "\n"
+      "Arcsplice args : <SrcDATName> <DstDATName> [SrcTrkName] [DstTrkName]\n");
+}
+
+void print_merge_help() {
+  std::printf(
+      "\n"
+      "Merges the members of SrcDATName into DstDATName, whose members of the same\n"
+      "name are replaced. With SrcTrkName and DstTrkName, the source's members named\n"
+      "SrcTrkName.* come out as DstTrkName.*, and the destination's own members win.\n"
+      "A DstDATName that does not exist is created: this copies a track under a new\n"
+      "name. The members pass through a folder dirN made under TMP, or else beside\n"
+      "DstDATName, which is replaced only once the merged archive is complete.\n");
+}
+
+// Ends a merge that did not complete: by the interruption that stopped it,
+// else with status 1 and the reason.
+int abandon(const host::Error& why) {
+  host::end_if_interrupted();
+  host::tell_error(kProgram, why.message());
+  return 1;
+}
+
+// What a completed merge did that its one line of output does not show.
+void tell_outcome(const arcsplice::MergeRequest& request, const arcsplice::MergeOutcome& outcome) {
+  const std::string source = host::host_path(request.source_archive);
+  if (request.source_track && !outcome.renamed)
+    host::tell_error(kProgram, "no member of " + source + " is named after track " + *request.source_track +
+                                   "; nothing was renamed");
+  if (!outcome.written)
+    host::tell_error(kProgram, "neither archive holds a member; " + host::host_path(request.destination_archive) +
+                                   " was not written");
+}
+
+int run(const std::vector<std::string>& arguments) {
+  const cli::CommandLine line = cli::read_command_line(arguments);
+  const auto print_help = [] {
+    print_usage();
+    print_merge_help();
+  };
+  if (std::optional<int> status = cli::answer(line, kProgram, "Arcsplice", print_help)) return *status;
+  const std::vector<std::string>& args = line.words;
+  // One word or none: the user asks how to call it.
+  if (args.size() < 2) {
+    print_usage();
+    return cli::answered(kProgram, "the usage text");
+  }
+  arcsplice::MergeRequest request{args[0], args[1], std::nullopt, std::nullopt};
+  // Track names count only as a pair; a third or a fifth argument is ignored.
+  if (args.size() == 4) {
+    request.source_track = args[2];
+    request.destination_track = args[3];
+  }
+
+  const host::Result<arcsplice::MergeOutcome> merged =
+      arcsplice::merge(request, [](const host::TemporaryFolder& folder) { std::fputs(folder.path().c_str(), stdout); });
+  if (!merged) return abandon(merged.error());
+  host::end_if_interrupted();
+  tell_outcome(request, *merged);
+  // The merge is complete whatever becomes of its one line of output.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    host::tell_error(kProgram, "the temporary folder's name could not be shown: standard output cannot be written");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  return host::run_program(kProgram, 1, [&] { return run(args); });
+}

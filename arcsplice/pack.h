@@ -1,0 +1,51 @@
+// Packing a folder's ordinary files into a track archive, which replaces
+// any archive of that name only once it is complete.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include <vector>
+
+#include "host/files.h"
+#include "host/folders.h"
+#include "host/result.h"
+
+namespace arcsplice {
+
+// Result codes of pack_folder, carried as Error::code (Error::with_code
+// puts one there); a count of members packed is 1 or more, and 0 means no
+// file matched (nothing is written then).
+enum class PackCode : std::int16_t {
+  kTooManyMembers = -1,      // the directory would not fit its block
+  kArchiveUncreatable = -4,  // also a folder that does not fit the format
+  kArchiveUnwritable = -5,
+};
+
+// Packs the folder's ordinary files matching the DOS wildcard pattern (none
+// or empty: "*.*"), sorted by their upper-cased names, into the archive:
+// kind 5, alt_size = size, members back to back after the directory. A file
+// that has become shorter since it was listed is padded with 0xFF, and bytes
+// it has gained are not copied. The archive is written beside its old self
+// and renamed over it, so on every failure it stays as it was.
+host::Result<std::int16_t> pack_folder(std::string_view archive_path, const host::WorkFolder& source,
+                                       std::optional<std::string_view> pattern);
+
+// The steps of a packing, which a merge also takes one member at a time as
+// the members come. Each failure carries its code.
+
+// entry_count and the directory of the archive these files make, in this
+// order, or why the format cannot hold them.
+host::Result<std::vector<std::uint8_t>> packed_directory(const std::vector<host::FileListing>& files);
+// Begins the new archive beside the old one and writes its directory.
+host::Status begin_archive(host::ReplacementFile& out, host::WriteTarget archive,
+                           const std::vector<std::uint8_t>& directory);
+// Copies the listed file of the folder (its name as listed, in any case)
+// into the archive being written: its listed size, 0xFF where the file has
+// come up short.
+host::Status pack_member(const host::WorkFolder& source, const host::FileListing& file, host::ReplacementFile& out);
+// Puts the complete archive in the old one's place.
+host::Status commit_archive(host::ReplacementFile& out);
+
+}  // namespace arcsplice

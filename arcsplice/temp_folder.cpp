@@ -1,0 +1,65 @@
+#include "arcsplice/temp_folder.h"
+
+#include <string>
+
+#include "dos/names.h"
+#include "host/path.h"
+
+namespace arcsplice {
+
+namespace {
+
+// "dir" and five digits still make a DOS 8.3 name.
+constexpr int kFirstNumber = 2;
+constexpr int kLastNumber = 99999;
+
+// The destination's folder, shown as "." when the destination was given
+// without one.
+host::Result<host::WorkFolder> destination_folder(const host::Location& destination) {
+  host::Result<host::WorkFolder> folder = destination.folder.duplicate();
+  if (folder && folder->path().empty()) folder->set_path(".");
+  return folder;
+}
+
+// The folder named by TMP, when it names anything (an empty TMP names
+// nothing); else the destination's.
+// A TMP that names something other than a folder is a failure of the
+// folder made in it.
+host::Result<host::WorkFolder> temp_parent(const host::Location& destination) {
+  const std::optional<std::string> tmp = host::environment_variable("TMP");
+  if (!tmp || tmp->empty()) return destination_folder(destination);
+  host::Result<host::WorkFolder> folder = host::WorkFolder::open(*tmp);
+  if (folder) return folder;
+  if (folder.error().missing) return destination_folder(destination);
+  return host::Error{"cannot create folder", folder.error().reason}.within(
+      host::join_path(host::host_path(*tmp), "dir" + std::to_string(kFirstNumber)));
+}
+
+// A name that would be the destination archive itself, in any case, is
+// taken: the destination could not be written beside a folder of its name.
+bool is_the_destination(const host::WorkFolder& parent, const std::string& name, const host::Location& destination) {
+  return dos::to_lower_ascii(name) == dos::to_lower_ascii(destination.name) &&
+         host::same_folder(parent, destination.folder);
+}
+
+}  // namespace
+
+host::Result<host::TemporaryFolder> make_temp_folder(const host::Location& destination) {
+  host::Result<host::WorkFolder> parent = temp_parent(destination);
+  if (!parent) return parent.error();
+  for (int number = kFirstNumber; number <= kLastNumber; ++number) {
+    const std::string name = "dir" + std::to_string(number);
+    if (is_the_destination(*parent, name, destination)) continue;
+    // A name taken in another case stays taken: on a host that tells case
+    // apart, a DOS program would still see the two as one.
+    host::Result<std::optional<std::string>> taken = parent->find(name);
+    if (!taken) return taken.error().within(parent->shown(name));
+    if (*taken) continue;
+    host::Result<std::optional<host::TemporaryFolder>> made = host::TemporaryFolder::make(*parent, name);
+    if (!made) return made.error().within(parent->shown(name));
+    if (*made) return std::move(**made);
+  }
+  return host::Error{parent->shown("dir") + "*: every name is taken", ""};
+}
+
+}  // namespace arcsplice

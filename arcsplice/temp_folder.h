@@ -1,0 +1,20 @@
+// The temporary folder in which a merge unpacks both archives: dir2, dir3,
+// ... under the folder named by TMP, or beside the destination archive.
+#pragma once
+
+#include "host/folders.h"
+#include "host/result.h"
+
+namespace arcsplice {
+
+// Creates the first free dirN in the folder named by TMP, when it is set
+// and names something that exists, else in the destination's folder. Each
+// name is tried with one atomic mkdir, so a name taken in any case, by a
+// file, a folder or a link (a dangling one too), is never used; nor is the
+// destination's own name. Only a name that is taken moves on to the next
+// number: any other failure abandons it, and nothing made is left behind.
+// The folder is removed, with the files the merge put in it, when the
+// object goes.
+host::Result<host::TemporaryFolder> make_temp_folder(const host::Location& destination);
+
+}  // namespace arcsplice

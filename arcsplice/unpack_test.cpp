@@ -1,0 +1,148 @@
+// unpack_archive on real files: member files, result codes, the 0xFF fill
+// and names that match existing files without regard to case.
+#include "arcsplice/unpack.h"
+
+#include <gtest/gtest.h>
+
+#include "archive_bytes.h"
+#include "hooked_platform.h"
+#include "scratch.h"
+
+namespace arcsplice {
+
+using testing_support::packed_archive;
+using testing_support::raw_archive;
+using testing_support::RawEntry;
+using testing_support::ScratchDir;
+
+namespace {
+
+std::string path_in(const ScratchDir& dir, const std::string& relative) { return (dir / relative).string(); }
+
+using enum UnpackCode;
+
+// The count, or the code of the failure.
+std::int16_t code_of(const host::Result<std::int16_t>& result) { return result ? *result : result.error().code; }
+constexpr std::int16_t code_of(UnpackCode code) { return std::int16_t(code); }
+
+std::int16_t unpack(const ScratchDir& dir, std::optional<std::string_view> filter = std::nullopt,
+                    std::optional<std::string_view> source_track = std::nullopt,
+                    std::optional<std::string_view> destination_track = std::nullopt) {
+  host::Result<host::WorkFolder> out = host::WorkFolder::open(path_in(dir, "out"));
+  if (!out) return 99;
+  return code_of(unpack_archive(path_in(dir, "a.dat"), *out, filter, source_track, destination_track));
+}
+
+}  // namespace
+
+TEST(UnpackArchive, WritesEveryMemberUnderItsLowerCasedName) {
+  ScratchDir dir;
+  dir.write("out/keep", "");
+  // Members out of order, one of size 0, kind and alt_size of no meaning.
+  const std::string body = "WALLatlanta-track";
+  dir.write("a.dat", raw_archive(3,
+                                 {{"ATLANTA.TRK", 13, 2 + 81 + 4, 9, 77},
+                                  {"EMPTY.TXT", 0, 2 + 81 + 4, 5, 5},
+                                  {"Wall.Txt", 4, 2 + 81, 0, 0}},
+                                 body));
+  EXPECT_EQ(unpack(dir), 3);
+  EXPECT_EQ(dir.names("out"), (std::vector<std::string>{"atlanta.trk", "empty.txt", "keep", "wall.txt"}));
+  EXPECT_EQ(dir.read("out/atlanta.trk"), "atlanta-track");
+  EXPECT_EQ(dir.read("out/empty.txt"), "");
+  EXPECT_EQ(dir.read("out/wall.txt"), "WALL");
+}
+
+TEST(UnpackArchive, FilterAndRenameCompareWithoutRegardToCase) {
+  ScratchDir dir;
+  dir.write("out/.keep", "");
+  dir.write("a.dat", packed_archive({{"ATLANTA.TRK", "1"}, {"atlanta.txt", "2"}, {"WALL.TRK", "3"}}));
+  EXPECT_EQ(unpack(dir, "TRK", "ATLANTA", "Bristol"), 2);
+  EXPECT_EQ(dir.names("out"), (std::vector<std::string>{".keep", "Bristol.trk", "wall.trk"}));
+}
+
+TEST(UnpackArchive, MemberReplacesAFileOfTheSameNameInAnyCase) {
+  ScratchDir dir;
+  dir.write("out/Bristol.trk", "old and longer");
+  dir.write("a.dat", packed_archive({{"BRISTOL.TRK", "new"}, {"bristol.TRK", "newer"}}));
+  EXPECT_EQ(unpack(dir), 2);  // both written and counted; the later one wins
+  EXPECT_EQ(dir.names("out"), (std::vector<std::string>{"Bristol.trk"}));
+  EXPECT_EQ(dir.read("out/Bristol.trk"), "newer");
+}
+
+TEST(UnpackArchive, BytesPastTheEndComeOutAs0xFF) {
+  ScratchDir dir;
+  dir.write("out/.keep", "");
+  // One member starts past the end; the other runs past it across more than
+  // one copy block.
+  const std::uint32_t start = 2 + 54;
+  const std::string present(70000, 'x');
+  dir.write("a.dat", raw_archive(2, {{"GONE.TRK", 5, 1000000}, {"LONG.TRK", 200000, start}}, present));
+  EXPECT_EQ(unpack(dir), 2);
+  EXPECT_EQ(dir.read("out/gone.trk"), std::string(5, '\xFF'));
+  EXPECT_EQ(dir.read("out/long.trk"), present + std::string(200000 - present.size(), '\xFF'));
+}
+
+TEST(UnpackArchive, ResultCodes) {
+  const struct {
+    const char* what;
+    std::string archive;  // empty: none
+    std::int16_t result;
+    std::vector<std::string> written;
+  } cases[] = {
+      {"no archive", "", code_of(kArchiveUnopenable), {}},
+      {"entry_count 0", raw_archive(0, {}), 0, {}},
+      {"entry_count 32768", raw_archive(32768, {{"A.TRK", 1, 29}}, "a"), 0, {}},
+      {"entry_count 65535", raw_archive(65535, {{"A.TRK", 1, 29}}, "a"), 0, {}},
+      {"shorter than entry_count", "\x01", code_of(kArchiveUnreadable), {}},
+      // Not a track archive: refused before any member is written.
+      {"directory that ends past the end of the file", raw_archive(3, {{"A.TRK", 0, 0}, {"B.TRK", 0, 0}}, "xx"),
+       code_of(kArchiveUnreadable), {}},
+      {"name that climbs out",
+       raw_archive(2, {{"A.TRK", 0, 0}, {"../EVIL", 0, 0}}),
+       code_of(kMemberUncreatable),
+       {"a.trk"}},
+      {"name with a drive", raw_archive(1, {{"C:EVIL", 0, 0}}), code_of(kMemberUncreatable), {}},
+      {"empty name", raw_archive(1, {{"", 0, 0}}), code_of(kMemberUncreatable), {}},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    if (!c.archive.empty()) dir.write("a.dat", c.archive);
+    dir.write("out/.keep", "");
+    EXPECT_EQ(unpack(dir), c.result) << c.what;
+    std::vector<std::string> written = c.written;
+    written.insert(written.begin(), ".keep");
+    EXPECT_EQ(dir.names("out"), written) << c.what;
+    EXPECT_FALSE(dir.exists("evil") || dir.exists("EVIL")) << c.what;
+  }
+}
+
+TEST(UnpackArchive, BytesLostWhenTheMemberFileIsClosedFailTheUnpacking) {
+  // A short member goes into the buffer whole; the write that fails is the
+  // one that empties it when the file is closed.
+  ScratchDir dir;
+  dir.write("a.dat", packed_archive({{"FULL", std::string(100, 'f')}}));
+  std::filesystem::create_directory(dir / "out");
+  const auto unpack_with = [&](testing_support::HookedPlatform& host, std::optional<int> failing) {
+    host.fail_call = failing;
+    host::Result<host::WorkFolder> out = host::WorkFolder::open(path_in(dir, "out"));
+    return unpack_archive(path_in(dir, "a.dat"), *out, std::nullopt, std::nullopt, std::nullopt);
+  };
+  std::optional<int> first_write;
+  {
+    testing_support::HookedPlatform host;
+    host.after = [&](int number, std::string_view call) {
+      if (call == "write" && !first_write) first_write = number;
+    };
+    ASSERT_TRUE(unpack_with(host, std::nullopt));
+  }
+  ASSERT_TRUE(first_write);
+  std::filesystem::remove(dir / "out/full");  // the same calls again
+  testing_support::HookedPlatform host;
+  host::Result<std::int16_t> result = unpack_with(host, first_write);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().code, code_of(kMemberUnwritable));
+  EXPECT_EQ(result.error().what, "cannot write member file " + path_in(dir, "out") + "/full: injected failure");
+  EXPECT_FALSE(result.error().reason.empty());
+}
+
+}  // namespace arcsplice

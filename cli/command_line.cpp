@@ -1,0 +1,105 @@
+#include "cli/command_line.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "dos/names.h"
+#include "host/console.h"
+#include "version.h"
+
+namespace cli {
+
+namespace {
+
+bool is_help_word(const std::string& arg) {
+  const std::string lowered = dos::to_lower_ascii(arg);
+  return lowered == "-h" || lowered == "-?" || lowered == "/h" || lowered == "/?";
+}
+
+bool listed(const std::vector<std::string_view>& names, std::string_view name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Help or version, when the option asks for one.
+std::optional<CommandLine::Request> answered_request(const std::string& option) {
+  const std::string lowered = dos::to_lower_ascii(option);
+  if (lowered == "--help") return CommandLine::Request::help;
+  if (lowered == "--version") return CommandLine::Request::version;
+  return std::nullopt;
+}
+
+}  // namespace
+
+CommandLine read_command_line(const std::vector<std::string>& args, const OptionTable& known) {
+  CommandLine line;
+  const auto options_end = std::find(args.begin(), args.end(), "--");
+  for (auto arg = args.begin(); arg != options_end; ++arg)
+    if (std::optional<CommandLine::Request> request = answered_request(*arg)) {
+      line.request = *request;
+      return line;
+    }
+  for (auto arg = args.begin(); arg != args.end(); ++arg) {
+    if (arg == options_end) {
+      line.words.insert(line.words.end(), arg + 1, args.end());
+      break;
+    }
+    if (listed(known.followed, *arg)) {
+      if (arg + 1 == options_end || arg + 1 == args.end()) {
+        line.request = CommandLine::Request::refused;
+        line.refusal = "option '" + *arg + "' needs a value";
+        return line;
+      }
+      line.options[*arg] = *(arg + 1);
+      ++arg;
+      continue;
+    }
+    if (!arg->starts_with("--")) {
+      line.words.push_back(*arg);
+      continue;
+    }
+    const std::size_t equals = arg->find('=');
+    const std::string name = arg->substr(0, equals);
+    if (equals == std::string::npos && listed(known.flags, name)) {
+      line.options[name] = "";
+    } else if (equals != std::string::npos && listed(known.valued, name)) {
+      line.options[name] = arg->substr(equals + 1);
+    } else {
+      line.request = CommandLine::Request::refused;
+      line.refusal = "unrecognized option '" + *arg + "'";
+      return line;
+    }
+  }
+  if (args.size() == 1 && is_help_word(args[0])) line.request = CommandLine::Request::help;
+  return line;
+}
+
+int refuse(std::string_view program, std::string_view why, std::string_view help_command) {
+  host::tell_error(program, why);
+  host::tell("Try '" + std::string(help_command.empty() ? program : help_command) + " --help' for more information.");
+  return 2;
+}
+
+std::optional<int> answer(const CommandLine& line, std::string_view program, std::string_view title,
+                          const std::function<void()>& print_help, std::string_view help_command) {
+  switch (line.request) {
+    case CommandLine::Request::refused:
+      return refuse(program, line.refusal, help_command);
+    case CommandLine::Request::version:
+      std::printf("%.*s %s\n", int(title.size()), title.data(), kVersion);
+      return answered(program, "the version");
+    case CommandLine::Request::help:
+      print_help();
+      return answered(program, "the usage text");
+    case CommandLine::Request::run:
+      break;
+  }
+  return std::nullopt;
+}
+
+int answered(std::string_view program, std::string_view what) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+  host::tell_error(program, std::string(what) + " could not be shown: standard output cannot be written");
+  return 2;
+}
+
+}  // namespace cli

@@ -1,0 +1,29 @@
+// The length of a track as its archive gives it: the sum of the section
+// lengths of every track geometry member, in miles.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "host/stream.h"
+
+namespace lapledger {
+
+// A member holds track geometry when its lower-cased name contains ".trk"
+// and that first occurrence does not start the name.
+bool is_track_geometry_name(std::string_view member_name);
+
+// The walk's budget: every byte it takes from the archive and every byte
+// it reads into its blocks count against it. Far more than a real track's
+// geometry (a few hundred KB) needs, read again by every entry naming it.
+constexpr std::uint64_t kTrackLengthReadBudget = 64u << 20;
+
+// The sum over the archive's bytes, as a 32-bit float rounded after every
+// section. The walk reads the archive in blocks and ends at the first read
+// that comes up short or would pass the budget, and returns the sum so
+// far: a damaged or hostile archive still gives a number, in bounded time
+// and memory. Within the budget every section of every entry counts,
+// entries that name the same member included.
+float archive_track_length(host::ByteSource& archive);
+
+}  // namespace lapledger

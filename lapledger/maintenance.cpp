@@ -1,0 +1,28 @@
+#include "lapledger/maintenance.h"
+
+#include <cstdio>
+
+#include "host/console.h"
+#include "dos/names.h"
+#include "lapledger/blanking.h"
+
+namespace lapledger {
+
+bool run_maintenance_command(const std::vector<std::string>& args) {
+  if (args.empty() || args.size() > 2) return false;
+  const std::string command = dos::to_lower_ascii(args[0]);
+  if (command == "blankall" && args.size() == 1) {
+    blankall();
+  } else if (command == "blanko" && args.size() == 2) {
+    blank_track_records(args[1]);
+  } else if (command == "blanko") {
+    // Without a track folder name there is nothing to blank; say how.
+    host::tell("usage: lapledger blanko NAME   (NAME: a track folder under tracks)");
+  } else {
+    return false;
+  }
+  std::fflush(stdout);
+  return true;
+}
+
+}  // namespace lapledger

@@ -1,0 +1,44 @@
+// One track's report: its two keyed files read and its figures computed,
+// which gives one console line and one line of the report file.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/folders.h"
+
+#include "lapledger/report_context.h"
+
+namespace lapledger {
+
+// The files of one track, by their names in the folder that holds them.
+struct TrackFiles {
+  const host::WorkFolder& folder;
+  std::string description;
+  std::string records;
+  std::optional<std::string> archive;
+};
+
+// What a reported track prints and appends to the report file.
+struct TrackLines {
+  std::string console;
+  std::string report;
+};
+
+// What reading a track's files gives. No lines for a track whose
+// description file cannot be opened or whose length is not above zero. A
+// missing records file reports the track with its three record times at
+// zero. The archive is read only while the game's executable is absent.
+struct TrackReading {
+  bool described = false;  // the description file could be opened
+  std::optional<TrackLines> lines;
+};
+
+// Reads only: safe on any thread, each with files and folders of its own.
+TrackReading read_track(const TrackFiles& files, std::string_view track_name, bool game_present);
+
+// Prints the console line and appends the report line to the report file.
+void emit_track(ReportContext& context, const TrackLines& lines);
+
+}  // namespace lapledger

@@ -1,0 +1,128 @@
+#include "lapledger/track_scan.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/console.h"
+#include "host/folders.h"
+#include "host/interruption.h"
+#include "host/path.h"
+#include "lapledger/ordered_read_ahead.h"
+#include "lapledger/program.h"
+#include "lapledger/report_track.h"
+
+namespace lapledger {
+
+namespace {
+
+// Four readers bring a scan of a cold disk within the time 16 readers of
+// the same files take (docs/performance.md); each holds about 600 KB of
+// buffers while it walks an archive. The window bounds what waits to be
+// printed: 64 tracks' lines, a few pages, whatever the number of tracks.
+constexpr ReadAheadLimits kReadAhead{.threads = 4, .window = 64};
+
+// A folder that is not there or cannot be read is not an empty one: the
+// user hears of it.
+std::string unlisted(std::string_view shown_folder, const host::Error& error) {
+  return error.within(std::string(shown_folder)).message();
+}
+
+void tell_unlisted(std::string_view shown_folder, const host::Error& error) {
+  host::tell_error(kProgram, unlisted(shown_folder, error));
+}
+
+// The folder, held open, and its entries that match the pattern; none,
+// told of, when the folder is not there or cannot be opened or read.
+std::optional<std::vector<std::string>> entries_of(const host::Result<host::WorkFolder>& folder,
+                                                   std::string_view shown, std::string_view pattern) {
+  if (!folder) {
+    tell_unlisted(shown, folder.error().missing ? host::Error{"no such folder", ""} : folder.error());
+    return std::nullopt;
+  }
+  host::Result<std::vector<std::string>> names = folder->entries(pattern);
+  if (!names) {
+    tell_unlisted(shown, names.error());
+    return std::nullopt;
+  }
+  return std::move(names.value());
+}
+
+// What one entry of a listing gives, read through the folder that holds it.
+using ReadEntry = std::function<TrackOutcome(const host::WorkFolder& folder, const std::string& name)>;
+
+// Reads the entries ahead on a few threads, each through a holder of the
+// folder of its own, and tells and prints what each gives here, in the
+// listing's order.
+void report_in_order(ReportContext& context, const host::WorkFolder& folder, const std::vector<std::string>& names,
+                     const ReadEntry& read) {
+  using ReadAhead = OrderedReadAhead<TrackOutcome>;
+  const ReadAhead::Read own_read = [&](std::size_t k) { return read(folder, names[k]); };
+  const auto reader_read = [&]() -> ReadAhead::Read {
+    host::Result<host::WorkFolder> own = folder.duplicate();
+    if (!own) return {};  // that thread reads nothing: the others and this one do
+    auto held = std::make_shared<host::WorkFolder>(std::move(own.value()));
+    return [held, &names, &read](std::size_t k) { return read(*held, names[k]); };
+  };
+  ReadAhead outcomes(names.size(), own_read, reader_read, kReadAhead);
+  while (std::optional<TrackOutcome> outcome = outcomes.next()) {
+    if (outcome->message) host::tell_error(kProgram, *outcome->message);
+    if (outcome->lines) emit_track(context, *outcome->lines);
+  }
+}
+
+}  // namespace
+
+TrackOutcome read_track_folder(const host::WorkFolder& tracks, const std::string& name, bool game_present) {
+  host::Result<host::WorkFolder> folder = tracks.open_folder_exactly(name);
+  if (!folder) {
+    // A plain file, a link to nothing: no track, in silence.
+    if (!folder.error().missing && !folder.error().not_a_folder) return {{}, unlisted(tracks.shown(name), folder.error())};
+    return {};
+  }
+  const TrackFiles files{*folder, name + ".txt", "records.txt", name + ".dat"};
+  TrackReading track = read_track(files, name, game_present);
+  if (!track.described)
+    // No description file: no track, in silence; unless the folder's
+    // entries could not even be looked at.
+    if (host::Result<host::FileStatus> searchable = folder->status(".", true); !searchable)
+      return {{}, unlisted(folder->path(), searchable.error())};
+  return {std::move(track.lines), std::nullopt};
+}
+
+bool scan_tracks(ReportContext& context) {
+  host::Result<host::WorkFolder> game = host::WorkFolder::open("");
+  if (!game) {
+    tell_unlisted(".", game.error());
+    return false;
+  }
+  if (host::Result<std::optional<std::string>> found = game->find("nascar2.exe"); !found || *found)
+    context.game_present = true;
+  const host::Result<host::WorkFolder> tracks = game->open_folder("tracks");
+  const std::optional<std::vector<std::string>> names = entries_of(tracks, "tracks", "*.*");
+  if (!names) return false;
+  const bool game_present = context.game_present;
+  report_in_order(context, *tracks, *names, [game_present](const host::WorkFolder& folder, const std::string& name) {
+    return read_track_folder(folder, name, game_present);
+  });
+  return true;
+}
+
+bool report_rec_files(ReportContext& context) {
+  const host::Result<host::WorkFolder> folder = host::WorkFolder::open(kRecFolder);
+  const std::optional<std::vector<std::string>> names = entries_of(folder, host::host_path(kRecFolder), "*.rec");
+  if (!names) return false;
+  const bool game_present = context.game_present;
+  report_in_order(context, *folder, *names, [game_present](const host::WorkFolder& batch, const std::string& name) -> TrackOutcome {
+    // The stem runs to the name's first '.' (the folder's path holds none);
+    // no '.', no stem.
+    const std::size_t dot = name.find('.');
+    const std::string stem = dot == std::string::npos ? std::string() : name.substr(0, dot);
+    return {read_track({batch, stem + ".txt", name, std::nullopt}, stem, game_present).lines, std::nullopt};
+  });
+  return true;
+}
+
+}  // namespace lapledger

@@ -1,0 +1,53 @@
+#include "lapledger/track_stats.h"
+
+#include "host/console.h"
+
+namespace lapledger {
+
+namespace {
+
+float speed(float scaled_length, float time_ms) {
+  return time_ms > 0 ? static_cast<float>(double(scaled_length) / double(time_ms)) : 0.0f;
+}
+
+// The 32-bit float nearest to 0.001, as the figures have always used it.
+constexpr double kMillisecond = static_cast<double>(0.001f);
+
+float seconds(float time_ms) { return static_cast<float>(double(time_ms) * kMillisecond); }
+
+double percent(float mph, float of_mph) { return of_mph > 0 ? (double(mph) * 100.0) / double(of_mph) : 0.0; }
+
+}  // namespace
+
+void compute_figures(TrackStats& s) {
+  s.scaled_length = static_cast<float>(double(s.length) * 3600.0);
+  s.blap_mph = speed(s.scaled_length, s.blap_ms);
+  s.racet_mph = speed(s.scaled_length, s.racet_ms);
+  s.raceo_mph = speed(s.scaled_length, s.raceo_ms);
+  s.fastt_mph = speed(s.scaled_length, s.fastt_ms);
+  s.blap_s = seconds(s.blap_ms);
+  s.racet_s = seconds(s.racet_ms);
+  s.raceo_s = seconds(s.raceo_ms);
+  s.fastt_s = seconds(s.fastt_ms);
+  s.racet_pct_raceo = percent(s.racet_mph, s.raceo_mph);
+  s.racet_pct_blap = percent(s.racet_mph, s.blap_mph);
+  s.racet_pct_fastt = percent(s.racet_mph, s.fastt_mph);
+  s.opp_ratio = s.blap_mph > 0 ? double(s.raceo_mph) / double(s.blap_mph) : 0.0;
+}
+
+std::string console_line(std::string_view track_name, const TrackStats& s) {
+  std::string name(track_name);
+  return host::format("%s RACET %3.3fmph(%3.3f) RACEO %3.3fmph(%3.3f) BLAP %3.3fmph(%3.3f) FASTT %3.3fmph(%3.3f) RELS %ld\n\n",
+                name.c_str(), double(s.racet_mph), double(s.racet_s), double(s.raceo_mph), double(s.raceo_s),
+                double(s.blap_mph), double(s.blap_s), double(s.fastt_mph), double(s.fastt_s), long(s.rels));
+}
+
+std::string report_line(std::string_view track_name, const TrackStats& s) {
+  std::string name(track_name);
+  return host::format("%s,%ld,%3.3f,%3.3f,%3.3f,%3.3f,%3.3f,%3.3f,%3.3f,%3.3f,%3.3f,%3.3f,%3.3f,%ld,%3.3f", name.c_str(),
+                long(s.track_type), double(s.racet_mph), double(s.racet_s), double(s.raceo_mph), double(s.raceo_s),
+                s.racet_pct_raceo, double(s.blap_mph), double(s.blap_s), s.racet_pct_blap, double(s.fastt_mph),
+                double(s.fastt_s), s.racet_pct_fastt, long(s.rels), s.opp_ratio);
+}
+
+}  // namespace lapledger
