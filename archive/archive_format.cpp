@@ -21,9 +21,9 @@ ArchiveEntry decode_entry(const EntryBytes& bytes) {
   return entry;
 }
 
-host::Result<EntryBytes> encode_entry(const ArchiveEntry& entry) {
+base::Result<EntryBytes> encode_entry(const ArchiveEntry& entry) {
   if (entry.name.size() > kMaxNameLength)
-    return host::Error{"file name \"" + entry.name + "\" is longer than 12 characters", ""}.with_code(
+    return base::Error{"file name \"" + entry.name + "\" is longer than 12 characters", ""}.with_code(
         DirectoryRefusal::kNameTooLong);
   EntryBytes bytes{};
   put_u16(&bytes[kKindField], entry.kind);
@@ -34,22 +34,22 @@ host::Result<EntryBytes> encode_entry(const ArchiveEntry& entry) {
   return bytes;
 }
 
-host::Result<bool> read_at(host::ByteSource& source, std::uint32_t position, std::uint8_t* bytes, std::size_t n) {
+base::Result<bool> read_at(base::ByteSource& source, std::uint32_t position, std::uint8_t* bytes, std::size_t n) {
   source.seek(position);
-  host::Result<std::size_t> got = source.read(bytes, n);
+  base::Result<std::size_t> got = source.read(bytes, n);
   if (!got) return got.error();
   return *got == n;
 }
 
-host::Status read_directory(host::ByteSource& source, DirectoryRules rules,
-                            const std::function<host::Status(const ArchiveEntry&)>& visit) {
+base::Status read_directory(base::ByteSource& source, DirectoryRules rules,
+                            const std::function<base::Status(const ArchiveEntry&)>& visit) {
   // Tells what a short read means under the rules.
-  auto came_short = [&](const char* what) -> host::Status {
-    if (rules.short_read_fails) return host::Error{what, ""};
+  auto came_short = [&](const char* what) -> base::Status {
+    if (rules.short_read_fails) return base::Error{what, ""};
     return {};
   };
   std::uint8_t count_bytes[2];
-  host::Result<bool> read = read_at(source, 0, count_bytes, sizeof count_bytes);
+  base::Result<bool> read = read_at(source, 0, count_bytes, sizeof count_bytes);
   if (!read) return read.error();
   if (!*read) return came_short(kNotATrackArchive);
   const std::uint16_t stored = get_u16(count_bytes);
@@ -72,7 +72,7 @@ host::Status read_directory(host::ByteSource& source, DirectoryRules rules,
     // Only a file that shrinks while it is read gets here under the
     // strict rules.
     if (!*read) return came_short("directory ends early");
-    if (host::Status visited = visit(decode_entry(bytes)); !visited) return visited;
+    if (base::Status visited = visit(decode_entry(bytes)); !visited) return visited;
   }
   return {};
 }
@@ -81,20 +81,20 @@ std::uint64_t archive_size(std::size_t member_count, std::uint64_t member_bytes)
   return kDirectoryStart + std::uint64_t(kEntrySize) * member_count + member_bytes;
 }
 
-host::Result<std::vector<std::uint8_t>> build_directory(const std::vector<MemberToPack>& members) {
+base::Result<std::vector<std::uint8_t>> build_directory(const std::vector<MemberToPack>& members) {
   if (members.size() > kMaxMembers)
-    return host::Error{"more than 2427 files to pack", ""}.with_code(DirectoryRefusal::kTooManyMembers);
+    return base::Error{"more than 2427 files to pack", ""}.with_code(DirectoryRefusal::kTooManyMembers);
   std::uint64_t member_bytes = 0;
   for (const MemberToPack& member : members) member_bytes += member.size;
   if (archive_size(members.size(), member_bytes) > kLargestArchive)
-    return host::Error{"the archive would pass 4 GiB - 1 bytes", ""}.with_code(DirectoryRefusal::kTooLarge);
+    return base::Error{"the archive would pass 4 GiB - 1 bytes", ""}.with_code(DirectoryRefusal::kTooLarge);
   // Every size and offset now fits 32 bits.
   std::vector<std::uint8_t> block(entry_position(std::uint32_t(members.size())));
   put_u16(block.data(), std::uint16_t(members.size()));
   std::uint32_t offset = entry_position(std::uint32_t(members.size()));
   for (std::size_t k = 0; k < members.size(); ++k) {
     const std::uint32_t size = std::uint32_t(members[k].size);
-    host::Result<EntryBytes> bytes = encode_entry({kWrittenKind, size, size, members[k].name, offset});
+    base::Result<EntryBytes> bytes = encode_entry({kWrittenKind, size, size, members[k].name, offset});
     if (!bytes) return bytes.error();
     std::memcpy(&block[entry_position(std::uint32_t(k))], bytes->data(), kEntrySize);
     offset += size;

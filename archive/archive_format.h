@@ -1,7 +1,7 @@
 // The track archive container (.dat): a little-endian 16-bit entry_count,
 // then entry_count 27-byte ArchiveEntry records back to back, then the
 // members' bytes. This library knows the format, not files: it reads and
-// writes through host::ByteSource and host::ByteSink.
+// writes through base::ByteSource and base::ByteSink.
 #pragma once
 
 #include <array>
@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/result.h"
-#include "host/stream.h"
+#include "base/result.h"
+#include "base/stream.h"
 
 namespace archive {
 
@@ -61,7 +61,7 @@ inline void put_u32(std::uint8_t* p, std::uint32_t v) {
 ArchiveEntry decode_entry(const EntryBytes& bytes);
 // The rest of the name field is filled with NULs; a name longer than
 // kMaxNameLength characters cannot be stored and is refused.
-host::Result<EntryBytes> encode_entry(const ArchiveEntry& entry);
+base::Result<EntryBytes> encode_entry(const ArchiveEntry& entry);
 
 // File position of directory entry k, in 32-bit arithmetic.
 constexpr std::uint32_t entry_position(std::uint32_t k) { return kDirectoryStart + std::uint32_t(kEntrySize) * k; }
@@ -69,7 +69,7 @@ constexpr std::uint32_t entry_position(std::uint32_t k) { return kDirectoryStart
 // Reads exactly n bytes at a position: true when they all came, false
 // when fewer did (how a short or damaged archive shows itself), an Error
 // when the source could not be read.
-host::Result<bool> read_at(host::ByteSource& source, std::uint32_t position, std::uint8_t* bytes, std::size_t n);
+base::Result<bool> read_at(base::ByteSource& source, std::uint32_t position, std::uint8_t* bytes, std::size_t n);
 
 // The two ways readers take a directory.
 struct DirectoryRules {
@@ -85,8 +85,8 @@ struct DirectoryRules {
 // Calls `visit` for each directory entry in order, each read at its stated
 // position, so a visitor may read members in between. A visitor's Error
 // ends the walk and is returned, as is a failure to read.
-host::Status read_directory(host::ByteSource& source, DirectoryRules rules,
-                            const std::function<host::Status(const ArchiveEntry&)>& visit);
+base::Status read_directory(base::ByteSource& source, DirectoryRules rules,
+                            const std::function<base::Status(const ArchiveEntry&)>& visit);
 
 // A member of an archive to be written: its name and length, in directory
 // order. The length is taken in 64 bits, so that a file past 4 GiB is
@@ -107,7 +107,7 @@ enum class DirectoryRefusal : std::int16_t { kTooManyMembers = 1, kTooLarge, kNa
 // members, an archive that would pass kLargestArchive bytes (its offsets
 // would wrap), or a name longer than 12 characters. This is the one place
 // that holds a set of members against the format's limits.
-host::Result<std::vector<std::uint8_t>> build_directory(const std::vector<MemberToPack>& members);
+base::Result<std::vector<std::uint8_t>> build_directory(const std::vector<MemberToPack>& members);
 
 // The size of the archive that holds members of these sizes.
 std::uint64_t archive_size(std::size_t member_count, std::uint64_t member_bytes);

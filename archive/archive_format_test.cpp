@@ -33,7 +33,7 @@ TEST(ArchiveFormat, WorkedExampleOfTwoMembersIn206Bytes) {
     source.seek(entry.offset);
     EXPECT_EQ(*source.read(bytes.data(), bytes.size()), bytes.size());
     members.push_back(entry.name + "=" + bytes);
-    return host::Status();
+    return base::Status();
   }));
   EXPECT_EQ(members, (std::vector<std::string>{"A.TRK=" + a, "B.TXT=" + b}));
 }
@@ -72,9 +72,9 @@ TEST(ArchiveFormat, DirectoryRules) {
   for (const auto& c : cases) {
     testing_support::MemorySource source(c.bytes);
     int visited = 0;
-    host::Status read = read_directory(source, c.rules, [&](const ArchiveEntry&) {
+    base::Status read = read_directory(source, c.rules, [&](const ArchiveEntry&) {
       ++visited;
-      return host::Status();
+      return base::Status();
     });
     EXPECT_EQ(read ? "" : read.error().message(), c.error) << c.what;
     EXPECT_EQ(visited, c.visited) << c.what;

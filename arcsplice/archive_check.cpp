@@ -8,21 +8,21 @@
 
 namespace arcsplice {
 
-host::Result<DirectorySurvey> survey_directory(host::ByteSource& archive, std::uint64_t file_size) {
+base::Result<DirectorySurvey> survey_directory(base::ByteSource& archive, std::uint64_t file_size) {
   DirectorySurvey survey;
   survey.file_size = file_size;
   std::uint8_t count_bytes[2];
-  host::Result<bool> read = archive::read_at(archive, 0, count_bytes, sizeof count_bytes);
+  base::Result<bool> read = archive::read_at(archive, 0, count_bytes, sizeof count_bytes);
   if (!read) return read.error();
   if (!*read) return survey;
   survey.has_entry_count = true;
   survey.entry_count = archive::get_u16(count_bytes);
   // Every entry the file holds, whatever a reader would make of the count.
-  host::Status walked =
+  base::Status walked =
       archive::read_directory(archive, {.count_is_signed = false, .short_read_fails = false},
                               [&](const archive::ArchiveEntry& entry) {
                                 survey.entries.push_back(entry);
-                                return host::Status();
+                                return base::Status();
                               });
   if (!walked) return walked.error();
   return survey;

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "archive/archive_format.h"
-#include "host/result.h"
-#include "host/stream.h"
+#include "base/result.h"
+#include "base/stream.h"
 
 namespace arcsplice {
 
@@ -27,7 +27,7 @@ struct DirectorySurvey {
 };
 
 // Reads the directory; an Error only when the source cannot be read.
-host::Result<DirectorySurvey> survey_directory(host::ByteSource& archive, std::uint64_t file_size);
+base::Result<DirectorySurvey> survey_directory(base::ByteSource& archive, std::uint64_t file_size);
 
 // Whether a name field was filled to its end with no NUL in it.
 inline bool lacks_nul(const archive::ArchiveEntry& entry) { return entry.name.size() == archive::kNameFieldSize; }

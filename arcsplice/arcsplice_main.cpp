@@ -36,7 +36,7 @@ void print_merge_help() {
 
 // Ends a merge that did not complete: by the interruption that stopped it,
 // else with status 1 and the reason.
-int abandon(const host::Error& why) {
+int abandon(const base::Error& why) {
   host::end_if_interrupted();
   host::tell_error(kProgram, why.message());
   return 1;
@@ -73,7 +73,7 @@ int run(const std::vector<std::string>& arguments) {
     request.destination_track = args[3];
   }
 
-  const host::Result<arcsplice::MergeOutcome> merged =
+  const base::Result<arcsplice::MergeOutcome> merged =
       arcsplice::merge(request, [](const host::TemporaryFolder& folder) { std::fputs(folder.path().c_str(), stdout); });
   if (!merged) return abandon(merged.error());
   host::end_if_interrupted();

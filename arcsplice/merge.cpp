@@ -9,22 +9,22 @@
 
 namespace arcsplice {
 
-host::Result<MergeOutcome> merge(const MergeRequest& request,
+base::Result<MergeOutcome> merge(const MergeRequest& request,
                                  const std::function<void(const host::TemporaryFolder&)>& made) {
-  host::Result<host::Location> destination = host::locate(request.destination_archive);
+  base::Result<host::Location> destination = host::locate(request.destination_archive);
   if (!destination) {
     const std::string folder = host::split_last(host::host_path(request.destination_archive)).folder;
     if (destination.error().missing || destination.error().not_a_folder)
-      return host::Error{"the destination's folder does not exist", ""}.within(folder);
+      return base::Error{"the destination's folder does not exist", ""}.within(folder);
     return destination.error().within(folder);
   }
-  host::Result<host::TemporaryFolder> temp_folder = make_temp_folder(*destination);
+  base::Result<host::TemporaryFolder> temp_folder = make_temp_folder(*destination);
   if (!temp_folder) return temp_folder.error();
   made(*temp_folder);
   return merge_archives(request, std::move(destination.value()));
 }
 
-host::Result<MergeOutcome> merge_archives(const MergeRequest& request, host::Location destination) {
+base::Result<MergeOutcome> merge_archives(const MergeRequest& request, host::Location destination) {
   const std::string shown = destination.shown;
   // The destination as it is now, opened to be read when it is there; what
   // its name leads to is then checked for writing, and must be the file
@@ -32,29 +32,29 @@ host::Result<MergeOutcome> merge_archives(const MergeRequest& request, host::Loc
   std::optional<host::InputFile> destination_file;
   if (destination.seen.kind != host::Kind::missing) {
     if (destination.seen.kind == host::Kind::link)
-      if (host::Result<host::FileStatus> named = destination.status(true);
+      if (base::Result<host::FileStatus> named = destination.status(true);
           named && named->kind == host::Kind::missing)
         return failed_in(shown, {"it is a link to a file that does not exist", ""});
     destination_file.emplace();
-    if (host::Status opened = destination_file->open(destination); !opened)
+    if (base::Status opened = destination_file->open(destination); !opened)
       return failed_in(shown, opened.error().with_code(UnpackCode::kArchiveUnopenable));
   }
-  host::Result<host::WriteTarget> target = host::target_for_writing(std::move(destination));
+  base::Result<host::WriteTarget> target = host::target_for_writing(std::move(destination));
   if (!target) return failed_in(shown, target.error());
   if (destination_file && destination_file->status().identity != target->found.identity)
     return failed_in(shown, {"it was replaced as it was opened", ""});
 
   host::InputFile source;
-  if (host::Status opened = source.open(request.source_archive); !opened)
+  if (base::Status opened = source.open(request.source_archive); !opened)
     return failed_in(host::host_path(request.source_archive), opened.error().with_code(UnpackCode::kArchiveUnopenable));
 
   const std::vector<Unpacking> order =
       unpacking_order(request, source, destination_file ? &*destination_file : nullptr);
   // Both directories are read, and the merged archive checked, before
   // anything is written.
-  host::Result<MergePlan> plan = plan_merge(order, shown);
+  base::Result<MergePlan> plan = plan_merge(order, shown);
   if (!plan) return plan.error();
-  if (host::Status done = write_merged(order, *plan, std::move(target.value())); !done) return done.error();
+  if (base::Status done = write_merged(order, *plan, std::move(target.value())); !done) return done.error();
   return MergeOutcome{plan->renamed, !plan->packed.empty()};
 }
 

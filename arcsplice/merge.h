@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "host/folders.h"
-#include "host/result.h"
+#include "base/result.h"
 
 namespace arcsplice {
 
@@ -36,7 +36,7 @@ struct MergeOutcome {
 // made (make_temp_folder) and told to `made` (the program prints its
 // path), the merge, and the folder removed again. The temporary folder
 // holds nothing: it is the name the merge is known by while it runs.
-host::Result<MergeOutcome> merge(const MergeRequest& request,
+base::Result<MergeOutcome> merge(const MergeRequest& request,
                                  const std::function<void(const host::TemporaryFolder&)>& made);
 
 // Merges into the destination. Each archive is opened once, and read only
@@ -48,6 +48,6 @@ host::Result<MergeOutcome> merge(const MergeRequest& request,
 // is abandoned, with the destination as it was, when an archive cannot be
 // read to its end, the source cannot be opened, a member's name cannot be
 // a file or the packing fails; the Error then reads "<archive>: <reason>".
-host::Result<MergeOutcome> merge_archives(const MergeRequest& request, host::Location destination);
+base::Result<MergeOutcome> merge_archives(const MergeRequest& request, host::Location destination);
 
 }  // namespace arcsplice

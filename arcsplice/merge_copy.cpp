@@ -11,9 +11,9 @@ namespace {
 
 // A member's bytes read from its archive: copied into the new archive, or
 // only read when another member replaces it.
-host::Status take_member(const Unpacking& step, const PlannedMember& member, host::ReplacementFile* out) {
+base::Status take_member(const Unpacking& step, const PlannedMember& member, host::ReplacementFile* out) {
   step.archive->seek(member.entry.offset);
-  host::Status done = out ? copy_member(*step.archive, *out, member.entry.size)
+  base::Status done = out ? copy_member(*step.archive, *out, member.entry.size)
                           : read_member(*step.archive, member.entry.size);
   return done;
 }
@@ -22,10 +22,10 @@ host::Status take_member(const Unpacking& step, const PlannedMember& member, hos
 // cannot be read; none when every member reads. Only asked once a read
 // has failed, so the merge is told the failure one unpacking after the
 // other would have met first.
-std::optional<host::Error> first_unreadable(const std::vector<Unpacking>& order, const MergePlan& plan) {
+std::optional<base::Error> first_unreadable(const std::vector<Unpacking>& order, const MergePlan& plan) {
   for (const PlannedMember& member : plan.members) {
     const Unpacking& step = order[member.unpacking];
-    if (host::Status read = take_member(step, member, nullptr); !read)
+    if (base::Status read = take_member(step, member, nullptr); !read)
       return failed_in(step.shown, read.error().with_code(UnpackCode::kArchiveUnreadable));
   }
   return std::nullopt;
@@ -33,20 +33,20 @@ std::optional<host::Error> first_unreadable(const std::vector<Unpacking>& order,
 
 }  // namespace
 
-host::Status write_merged(const std::vector<Unpacking>& order, const MergePlan& plan, host::WriteTarget destination) {
+base::Status write_merged(const std::vector<Unpacking>& order, const MergePlan& plan, host::WriteTarget destination) {
   // Archives without members leave nothing to pack.
   if (plan.packed.empty()) return {};
   const std::string shown = destination.shown;
-  host::Result<std::vector<std::uint8_t>> directory = packed_directory(plan.packed);
+  base::Result<std::vector<std::uint8_t>> directory = packed_directory(plan.packed);
   if (!directory) return failed_in(shown, directory.error());
   host::ReplacementFile out;
-  if (host::Status begun = begin_archive(out, std::move(destination), *directory); !begun)
+  if (base::Status begun = begin_archive(out, std::move(destination), *directory); !begun)
     return failed_in(shown, begun.error());
 
   // The kept members in the packing's order, each straight after the one
   // before; then the replaced ones, read and dropped.
   bool unreadable = false;
-  host::Status written;
+  base::Status written;
   for (std::size_t k = 0; k < plan.packed.size() && written; ++k) {
     const PlannedMember& member = plan.members[plan.packed_members[k]];
     written = take_member(order[member.unpacking], member, &out);
@@ -59,10 +59,10 @@ host::Status write_merged(const std::vector<Unpacking>& order, const MergePlan& 
     unreadable = !written;
   }
   if (unreadable && !host::interrupted())
-    if (std::optional<host::Error> first = first_unreadable(order, plan)) return *first;
+    if (std::optional<base::Error> first = first_unreadable(order, plan)) return *first;
   if (!written) return failed_in(shown, written.error().with_code(PackCode::kArchiveUnwritable));
   for (const Unpacking& step : order) step.archive->close();
-  if (host::Status committed = commit_archive(out); !committed) return failed_in(shown, committed.error());
+  if (base::Status committed = commit_archive(out); !committed) return failed_in(shown, committed.error());
   return {};
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/files.h"
-#include "host/result.h"
+#include "base/result.h"
 #include "arcsplice/merge_plan.h"
 
 namespace arcsplice {
@@ -22,6 +22,6 @@ namespace arcsplice {
 // after another would: with the first member, in the unpackings' order,
 // that could not be read; else with the writing's failure. With no member
 // to pack, nothing is written.
-host::Status write_merged(const std::vector<Unpacking>& order, const MergePlan& plan, host::WriteTarget destination);
+base::Status write_merged(const std::vector<Unpacking>& order, const MergePlan& plan, host::WriteTarget destination);
 
 }  // namespace arcsplice

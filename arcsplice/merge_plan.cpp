@@ -35,23 +35,23 @@ std::string origin_of(const Unpacking& step, const PlannedMember& member) {
 // Reads the unpackings' directories in turn, every member's name checked
 // as its unpacking checks it, each archive's claims added up.
 // Sets plan.renamed where a member is named after the track renamed.
-host::Status list_members(const std::vector<Unpacking>& order, MergePlan& plan) {
+base::Status list_members(const std::vector<Unpacking>& order, MergePlan& plan) {
   for (std::size_t k = 0; k < order.size(); ++k) {
     const Unpacking& step = order[k];
     host::InputFile& archive = *step.archive;
     std::uint64_t claimed = 0;
     std::string blamed;
     const TrackRename rename(step.source_track, step.destination_track);
-    host::Status walked = walk_members(archive, std::nullopt, rename,
+    base::Status walked = walk_members(archive, std::nullopt, rename,
                                        [&](const archive::ArchiveEntry& entry, const std::string& output_name) {
                                          PlannedMember member{k, entry, output_name, false};
                                          blamed = origin_of(step, member);
-                                         if (host::Status checked = check_output_name(output_name); !checked)
+                                         if (base::Status checked = check_output_name(output_name); !checked)
                                            return checked;
                                          claimed += entry.size;
                                          plan.renamed = plan.renamed || rename.renames(dos::to_lower_ascii(entry.name));
                                          plan.members.push_back(std::move(member));
-                                         return host::Status();
+                                         return base::Status();
                                        });
     if (!walked) return walked.error().has_code(UnpackCode::kMemberUncreatable) ? walked.error().within(blamed)
                                                                   : failed_in(step.shown, walked.error());
@@ -65,9 +65,9 @@ host::Status list_members(const std::vector<Unpacking>& order, MergePlan& plan) 
 
 }  // namespace
 
-host::Result<MergePlan> plan_merge(const std::vector<Unpacking>& order, const std::string& shown_destination) {
+base::Result<MergePlan> plan_merge(const std::vector<Unpacking>& order, const std::string& shown_destination) {
   MergePlan plan;
-  if (host::Status listed = list_members(order, plan); !listed) return listed.error();
+  if (base::Status listed = list_members(order, plan); !listed) return listed.error();
   // A file takes the last member written under its name, in any case.
   std::unordered_map<std::string, std::size_t> last_of;
   for (std::size_t k = 0; k < plan.members.size(); ++k) {
@@ -86,16 +86,16 @@ host::Result<MergePlan> plan_merge(const std::vector<Unpacking>& order, const st
     if (member.replaced) continue;
     const std::string packed_name = dos::to_upper_ascii(member.output_name);
     if (packed_name.size() > archive::kMaxNameLength)
-      return host::Error{"member name \"" + packed_name + "\" is longer than 12 characters", ""}.within(
+      return base::Error{"member name \"" + packed_name + "\" is longer than 12 characters", ""}.within(
           origin_of(order[member.unpacking], member));
     kept.push_back({{packed_name, member.entry.size}, k});
     member_bytes += member.entry.size;
   }
   const std::string& destination = shown_destination;
   if (kept.size() > archive::kMaxMembers)
-    return host::Error{"the merged archive would hold more than 2427 members", ""}.within(destination);
+    return base::Error{"the merged archive would hold more than 2427 members", ""}.within(destination);
   if (archive::archive_size(kept.size(), member_bytes) > archive::kLargestArchive)
-    return host::Error{"the merged archive would pass 4 GiB - 1 bytes", ""}.within(destination);
+    return base::Error{"the merged archive would pass 4 GiB - 1 bytes", ""}.within(destination);
   std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first.name < b.first.name; });
   for (auto& [listing, k] : kept) {
     plan.packed.push_back(std::move(listing));
@@ -104,7 +104,7 @@ host::Result<MergePlan> plan_merge(const std::vector<Unpacking>& order, const st
   return plan;
 }
 
-host::Error failed_in(std::string_view shown_archive, const host::Error& error) {
+base::Error failed_in(std::string_view shown_archive, const base::Error& error) {
   return error.within(std::string(shown_archive));
 }
 

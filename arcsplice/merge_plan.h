@@ -14,7 +14,7 @@
 #include "archive/archive_format.h"
 #include "host/files.h"
 #include "host/folders.h"
-#include "host/result.h"
+#include "base/result.h"
 #include "arcsplice/merge.h"
 
 namespace arcsplice {
@@ -60,10 +60,10 @@ struct MergePlan {
 // characters; a merged archive of more than 2427 members or 4 GiB - 1
 // bytes. A name is blamed on where it came from: the archive that stores
 // it, or the track names typed when renaming made it.
-host::Result<MergePlan> plan_merge(const std::vector<Unpacking>& order, const std::string& shown_destination);
+base::Result<MergePlan> plan_merge(const std::vector<Unpacking>& order, const std::string& shown_destination);
 
 // A failure of a merge's step on an archive, as messages show its path:
 // "<archive>: <what>".
-host::Error failed_in(std::string_view shown_archive, const host::Error& error);
+base::Error failed_in(std::string_view shown_archive, const base::Error& error);
 
 }  // namespace arcsplice

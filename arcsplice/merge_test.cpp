@@ -40,7 +40,7 @@ class Merge : public ::testing::Test {
   void TearDown() override { host::clear_interruption(); }
 
   // What Arcsplice does: the temporary folder made, the merge, the folder gone.
-  host::Result<arcsplice::MergeOutcome> merge() {
+  base::Result<arcsplice::MergeOutcome> merge() {
     return arcsplice::merge({source(), destination(), std::nullopt, std::nullopt}, [](const host::TemporaryFolder&) {});
   }
   std::string source() const { return (dir / "S.DAT").string(); }
@@ -88,7 +88,7 @@ TEST_F(Merge, InterruptedAfterAnyCallLeavesTheDestinationOldOrNewAndNothingBehin
     host.after = [&](int call, std::string_view) {
       if (call == n) host::note_interruption(SIGINT);
     };
-    host::Result<arcsplice::MergeOutcome> merged = merge();
+    base::Result<arcsplice::MergeOutcome> merged = merge();
     stopped += !merged;
     const std::string now = dir.read("D.DAT");
     EXPECT_TRUE(now == kDestination || now == kMerged) << "after call " << n;
@@ -118,7 +118,7 @@ TEST_F(Merge, AFailureAtAnyCallLeavesTheDestinationOldOrNew) {
     dir.write("D.DAT", kDestination);
     HookedPlatform host;
     host.fail_call = n;
-    host::Result<arcsplice::MergeOutcome> merged = merge();
+    base::Result<arcsplice::MergeOutcome> merged = merge();
     const std::string now = dir.read("D.DAT");
     EXPECT_EQ(now, merged ? kMerged : kDestination) << "call " << n << " failing";
   }
@@ -134,7 +134,7 @@ TEST_F(Merge, AMemberThatIsReplacedIsStillRead) {
   dir.write("D.DAT", destination_bytes);
   HookedPlatform host;
   host.fail_read_at = destination_bytes.find("bristol wall");
-  host::Result<arcsplice::MergeOutcome> merged = merge();
+  base::Result<arcsplice::MergeOutcome> merged = merge();
   ASSERT_FALSE(merged);
   EXPECT_EQ(merged.error().message(), destination() + ": injected failure: read at " +
                                           std::to_string(*host.fail_read_at));

@@ -9,10 +9,10 @@
 
 namespace arcsplice {
 
-host::Result<std::vector<std::uint8_t>> packed_directory(const std::vector<host::FileListing>& files) {
+base::Result<std::vector<std::uint8_t>> packed_directory(const std::vector<host::FileListing>& files) {
   std::vector<archive::MemberToPack> members;
   for (const host::FileListing& file : files) members.push_back({file.name, file.size});
-  host::Result<std::vector<std::uint8_t>> directory = archive::build_directory(members);
+  base::Result<std::vector<std::uint8_t>> directory = archive::build_directory(members);
   if (!directory) {
     const bool too_many = directory.error().has_code(archive::DirectoryRefusal::kTooManyMembers);
     return directory.error().with_code(too_many ? PackCode::kTooManyMembers : PackCode::kArchiveUncreatable);
@@ -20,48 +20,48 @@ host::Result<std::vector<std::uint8_t>> packed_directory(const std::vector<host:
   return directory;
 }
 
-host::Status begin_archive(host::ReplacementFile& out, host::WriteTarget archive,
+base::Status begin_archive(host::ReplacementFile& out, host::WriteTarget archive,
                            const std::vector<std::uint8_t>& directory) {
-  if (host::Status begun = out.begin(std::move(archive)); !begun)
+  if (base::Status begun = out.begin(std::move(archive)); !begun)
     return begun.error().with_code(PackCode::kArchiveUncreatable);
-  if (host::Status written = out.write(directory.data(), directory.size()); !written)
+  if (base::Status written = out.write(directory.data(), directory.size()); !written)
     return written.error().with_code(PackCode::kArchiveUnwritable);
   return {};
 }
 
-host::Status pack_member(const host::WorkFolder& source, const host::FileListing& file, host::ReplacementFile& out) {
+base::Status pack_member(const host::WorkFolder& source, const host::FileListing& file, host::ReplacementFile& out) {
   host::InputFile in;
   // Its entry already promises `size` bytes: a file that is gone would
   // leave a hole in the archive, so the packing fails instead.
   const std::string shown = source.shown(file.name);
-  if (host::Status opened = in.open_in(source, file.name); !opened)
+  if (base::Status opened = in.open_in(source, file.name); !opened)
     return opened.error().within(shown).with_code(PackCode::kArchiveUnwritable);
-  if (host::Status copied = copy_member(in, out, std::uint32_t(file.size)); !copied)
+  if (base::Status copied = copy_member(in, out, std::uint32_t(file.size)); !copied)
     return (out.has_failed() ? copied.error() : copied.error().within(shown)).with_code(PackCode::kArchiveUnwritable);
   return {};
 }
 
-host::Status commit_archive(host::ReplacementFile& out) {
-  if (host::Status committed = out.commit(); !committed)
+base::Status commit_archive(host::ReplacementFile& out) {
+  if (base::Status committed = out.commit(); !committed)
     return committed.error().with_code(PackCode::kArchiveUnwritable);
   return {};
 }
 
-host::Result<std::int16_t> pack_folder(std::string_view archive_path, const host::WorkFolder& source,
+base::Result<std::int16_t> pack_folder(std::string_view archive_path, const host::WorkFolder& source,
                                        std::optional<std::string_view> pattern) {
   const std::string_view wanted = pattern && !pattern->empty() ? *pattern : "*.*";
-  host::Result<std::vector<host::FileListing>> files = source.ordinary_files(wanted);
+  base::Result<std::vector<host::FileListing>> files = source.ordinary_files(wanted);
   if (!files) return files.error().within("cannot list " + source.path()).with_code(PackCode::kArchiveUnwritable);
   if (files->empty()) return std::int16_t(0);
-  host::Result<std::vector<std::uint8_t>> directory = packed_directory(*files);
+  base::Result<std::vector<std::uint8_t>> directory = packed_directory(*files);
   if (!directory) return directory.error();
-  host::Result<host::WriteTarget> target = host::target_for_writing(archive_path);
+  base::Result<host::WriteTarget> target = host::target_for_writing(archive_path);
   if (!target) return target.error().with_code(PackCode::kArchiveUncreatable);
   host::ReplacementFile out;
-  if (host::Status begun = begin_archive(out, std::move(target.value()), *directory); !begun) return begun.error();
+  if (base::Status begun = begin_archive(out, std::move(target.value()), *directory); !begun) return begun.error();
   for (const host::FileListing& file : *files)
-    if (host::Status packed = pack_member(source, file, out); !packed) return packed.error();
-  if (host::Status committed = commit_archive(out); !committed) return committed.error();
+    if (base::Status packed = pack_member(source, file, out); !packed) return packed.error();
+  if (base::Status committed = commit_archive(out); !committed) return committed.error();
   return std::int16_t(files->size());
 }
 

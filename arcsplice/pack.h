@@ -10,7 +10,7 @@
 
 #include "host/files.h"
 #include "host/folders.h"
-#include "host/result.h"
+#include "base/result.h"
 
 namespace arcsplice {
 
@@ -29,7 +29,7 @@ enum class PackCode : std::int16_t {
 // that has become shorter since it was listed is padded with 0xFF, and bytes
 // it has gained are not copied. The archive is written beside its old self
 // and renamed over it, so on every failure it stays as it was.
-host::Result<std::int16_t> pack_folder(std::string_view archive_path, const host::WorkFolder& source,
+base::Result<std::int16_t> pack_folder(std::string_view archive_path, const host::WorkFolder& source,
                                        std::optional<std::string_view> pattern);
 
 // The steps of a packing, which a merge also takes one member at a time as
@@ -37,15 +37,15 @@ host::Result<std::int16_t> pack_folder(std::string_view archive_path, const host
 
 // entry_count and the directory of the archive these files make, in this
 // order, or why the format cannot hold them.
-host::Result<std::vector<std::uint8_t>> packed_directory(const std::vector<host::FileListing>& files);
+base::Result<std::vector<std::uint8_t>> packed_directory(const std::vector<host::FileListing>& files);
 // Begins the new archive beside the old one and writes its directory.
-host::Status begin_archive(host::ReplacementFile& out, host::WriteTarget archive,
+base::Status begin_archive(host::ReplacementFile& out, host::WriteTarget archive,
                            const std::vector<std::uint8_t>& directory);
 // Copies the listed file of the folder (its name as listed, in any case)
 // into the archive being written: its listed size, 0xFF where the file has
 // come up short.
-host::Status pack_member(const host::WorkFolder& source, const host::FileListing& file, host::ReplacementFile& out);
+base::Status pack_member(const host::WorkFolder& source, const host::FileListing& file, host::ReplacementFile& out);
 // Puts the complete archive in the old one's place.
-host::Status commit_archive(host::ReplacementFile& out);
+base::Status commit_archive(host::ReplacementFile& out);
 
 }  // namespace arcsplice

@@ -24,9 +24,9 @@ constexpr std::int16_t code_of(PackCode code) { return std::int16_t(code); }
 // The count, or the code of the failure and its words in `error`.
 std::int16_t pack(const ScratchDir& dir, std::optional<std::string_view> pattern = std::nullopt,
                   std::string* error = nullptr, const std::string& archive = "a.dat") {
-  host::Result<host::WorkFolder> in = host::WorkFolder::open((dir / "in").string());
+  base::Result<host::WorkFolder> in = host::WorkFolder::open((dir / "in").string());
   if (!in) return 99;
-  host::Result<std::int16_t> result = pack_folder((dir / archive).string(), *in, pattern);
+  base::Result<std::int16_t> result = pack_folder((dir / archive).string(), *in, pattern);
   if (result) return *result;
   if (error) *error = result.error().message();
   return result.error().code;

@@ -15,8 +15,8 @@ constexpr int kLastNumber = 99999;
 
 // The destination's folder, shown as "." when the destination was given
 // without one.
-host::Result<host::WorkFolder> destination_folder(const host::Location& destination) {
-  host::Result<host::WorkFolder> folder = destination.folder.duplicate();
+base::Result<host::WorkFolder> destination_folder(const host::Location& destination) {
+  base::Result<host::WorkFolder> folder = destination.folder.duplicate();
   if (folder && folder->path().empty()) folder->set_path(".");
   return folder;
 }
@@ -25,13 +25,13 @@ host::Result<host::WorkFolder> destination_folder(const host::Location& destinat
 // nothing); else the destination's.
 // A TMP that names something other than a folder is a failure of the
 // folder made in it.
-host::Result<host::WorkFolder> temp_parent(const host::Location& destination) {
+base::Result<host::WorkFolder> temp_parent(const host::Location& destination) {
   const std::optional<std::string> tmp = host::environment_variable("TMP");
   if (!tmp || tmp->empty()) return destination_folder(destination);
-  host::Result<host::WorkFolder> folder = host::WorkFolder::open(*tmp);
+  base::Result<host::WorkFolder> folder = host::WorkFolder::open(*tmp);
   if (folder) return folder;
   if (folder.error().missing) return destination_folder(destination);
-  return host::Error{"cannot create folder", folder.error().reason}.within(
+  return base::Error{"cannot create folder", folder.error().reason}.within(
       host::join_path(host::host_path(*tmp), "dir" + std::to_string(kFirstNumber)));
 }
 
@@ -44,22 +44,22 @@ bool is_the_destination(const host::WorkFolder& parent, const std::string& name,
 
 }  // namespace
 
-host::Result<host::TemporaryFolder> make_temp_folder(const host::Location& destination) {
-  host::Result<host::WorkFolder> parent = temp_parent(destination);
+base::Result<host::TemporaryFolder> make_temp_folder(const host::Location& destination) {
+  base::Result<host::WorkFolder> parent = temp_parent(destination);
   if (!parent) return parent.error();
   for (int number = kFirstNumber; number <= kLastNumber; ++number) {
     const std::string name = "dir" + std::to_string(number);
     if (is_the_destination(*parent, name, destination)) continue;
     // A name taken in another case stays taken: on a host that tells case
     // apart, a DOS program would still see the two as one.
-    host::Result<std::optional<std::string>> taken = parent->find(name);
+    base::Result<std::optional<std::string>> taken = parent->find(name);
     if (!taken) return taken.error().within(parent->shown(name));
     if (*taken) continue;
-    host::Result<std::optional<host::TemporaryFolder>> made = host::TemporaryFolder::make(*parent, name);
+    base::Result<std::optional<host::TemporaryFolder>> made = host::TemporaryFolder::make(*parent, name);
     if (!made) return made.error().within(parent->shown(name));
     if (*made) return std::move(**made);
   }
-  return host::Error{parent->shown("dir") + "*: every name is taken", ""};
+  return base::Error{parent->shown("dir") + "*: every name is taken", ""};
 }
 
 }  // namespace arcsplice

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "host/folders.h"
-#include "host/result.h"
+#include "base/result.h"
 
 namespace arcsplice {
 
@@ -15,6 +15,6 @@ namespace arcsplice {
 // number: any other failure abandons it, and nothing made is left behind.
 // The folder is removed, with the files the merge put in it, when the
 // object goes.
-host::Result<host::TemporaryFolder> make_temp_folder(const host::Location& destination);
+base::Result<host::TemporaryFolder> make_temp_folder(const host::Location& destination);
 
 }  // namespace arcsplice

@@ -42,7 +42,7 @@ TEST_F(TempFolder, SkipsNamesTakenInAnyCaseByAnything) {
     std::filesystem::create_directory(here);
     setenv("TMP", here.c_str(), 1);
     c.take(here);
-    host::Result<host::TemporaryFolder> made = make_temp_folder(*host::locate("x.dat"));
+    base::Result<host::TemporaryFolder> made = make_temp_folder(*host::locate("x.dat"));
     ASSERT_TRUE(made) << c.what;
     EXPECT_EQ(made->path(), here.string() + "/dir3") << c.what;
     EXPECT_TRUE(std::filesystem::is_directory(here / "dir3")) << c.what;
@@ -53,7 +53,7 @@ TEST_F(TempFolder, SkipsNamesTakenInAnyCaseByAnything) {
 TEST_F(TempFolder, NoFolderWhenTheParentTakesNone) {
   parent.write("file", "");
   setenv("TMP", (parent / "file").c_str(), 1);
-  host::Result<host::TemporaryFolder> made = make_temp_folder(*host::locate("x.dat"));
+  base::Result<host::TemporaryFolder> made = make_temp_folder(*host::locate("x.dat"));
   ASSERT_FALSE(made);
   EXPECT_EQ(made.error().what, (parent / "file/dir2").string() + ": cannot create folder");
   EXPECT_FALSE(made.error().reason.empty());
@@ -61,7 +61,7 @@ TEST_F(TempFolder, NoFolderWhenTheParentTakesNone) {
 
 TEST_F(TempFolder, RemovalTakesFilesThenTheFolder) {
   {
-    host::Result<host::TemporaryFolder> folder = make_temp_folder(*host::locate("x.dat"));
+    base::Result<host::TemporaryFolder> folder = make_temp_folder(*host::locate("x.dat"));
     ASSERT_TRUE(folder);
     parent.write("dir2/Bristol.trk", "1");
     parent.write("dir2/.wall", "2");
@@ -70,7 +70,7 @@ TEST_F(TempFolder, RemovalTakesFilesThenTheFolder) {
 
   // A sub-folder is not the merge's: it and the folder stay.
   {
-    host::Result<host::TemporaryFolder> folder = make_temp_folder(*host::locate("x.dat"));
+    base::Result<host::TemporaryFolder> folder = make_temp_folder(*host::locate("x.dat"));
     parent.write("dir2/a.trk", "1");
     parent.write("dir2/sub/b", "2");
   }

@@ -11,37 +11,37 @@
 
 namespace arcsplice {
 
-host::Status check_output_name(const std::string& output_name) {
+base::Status check_output_name(const std::string& output_name) {
   if (dos::is_safe_file_name(output_name)) return {};
-  return host::Error{"member name \"" + output_name + "\" cannot be a file", ""}.with_code(
+  return base::Error{"member name \"" + output_name + "\" cannot be a file", ""}.with_code(
       UnpackCode::kMemberUncreatable);
 }
 
-host::Status unpack_member(host::InputFile& archive, host::WorkFolder& target, const std::string& output_name,
+base::Status unpack_member(host::InputFile& archive, host::WorkFolder& target, const std::string& output_name,
                            const archive::ArchiveEntry& entry) {
   const std::string shown = target.shown(output_name);
   host::OutputFile member;
-  if (host::Status created = member.create_in(target, output_name); !created)
+  if (base::Status created = member.create_in(target, output_name); !created)
     return created.error().within("cannot create member file " + shown).with_code(UnpackCode::kMemberUncreatable);
   archive.seek(entry.offset);
-  host::Status copied = copy_member(archive, member, entry.size);
+  base::Status copied = copy_member(archive, member, entry.size);
   // An archive that cannot be read is no end of it: its member is not
   // padded, the unpacking fails.
   if (!copied && !member.has_failed()) return copied.error().with_code(UnpackCode::kArchiveUnreadable);
   // A member whose last bytes are lost when it is closed is as incomplete
   // as one whose write failed.
-  host::Status closed = member.close();
+  base::Status closed = member.close();
   if (!copied || !closed) {
-    const host::Error& why = !copied ? copied.error() : closed.error();
+    const base::Error& why = !copied ? copied.error() : closed.error();
     return why.within("cannot write member file " + shown).with_code(UnpackCode::kMemberUnwritable);
   }
   return {};
 }
 
-host::Status walk_members(host::InputFile& archive, std::optional<std::string_view> filter,
+base::Status walk_members(host::InputFile& archive, std::optional<std::string_view> filter,
                           const TrackRename& rename, const MemberVisitor& visit) {
   const std::string lowered_filter = dos::to_lower_ascii(filter.value_or(""));
-  host::Status walked = archive::read_directory(archive, {}, [&](const archive::ArchiveEntry& entry) -> host::Status {
+  base::Status walked = archive::read_directory(archive, {}, [&](const archive::ArchiveEntry& entry) -> base::Status {
     if (host::interrupted()) return host::interruption_error();
     const std::string name = dos::to_lower_ascii(entry.name);
     if (name.find(lowered_filter) == std::string::npos) return {};
@@ -52,21 +52,21 @@ host::Status walk_members(host::InputFile& archive, std::optional<std::string_vi
   return walked;
 }
 
-host::Result<std::int16_t> unpack_archive(std::string_view archive_path, host::WorkFolder& target,
+base::Result<std::int16_t> unpack_archive(std::string_view archive_path, host::WorkFolder& target,
                                           std::optional<std::string_view> filter,
                                           std::optional<std::string_view> source_track,
                                           std::optional<std::string_view> destination_track) {
   host::InputFile archive;
-  if (host::Status opened = archive.open(archive_path); !opened)
+  if (base::Status opened = archive.open(archive_path); !opened)
     return opened.error().with_code(UnpackCode::kArchiveUnopenable);
   std::int16_t written = 0;
-  host::Status walked = walk_members(archive, filter, TrackRename(source_track, destination_track),
+  base::Status walked = walk_members(archive, filter, TrackRename(source_track, destination_track),
                                      [&](const archive::ArchiveEntry& entry, const std::string& output_name) {
-                                       if (host::Status checked = check_output_name(output_name); !checked)
+                                       if (base::Status checked = check_output_name(output_name); !checked)
                                          return checked;
                                        // The later of two members whose names fold alike
                                        // replaces the earlier one's file.
-                                       host::Status unpacked =
+                                       base::Status unpacked =
                                            unpack_member(archive, target, target.spelling(output_name), entry);
                                        written += unpacked.ok();
                                        return unpacked;

@@ -12,7 +12,7 @@
 #include "archive/archive_format.h"
 #include "host/files.h"
 #include "host/folders.h"
-#include "host/result.h"
+#include "base/result.h"
 #include "arcsplice/member_name.h"
 
 namespace arcsplice {
@@ -32,7 +32,7 @@ enum class UnpackCode : std::int16_t {
 // output name without regard to case is replaced, so the later of two
 // members with one output name wins. Bytes past the end of the archive come
 // out as 0xFF. The count of members written, or the failure with its code.
-host::Result<std::int16_t> unpack_archive(std::string_view archive_path, host::WorkFolder& target,
+base::Result<std::int16_t> unpack_archive(std::string_view archive_path, host::WorkFolder& target,
                                           std::optional<std::string_view> filter,
                                           std::optional<std::string_view> source_track,
                                           std::optional<std::string_view> destination_track);
@@ -40,22 +40,22 @@ host::Result<std::int16_t> unpack_archive(std::string_view archive_path, host::W
 // The steps of an unpacking for one member, which a merge also takes one
 // member at a time. Each failure carries its code.
 
-using MemberVisitor = std::function<host::Status(const archive::ArchiveEntry& entry, const std::string& output_name)>;
+using MemberVisitor = std::function<base::Status(const archive::ArchiveEntry& entry, const std::string& output_name)>;
 
 // Whether an output name can be a file on every host (safe_names.h); a
 // name that cannot is refused with -4 before anything is written.
-host::Status check_output_name(const std::string& output_name);
+base::Status check_output_name(const std::string& output_name);
 
 // Walks the open archive's directory as an unpacking does: `visit` gets
 // every member that passes the filter, with its output name. The first
 // failure ends the walk and is returned; a failure of the archive itself
 // is -3.
-host::Status walk_members(host::InputFile& archive, std::optional<std::string_view> filter,
+base::Status walk_members(host::InputFile& archive, std::optional<std::string_view> filter,
                           const TrackRename& rename, const MemberVisitor& visit);
 // Writes the member into the folder under the (checked) output name, as
 // it is spelled: its `size` bytes from `offset`, 0xFF past the archive's
 // end.
-host::Status unpack_member(host::InputFile& archive, host::WorkFolder& target, const std::string& output_name,
+base::Status unpack_member(host::InputFile& archive, host::WorkFolder& target, const std::string& output_name,
                            const archive::ArchiveEntry& entry);
 
 }  // namespace arcsplice

@@ -22,13 +22,13 @@ std::string path_in(const ScratchDir& dir, const std::string& relative) { return
 using enum UnpackCode;
 
 // The count, or the code of the failure.
-std::int16_t code_of(const host::Result<std::int16_t>& result) { return result ? *result : result.error().code; }
+std::int16_t code_of(const base::Result<std::int16_t>& result) { return result ? *result : result.error().code; }
 constexpr std::int16_t code_of(UnpackCode code) { return std::int16_t(code); }
 
 std::int16_t unpack(const ScratchDir& dir, std::optional<std::string_view> filter = std::nullopt,
                     std::optional<std::string_view> source_track = std::nullopt,
                     std::optional<std::string_view> destination_track = std::nullopt) {
-  host::Result<host::WorkFolder> out = host::WorkFolder::open(path_in(dir, "out"));
+  base::Result<host::WorkFolder> out = host::WorkFolder::open(path_in(dir, "out"));
   if (!out) return 99;
   return code_of(unpack_archive(path_in(dir, "a.dat"), *out, filter, source_track, destination_track));
 }
@@ -124,7 +124,7 @@ TEST(UnpackArchive, BytesLostWhenTheMemberFileIsClosedFailTheUnpacking) {
   std::filesystem::create_directory(dir / "out");
   const auto unpack_with = [&](testing_support::HookedPlatform& host, std::optional<int> failing) {
     host.fail_call = failing;
-    host::Result<host::WorkFolder> out = host::WorkFolder::open(path_in(dir, "out"));
+    base::Result<host::WorkFolder> out = host::WorkFolder::open(path_in(dir, "out"));
     return unpack_archive(path_in(dir, "a.dat"), *out, std::nullopt, std::nullopt, std::nullopt);
   };
   std::optional<int> first_write;
@@ -138,7 +138,7 @@ TEST(UnpackArchive, BytesLostWhenTheMemberFileIsClosedFailTheUnpacking) {
   ASSERT_TRUE(first_write);
   std::filesystem::remove(dir / "out/full");  // the same calls again
   testing_support::HookedPlatform host;
-  host::Result<std::int16_t> result = unpack_with(host, first_write);
+  base::Result<std::int16_t> result = unpack_with(host, first_write);
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().code, code_of(kMemberUnwritable));
   EXPECT_EQ(result.error().what, "cannot write member file " + path_in(dir, "out") + "/full: injected failure");

@@ -4,11 +4,11 @@
 
 namespace dos {
 
-using host::ByteSink;
-using host::ByteSource;
-using host::Error;
-using host::Result;
-using host::Status;
+using base::ByteSink;
+using base::ByteSource;
+using base::Error;
+using base::Result;
+using base::Status;
 
 namespace {
 

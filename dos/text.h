@@ -8,25 +8,25 @@
 #include <string>
 #include <string_view>
 
-#include "host/stream.h"
+#include "base/stream.h"
 
 namespace dos {
 
 // Reads the lines of a source from position 0 on.
 class LineReader {
  public:
-  explicit LineReader(host::ByteSource& source) : source_(source) {}
+  explicit LineReader(base::ByteSource& source) : source_(source) {}
 
   // The next line without its line end, cut after its first `keep` bytes:
   // the rest of a longer line is read past, never stored. True when there
   // was one, false at the end of the data, an Error when the data could
   // not be read.
-  host::Result<bool> next(std::string& line, std::size_t keep);
+  base::Result<bool> next(std::string& line, std::size_t keep);
 
   // The next stretch of a line, as much as the buffer holds; `last` is set
   // on the stretch that ends the line (its line end read past). False at
   // the end of the data. The stretch stays valid until the next call.
-  host::Result<bool> next_piece(std::string_view& piece, bool& last);
+  base::Result<bool> next_piece(std::string_view& piece, bool& last);
 
   // Where in the source the next line or piece begins; seek() goes back to
   // such a place, to read a line again.
@@ -34,9 +34,9 @@ class LineReader {
   void seek(std::uint64_t position);
 
  private:
-  host::Result<bool> refill();
+  base::Result<bool> refill();
 
-  host::ByteSource& source_;
+  base::ByteSource& source_;
   char buffer_[16384];
   std::uint64_t buffer_position_ = 0;  // where in the source buffer_[0] stands
   std::size_t begin_ = 0;
@@ -46,17 +46,17 @@ class LineReader {
 };
 
 // Writes the text followed by CR LF.
-host::Status write_line(host::ByteSink& sink, std::string_view text);
+base::Status write_line(base::ByteSink& sink, std::string_view text);
 
 // Whether a line of the source contains `word`, reading from position 0
 // to the first such line.
-host::Result<bool> holds_line_with(host::ByteSource& source, std::string_view word);
+base::Result<bool> holds_line_with(base::ByteSource& source, std::string_view word);
 
 // Copies every line of the source that does not contain `word` to the
 // sink, each ended with CR LF. A line of any length is copied exactly: one
 // longer than a buffer's worth is looked through first and then read again
 // from the source, which must be able to seek back. The first failure to
 // read or to write ends it.
-host::Status copy_lines_without(host::ByteSource& source, host::ByteSink& sink, std::string_view word);
+base::Status copy_lines_without(base::ByteSource& source, base::ByteSink& sink, std::string_view word);
 
 }  // namespace dos

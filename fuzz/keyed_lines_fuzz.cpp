@@ -17,10 +17,10 @@
 namespace {
 
 // Hands out at most `chunk` bytes a read.
-class TrickleSource final : public host::ByteSource {
+class TrickleSource final : public base::ByteSource {
  public:
   TrickleSource(std::string_view bytes, std::size_t chunk) : bytes_(bytes), chunk_(chunk) {}
-  host::Result<std::size_t> read(void* buffer, std::size_t n) override {
+  base::Result<std::size_t> read(void* buffer, std::size_t n) override {
     const std::size_t take = std::min({n, chunk_, bytes_.size() - at_});
     std::memcpy(buffer, bytes_.data() + at_, take);
     at_ += take;

@@ -14,16 +14,16 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "host/stream.h"
+#include "base/stream.h"
 #include "arcsplice/merge.h"
 #include "arcsplice/temp_folder.h"
 
 namespace {
 
-class StringSource final : public host::ByteSource {
+class StringSource final : public base::ByteSource {
  public:
   explicit StringSource(const std::string& bytes) : bytes_(bytes) {}
-  host::Result<std::size_t> read(void* buffer, std::size_t n) override {
+  base::Result<std::size_t> read(void* buffer, std::size_t n) override {
     const std::size_t take = at_ < bytes_.size() ? std::min<std::size_t>(n, bytes_.size() - at_) : 0;
     bytes_.copy(static_cast<char*>(buffer), take, static_cast<std::size_t>(at_));
     at_ += take;
@@ -49,12 +49,12 @@ bool read_back(const std::string& archive, std::map<std::string, std::string>& m
   StringSource source(archive);
   std::uint64_t expected_offset = 0;
   std::size_t count = 0;
-  host::Status read = archive::read_directory(source, {}, [&](const archive::ArchiveEntry& entry) {
+  base::Status read = archive::read_directory(source, {}, [&](const archive::ArchiveEntry& entry) {
     if (count++ == 0) expected_offset = entry.offset;
-    if (entry.offset != expected_offset || entry.kind != 5 || entry.alt_size != entry.size) return host::Status(host::Error{"layout", ""});
+    if (entry.offset != expected_offset || entry.kind != 5 || entry.alt_size != entry.size) return base::Status(base::Error{"layout", ""});
     expected_offset += entry.size;
     members[entry.name] = member_bytes(archive, entry);
-    return host::Status();
+    return base::Status();
   });
   return read && members.size() == count && expected_offset == archive.size();
 }
@@ -71,7 +71,7 @@ std::map<std::string, std::string> expected_members(const std::vector<const std:
       if (renamed_archive && name.starts_with("atlanta.")) name = "Bristol" + name.substr(name.find('.'));
       by_folded_name[dos::to_lower_ascii(name)] = member_bytes(*order[k], entry);
       spelled[dos::to_lower_ascii(name)] = dos::to_upper_ascii(name);
-      return host::Status();
+      return base::Status();
     });
   }
   std::map<std::string, std::string> members;
@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     request.destination_track = "Bristol";
   }
   unsetenv("TMP");
-  const host::Result<arcsplice::MergeOutcome> merged = arcsplice::merge(request, [](const host::TemporaryFolder&) {});
+  const base::Result<arcsplice::MergeOutcome> merged = arcsplice::merge(request, [](const host::TemporaryFolder&) {});
   // Nothing is left behind, whatever became of the merge.
   std::size_t entries = 0;
   for (const auto& entry : std::filesystem::directory_iterator(root)) {

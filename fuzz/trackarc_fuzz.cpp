@@ -74,12 +74,12 @@ std::string without_name_padding(std::string bytes) {
 bool repacks_to_itself(const std::filesystem::path& in, const std::filesystem::path& folder,
                        const std::filesystem::path& packed, const std::string& bytes) {
   std::filesystem::create_directory(folder);
-  host::Result<host::WorkFolder> target = host::WorkFolder::open(folder.string());
+  base::Result<host::WorkFolder> target = host::WorkFolder::open(folder.string());
   if (!target) std::abort();
   if (!arcsplice::unpack_archive(in.string(), *target, std::nullopt, std::nullopt, std::nullopt)) return false;
-  host::Result<host::WorkFolder> source = host::WorkFolder::open(folder.string());
+  base::Result<host::WorkFolder> source = host::WorkFolder::open(folder.string());
   if (!source) std::abort();
-  const host::Result<std::int16_t> repacked = arcsplice::pack_folder(packed.string(), *source, std::nullopt);
+  const base::Result<std::int16_t> repacked = arcsplice::pack_folder(packed.string(), *source, std::nullopt);
   if (!repacked || *repacked == 0) return false;
   return fuzz_support::read(packed) == without_name_padding(bytes);
 }
@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   host::InputFile archive;
   if (!archive.open(in.string())) std::abort();
-  host::Result<arcsplice::DirectorySurvey> survey = arcsplice::survey_directory(archive, archive.size());
+  base::Result<arcsplice::DirectorySurvey> survey = arcsplice::survey_directory(archive, archive.size());
   if (!survey) std::abort();
   const bool in_layout = !arcsplice::writer_layout_difference(*survey).has_value();
   if (in_layout != repacks_to_itself(in, root / "files", root / "packed.dat", bytes)) std::abort();

@@ -17,16 +17,16 @@
 namespace {
 
 // A count of 0 or more, or a failure with one of the operation's codes.
-template <host::ResultCode Code>
-bool is_count_or_one_of(const host::Result<std::int16_t>& result, std::initializer_list<Code> codes) {
+template <base::ResultCode Code>
+bool is_count_or_one_of(const base::Result<std::int16_t>& result, std::initializer_list<Code> codes) {
   if (result) return *result >= 0;
   for (Code code : codes)
     if (result.error().has_code(code)) return true;
   return false;
 }
 
-host::Result<std::int16_t> unpack_into(const std::filesystem::path& archive, const std::filesystem::path& folder) {
-  host::Result<host::WorkFolder> target = host::WorkFolder::open(folder.string());
+base::Result<std::int16_t> unpack_into(const std::filesystem::path& archive, const std::filesystem::path& folder) {
+  base::Result<host::WorkFolder> target = host::WorkFolder::open(folder.string());
   if (!target) std::abort();
   return arcsplice::unpack_archive(archive.string(), *target, std::nullopt, "atlanta", "bristol");
 }
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                               twice = root / "twice";
   fuzz_support::write(in, bytes);
   std::filesystem::create_directory(once);
-  const host::Result<std::int16_t> unpacked = unpack_into(in, once);
+  const base::Result<std::int16_t> unpacked = unpack_into(in, once);
   using arcsplice::UnpackCode;
   if (!is_count_or_one_of(unpacked, {UnpackCode::kArchiveUnopenable, UnpackCode::kArchiveUnreadable,
                                      UnpackCode::kMemberUncreatable, UnpackCode::kMemberUnwritable}))
@@ -51,16 +51,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& entry : std::filesystem::directory_iterator(root))
     if (entry.path() != in && entry.path() != once) std::abort();
 
-  host::Result<host::WorkFolder> source = host::WorkFolder::open(once.string());
+  base::Result<host::WorkFolder> source = host::WorkFolder::open(once.string());
   if (!source) std::abort();
-  const host::Result<std::int16_t> repacked = arcsplice::pack_folder(packed.string(), *source, std::nullopt);
+  const base::Result<std::int16_t> repacked = arcsplice::pack_folder(packed.string(), *source, std::nullopt);
   using arcsplice::PackCode;
   if (!is_count_or_one_of(repacked,
                           {PackCode::kTooManyMembers, PackCode::kArchiveUncreatable, PackCode::kArchiveUnwritable}))
     std::abort();
   if (!repacked || *repacked == 0) return 0;
   std::filesystem::create_directory(twice);
-  const host::Result<std::int16_t> again = unpack_into(packed, twice);
+  const base::Result<std::int16_t> again = unpack_into(packed, twice);
   if (!again || *again != *repacked) std::abort();
   // The same files, by the upper-cased names the packing gave them.
   std::map<std::string, std::string> first, second;

@@ -20,9 +20,9 @@ constexpr int kMostLinks = 40;
 
 // --- InputFile ---
 
-Status InputFile::adopt(Result<platform::Handle> opened) {
+base::Status InputFile::adopt(base::Result<platform::Handle> opened) {
   if (!opened) return opened.error();
-  Result<platform::FileStatus> status = host_platform().status_of(opened->get());
+  base::Result<platform::FileStatus> status = host_platform().status_of(opened->get());
   if (!status) return status.error().within("cannot open");
   file_ = std::move(opened.value());
   status_ = *status;
@@ -32,23 +32,23 @@ Status InputFile::adopt(Result<platform::Handle> opened) {
   return {};
 }
 
-Status InputFile::open(std::string_view dos_path) {
-  Result<Location> where = locate(dos_path);
+base::Status InputFile::open(std::string_view dos_path) {
+  base::Result<Location> where = locate(dos_path);
   if (!where) return where.error().within("cannot open");
   return open(*where);
 }
 
-Status InputFile::open(const Location& where) {
+base::Status InputFile::open(const Location& where) {
   return adopt(host_platform().open_read_in(where.folder.folder(), where.name, true));
 }
 
-Status InputFile::open_in(const WorkFolder& folder, std::string_view name) {
+base::Status InputFile::open_in(const WorkFolder& folder, std::string_view name) {
   return adopt(host_platform().open_read_in(folder.folder(), folder.spelling(name), true));
 }
 
-Result<InputFile> InputFile::duplicate() const {
+base::Result<InputFile> InputFile::duplicate() const {
   InputFile copy;
-  if (Status opened = copy.adopt(host_platform().duplicate(file_.get())); !opened) return opened.error();
+  if (base::Status opened = copy.adopt(host_platform().duplicate(file_.get())); !opened) return opened.error();
   // The size is the one this opening found, so every reader ends alike.
   copy.status_ = status_;
   return copy;
@@ -73,18 +73,18 @@ std::string_view InputFile::take_buffered(std::uint64_t n) {
   return bytes;
 }
 
-Result<bool> InputFile::refill() {
+base::Result<bool> InputFile::refill() {
   if (interrupted()) return interruption_error();
   const std::size_t wanted = readable(kBufferSize);
-  Result<std::size_t> got = wanted == 0 ? Result<std::size_t>(0) : host_platform().read_at(file_.get(), buffer_.get(), wanted, position_);
+  base::Result<std::size_t> got = wanted == 0 ? base::Result<std::size_t>(0) : host_platform().read_at(file_.get(), buffer_.get(), wanted, position_);
   if (!got) return got.error();
   window_start_ = position_;
   window_length_ = *got;
   return *got > 0;
 }
 
-Result<std::size_t> InputFile::read(void* buffer, std::size_t n) {
-  if (!file_.valid()) return Error{"cannot read", "the file is not open"};
+base::Result<std::size_t> InputFile::read(void* buffer, std::size_t n) {
+  if (!file_.valid()) return base::Error{"cannot read", "the file is not open"};
   char* out = static_cast<char*>(buffer);
   std::size_t done = 0;
   while (done < n) {
@@ -97,13 +97,13 @@ Result<std::size_t> InputFile::read(void* buffer, std::size_t n) {
       if (interrupted()) return interruption_error();
       const std::size_t wanted = readable(n - done);
       if (wanted == 0) break;
-      Result<std::size_t> got = host_platform().read_at(file_.get(), out + done, wanted, position_);
+      base::Result<std::size_t> got = host_platform().read_at(file_.get(), out + done, wanted, position_);
       if (!got) return got.error();
       position_ += *got;
       done += *got;
       if (*got < wanted) break;
     } else {
-      Result<bool> more = refill();
+      base::Result<bool> more = refill();
       if (!more) return more.error();
       if (!*more) break;
     }
@@ -122,29 +122,29 @@ void FileSink::reset(platform::Handle file, bool bound_for_disk) {
   not_yet_on_its_way_ = 0;
 }
 
-Status FileSink::fail(Error error) {
+base::Status FileSink::fail(base::Error error) {
   if (!failure_) failure_ = std::move(error);
   return *failure_;
 }
 
-Status FileSink::flush() {
+base::Status FileSink::flush() {
   if (failure_) return *failure_;
   if (buffered_ == 0) return {};
-  Status done = host_platform().write(file_.get(), buffer_.get(), buffered_);
+  base::Status done = host_platform().write(file_.get(), buffer_.get(), buffered_);
   buffered_ = 0;
   if (!done) return fail(done.error());
   return {};
 }
 
-Status FileSink::write(const void* data, std::size_t n) {
+base::Status FileSink::write(const void* data, std::size_t n) {
   if (failure_) return *failure_;
   if (!file_.valid()) return fail({"cannot write", "the file is not open"});
   if (interrupted()) return fail(interruption_error());
   const char* in = static_cast<const char*>(data);
   if (buffered_ + n > kBufferSize) {
-    if (Status flushed = flush(); !flushed) return flushed;
+    if (base::Status flushed = flush(); !flushed) return flushed;
     if (n >= kBufferSize) {  // a large write goes straight to the file
-      Status done = host_platform().write(file_.get(), in, n);
+      base::Status done = host_platform().write(file_.get(), in, n);
       if (!done) return fail(done.error());
       wrote(n);
       return {};
@@ -166,7 +166,7 @@ void FileSink::wrote(std::uint64_t n) {
   not_yet_on_its_way_ = 0;
 }
 
-Result<std::uint64_t> FileSink::copy_from(InputFile& from, std::uint64_t n) {
+base::Result<std::uint64_t> FileSink::copy_from(InputFile& from, std::uint64_t n) {
   // What the input has buffered goes first, then the operating system
   // copies the rest of a long stretch in steps, and the buffered path
   // takes over wherever it cannot. An interruption is seen between steps:
@@ -174,16 +174,16 @@ Result<std::uint64_t> FileSink::copy_from(InputFile& from, std::uint64_t n) {
   // large merge can measure.
   constexpr std::uint64_t kKernelStep = 64 << 10;
   std::uint64_t copied = 0;
-  auto write_buffered = [&]() -> Status {
+  auto write_buffered = [&]() -> base::Status {
     std::string_view bytes = from.take_buffered(n - copied);
     copied += bytes.size();
-    return bytes.empty() ? Status{} : write(bytes.data(), bytes.size());
+    return bytes.empty() ? base::Status{} : write(bytes.data(), bytes.size());
   };
-  if (Status done = write_buffered(); !done) return done.error();
+  if (base::Status done = write_buffered(); !done) return done.error();
   // A short stretch costs the operating system more to copy by itself
   // than to read into the buffer along with its neighbours.
   if (n - copied >= kBufferSize) {
-    if (Status flushed = flush(); !flushed) return flushed.error();
+    if (base::Status flushed = flush(); !flushed) return flushed.error();
     while (copied < n) {
       if (interrupted()) return fail(interruption_error()).error();
       const std::uint64_t step = from.readable(static_cast<std::size_t>(std::min(n - copied, kKernelStep)));
@@ -196,10 +196,10 @@ Result<std::uint64_t> FileSink::copy_from(InputFile& from, std::uint64_t n) {
     }
   }
   while (copied < n) {
-    Result<bool> more = from.refill();
+    base::Result<bool> more = from.refill();
     if (!more) return more.error();
     if (!*more) break;
-    if (Status done = write_buffered(); !done) return done.error();
+    if (base::Status done = write_buffered(); !done) return done.error();
   }
   return copied;
 }
@@ -208,66 +208,66 @@ Result<std::uint64_t> FileSink::copy_from(InputFile& from, std::uint64_t n) {
 
 OutputFile::~OutputFile() { (void)close(); }
 
-Status OutputFile::create(std::string_view dos_path) {
+base::Status OutputFile::create(std::string_view dos_path) {
   (void)close();
-  Result<Location> where = locate(dos_path);
+  base::Result<Location> where = locate(dos_path);
   if (!where) return where.error().within("cannot create");
   // Creating the file a dangling link names is how a program comes to
   // write where its user never meant it to: refused, as cp refuses it.
-  Result<platform::FileStatus> itself = where->status(false);
+  base::Result<platform::FileStatus> itself = where->status(false);
   if (itself && itself->kind == platform::Kind::link)
-    if (Result<platform::FileStatus> named = where->status(true); named && named->kind == platform::Kind::missing)
-      return Error{"cannot create", "it is a link to a file that does not exist"};
-  Result<platform::Handle> file = host_platform().create_in(where->folder.folder(), where->name, true);
+    if (base::Result<platform::FileStatus> named = where->status(true); named && named->kind == platform::Kind::missing)
+      return base::Error{"cannot create", "it is a link to a file that does not exist"};
+  base::Result<platform::Handle> file = host_platform().create_in(where->folder.folder(), where->name, true);
   if (!file) return file.error();
   reset(std::move(file.value()), false);
   return {};
 }
 
-Status OutputFile::create_in(const WorkFolder& folder, const std::string& name) {
+base::Status OutputFile::create_in(const WorkFolder& folder, const std::string& name) {
   (void)close();
-  Result<platform::Handle> file = host_platform().create_in(folder.folder(), name, false);
+  base::Result<platform::Handle> file = host_platform().create_in(folder.folder(), name, false);
   if (!file) return file.error();
   folder.note_created(name);
   reset(std::move(file.value()), false);
   return {};
 }
 
-Status OutputFile::close() {
-  if (!file_.valid()) return failure_ ? Status(*failure_) : Status();
-  Status flushed = flush();
+base::Status OutputFile::close() {
+  if (!file_.valid()) return failure_ ? base::Status(*failure_) : base::Status();
+  base::Status flushed = flush();
   file_.reset();
   return flushed;
 }
 
 // --- ReplacementFile ---
 
-Result<WriteTarget> target_for_writing(Location where) {
+base::Result<WriteTarget> target_for_writing(Location where) {
   bool through_link = false;
   for (int links = 0; links <= kMostLinks; ++links) {
     // What the name was when it was looked up; each link's target as it is
     // reached.
-    Result<platform::FileStatus> found = through_link ? where.status(false) : where.seen;
+    base::Result<platform::FileStatus> found = through_link ? where.status(false) : where.seen;
     if (!found) return found.error();
     switch (found->kind) {
       case platform::Kind::missing:
-        if (through_link) return Error{"cannot replace", "it is a link to a file that does not exist"};
+        if (through_link) return base::Error{"cannot replace", "it is a link to a file that does not exist"};
         [[fallthrough]];
       case platform::Kind::regular:
         return WriteTarget{std::move(where.folder), std::move(where.name), std::move(where.shown), found.value()};
       case platform::Kind::link:
         break;
       default:
-        return Error{"cannot replace", "not a regular file"};
+        return base::Error{"cannot replace", "not a regular file"};
     }
-    if (!found->trusted_owner) return Error{"cannot replace", "it is a link owned by another user"};
-    Result<std::string> text = host_platform().read_link_in(where.folder.folder(), where.name);
+    if (!found->trusted_owner) return base::Error{"cannot replace", "it is a link owned by another user"};
+    base::Result<std::string> text = host_platform().read_link_in(where.folder.folder(), where.name);
     if (!text) return text.error();
     // The link's text leads on from the folder that holds the link, or
     // from the root when it begins there; it is not a DOS path.
     const RootedPath split = split_root(*text, platform::host_path_rules());
-    if (split.names.empty()) return Error{"cannot replace", "not a regular file"};
-    Result<WorkFolder> folder = split.root.empty() ? where.folder.duplicate() : WorkFolder::open_root(split.root);
+    if (split.names.empty()) return base::Error{"cannot replace", "not a regular file"};
+    base::Result<WorkFolder> folder = split.root.empty() ? where.folder.duplicate() : WorkFolder::open_root(split.root);
     for (std::size_t k = 0; k + 1 < split.names.size() && folder; ++k)
       folder = folder->open_folder_exactly(split.names[k]);
     if (!folder) return folder.error().within("cannot follow the link");
@@ -275,45 +275,45 @@ Result<WriteTarget> target_for_writing(Location where) {
     where.name = split.names.back();
     through_link = true;
   }
-  return Error{"cannot replace", "it leads through too many links"};
+  return base::Error{"cannot replace", "it leads through too many links"};
 }
 
 std::uint32_t writable_by_owner(std::uint32_t permissions) {
   return host_platform().writable_by_owner(permissions);
 }
 
-Result<WriteTarget> target_for_writing(std::string_view dos_path) {
-  Result<Location> where = locate(dos_path);
+base::Result<WriteTarget> target_for_writing(std::string_view dos_path) {
+  base::Result<Location> where = locate(dos_path);
   if (!where) return where.error();
   return target_for_writing(std::move(where.value()));
 }
 
 ReplacementFile::~ReplacementFile() { abandon(); }
 
-Status ReplacementFile::begin(std::string_view dos_target) {
-  Result<WriteTarget> target = target_for_writing(dos_target);
+base::Status ReplacementFile::begin(std::string_view dos_target) {
+  base::Result<WriteTarget> target = target_for_writing(dos_target);
   if (!target) return target.error();
   return begin(std::move(target.value()));
 }
 
-Status ReplacementFile::begin(WriteTarget target) {
+base::Status ReplacementFile::begin(WriteTarget target) {
   abandon();
   platform::Platform& host = host_platform();
   if (target.found.kind != platform::Kind::missing)
-    if (Status writable = host.check_may_write_in(target.folder.folder(), target.name); !writable) return writable;
-  Result<platform::Handle> file = host.create_unique_in(target.folder.folder(), "." + target.name + ".", temp_name_);
+    if (base::Status writable = host.check_may_write_in(target.folder.folder(), target.name); !writable) return writable;
+  base::Result<platform::Handle> file = host.create_unique_in(target.folder.folder(), "." + target.name + ".", temp_name_);
   if (!file) return file.error();
   target_ = std::move(target);
   reset(std::move(file.value()), true);  // commit() syncs it
   return {};
 }
 
-Status ReplacementFile::commit() {
+base::Status ReplacementFile::commit() {
   if (!target_) return fail({"cannot write", "nothing to commit"});
   platform::Platform& host = host_platform();
   std::optional<std::uint32_t> permissions = permissions_;
   if (!permissions && target_->found.kind != platform::Kind::missing) permissions = target_->found.permissions;
-  Status done = flush();
+  base::Status done = flush();
   if (done) done = host.sync(file_.get());
   if (done) done = host.set_permissions(file_.get(), permissions);
   file_.reset();
@@ -321,12 +321,12 @@ Status ReplacementFile::commit() {
   if (done) {
     // The name must still lead where it did: a file put in its place
     // meanwhile is not the one to replace.
-    Result<platform::FileStatus> now = target_->folder.status(target_->name, false);
+    base::Result<platform::FileStatus> now = target_->folder.status(target_->name, false);
     if (!now) {
       done = now.error();
     } else if (now->kind != target_->found.kind ||
                (now->kind != platform::Kind::missing && now->identity != target_->found.identity)) {
-      done = Error{"cannot replace", "another file has taken its name meanwhile"};
+      done = base::Error{"cannot replace", "another file has taken its name meanwhile"};
     }
   }
   if (done) done = host.rename_in(target_->folder.folder(), temp_name_, target_->name);

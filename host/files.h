@@ -12,7 +12,7 @@
 
 #include "host/folders.h"
 #include "host/platform.h"
-#include "host/stream.h"
+#include "base/stream.h"
 
 namespace host {
 
@@ -22,7 +22,7 @@ namespace host {
 // inside a small region of an archive cheap. It is read no further than
 // the size it had when it was opened: a file that grows meanwhile, or a
 // pseudo-file that reports no size and never ends, reads to that size.
-class InputFile final : public ByteSource {
+class InputFile final : public base::ByteSource {
  public:
   InputFile() = default;
   InputFile(InputFile&&) = default;
@@ -30,18 +30,18 @@ class InputFile final : public ByteSource {
 
   // Only a regular file opens (a link to one too); anything else is a file
   // that cannot be.
-  Status open(std::string_view dos_path);
-  Status open(const Location& where);
-  Status open_in(const WorkFolder& folder, std::string_view name);
+  base::Status open(std::string_view dos_path);
+  base::Status open(const Location& where);
+  base::Status open_in(const WorkFolder& folder, std::string_view name);
   // Another opening of the same file, with a buffer and a position of its
   // own: what another thread reads it through.
-  Result<InputFile> duplicate() const;
+  base::Result<InputFile> duplicate() const;
   // What the file was when it was opened.
   const platform::FileStatus& status() const { return status_; }
   // Lets go of the file: Windows renames nothing over a file that is open,
   // so a file is closed before its replacement takes its name.
   void close() { file_.reset(); }
-  Result<std::size_t> read(void* buffer, std::size_t n) override;
+  base::Result<std::size_t> read(void* buffer, std::size_t n) override;
   void seek(std::uint64_t position) override { position_ = position; }
   std::uint64_t position() const { return position_; }
   std::uint64_t size() const { return status_.size; }
@@ -49,7 +49,7 @@ class InputFile final : public ByteSource {
   // What is buffered at the position, at most n bytes, and moves past it.
   std::string_view take_buffered(std::uint64_t n);
   // Refills the buffer from the position; false at the end of the file.
-  Result<bool> refill();
+  base::Result<bool> refill();
   // How many bytes from the position on are left to read, at most n.
   std::size_t readable(std::size_t n) const;
   // Moves the position on by bytes consumed without this object.
@@ -59,7 +59,7 @@ class InputFile final : public ByteSource {
  private:
   static constexpr std::size_t kBufferSize = 64 * 1024;
 
-  Status adopt(Result<platform::Handle> opened);
+  base::Status adopt(base::Result<platform::Handle> opened);
   // How many of the buffered bytes lie at and after position_.
   std::size_t buffered() const;
 
@@ -75,13 +75,13 @@ class InputFile final : public ByteSource {
 // A file being written, buffered: what OutputFile and ReplacementFile
 // share. After the first failure nothing more is written and every later
 // call reports that failure. An interruption (interruption.h) stops it too.
-class FileSink : public ByteSink {
+class FileSink : public base::ByteSink {
  public:
-  Status write(const void* data, std::size_t n) override;
+  base::Status write(const void* data, std::size_t n) override;
   // Copies up to n bytes from the input's position on, inside the
   // operating system where it can (no trip through this program's memory);
   // the bytes copied, fewer than n only where the input ended.
-  Result<std::uint64_t> copy_from(InputFile& from, std::uint64_t n);
+  base::Result<std::uint64_t> copy_from(InputFile& from, std::uint64_t n);
   // Whether a write has failed: tells a failure of the input apart from
   // one of this file after a copy.
   bool has_failed() const { return failure_.has_value(); }
@@ -92,11 +92,11 @@ class FileSink : public ByteSink {
   // Starts over on a newly opened file; `bound_for_disk` asks for its data
   // to go to the disk as it comes, for a file that is synced at the end.
   void reset(platform::Handle file, bool bound_for_disk);
-  Status flush();
-  Status fail(Error error);
+  base::Status flush();
+  base::Status fail(base::Error error);
 
   platform::Handle file_;
-  std::optional<Error> failure_;
+  std::optional<base::Error> failure_;
 
  private:
   static constexpr std::size_t kBufferSize = 64 * 1024;
@@ -119,13 +119,13 @@ class OutputFile final : public FileSink {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  Status create(std::string_view dos_path);
+  base::Status create(std::string_view dos_path);
   // A file of the folder: the name as it is (a file the program made
   // itself, in a folder of its own), never through a link.
-  Status create_in(const WorkFolder& folder, const std::string& name);
+  base::Status create_in(const WorkFolder& folder, const std::string& name);
   bool is_open() const { return file_.valid(); }
   // Flushes and closes; the first failure of any write or of the flush.
-  Status close();
+  base::Status close();
 };
 
 // Where a replacement of a file goes: the file a name finally leads to,
@@ -145,9 +145,9 @@ struct WriteTarget {
 // game folder may be shared without the sticky bit; a link to nothing; and
 // anything but a regular file (a folder, a FIFO, a device, a socket, or a
 // link to one).
-Result<WriteTarget> target_for_writing(Location where);
+base::Result<WriteTarget> target_for_writing(Location where);
 // The same for a DOS-form path.
-Result<WriteTarget> target_for_writing(std::string_view dos_path);
+base::Result<WriteTarget> target_for_writing(std::string_view dos_path);
 
 // The permissions a copy of a file gets that its owner may always replace:
 // the file's own, writable by the owner (POSIX: u+w; Windows: without the
@@ -169,15 +169,15 @@ class ReplacementFile final : public FileSink {
 
   // Fails, touching nothing, when the target exists and the user may not
   // write it.
-  Status begin(WriteTarget target);
-  Status begin(std::string_view dos_target);
+  base::Status begin(WriteTarget target);
+  base::Status begin(std::string_view dos_target);
   // The new file's permissions, in place of the target's (a backup takes
   // those of the file it backs up); without them and without a target,
   // those of a newly created file.
   void set_permissions(std::uint32_t permissions) { permissions_ = permissions; }
   // Renames the new file over the target, unless the target's name now
   // leads to another file than it did at begin(): then nothing is replaced.
-  Status commit();
+  base::Status commit();
 
  private:
   void abandon();

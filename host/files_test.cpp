@@ -31,9 +31,9 @@ WorkFolder open_folder(const ScratchDir& dir) { return std::move(WorkFolder::ope
 
 // Whether anything has the name, looked up as the programs look names up.
 bool exists(const std::string& dos_path) {
-  Result<Location> where = locate(dos_path);
+  base::Result<Location> where = locate(dos_path);
   if (!where) return false;
-  Result<platform::FileStatus> status = where->status(false);
+  base::Result<platform::FileStatus> status = where->status(false);
   return status && status->kind != platform::Kind::missing;
 }
 
@@ -54,10 +54,10 @@ TEST(Files, ResolvesEveryComponentWithoutRegardToCase) {
   EXPECT_EQ(read_all(dos(dir, "Tracks/Atlanta/ATLANTA.DAT")), "lower");
   EXPECT_TRUE(exists(dos(dir, "tracks\\ATLANTA")));
   EXPECT_FALSE(exists(dos(dir, "tracks\\bristol")));
-  Result<Location> below_nothing = locate(dos(dir, "tracks\\atlanta\\missing\\x"));
+  base::Result<Location> below_nothing = locate(dos(dir, "tracks\\atlanta\\missing\\x"));
   ASSERT_FALSE(below_nothing);
   EXPECT_TRUE(below_nothing.error().missing);
-  Result<Location> found = locate(dos(dir, "tracks\\atlanta\\atlanta.TXT"));
+  base::Result<Location> found = locate(dos(dir, "tracks\\atlanta\\atlanta.TXT"));
   ASSERT_TRUE(found);
   EXPECT_EQ(found->name, "ATLANTA.TXT");
   EXPECT_EQ(found->shown, dir.path().string() + "/tracks/atlanta/atlanta.TXT");
@@ -206,7 +206,7 @@ TEST(Files, CopiesBytesFromAnyPositionAndStopsAtTheEnd) {
   ASSERT_TRUE(out.begin(dos(dir, "copy")));
   for (const Step& step : steps) {
     in.seek(step.at);
-    Result<std::uint64_t> copied = out.copy_from(in, step.n);
+    base::Result<std::uint64_t> copied = out.copy_from(in, step.n);
     ASSERT_TRUE(copied);
     std::string want = step.at < bytes.size() ? bytes.substr(step.at, step.n) : "";
     EXPECT_EQ(*copied, want.size()) << step.at;
@@ -229,7 +229,7 @@ TEST(Files, ReplacementLeavesAReadOnlyFileAlone) {
   if (child == 0) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
     ReplacementFile out;
-    Status begun = out.begin(dos(dir, "dst.dat"));
+    base::Status begun = out.begin(dos(dir, "dst.dat"));
     if (begun) _exit(1);
     _exit(begun.error().reason.empty() ? 2 : 0);
   }
@@ -332,9 +332,9 @@ TEST(Files, TargetsForWritingRefuseWhatIsNoFileAndLinksOfOthers) {
       {"theirs", !root, "it is a link owned by another user"},
   };
   for (const auto& c : cases) {
-    Result<Location> where = locate(dos(dir, c.name));
+    base::Result<Location> where = locate(dos(dir, c.name));
     ASSERT_TRUE(where) << c.name;
-    Result<WriteTarget> target = target_for_writing(std::move(where.value()));
+    base::Result<WriteTarget> target = target_for_writing(std::move(where.value()));
     EXPECT_EQ(target.ok(), c.allowed) << c.name;
     if (!target) {
       EXPECT_EQ(target.error().message(), std::string("cannot replace: ") + c.reason) << c.name;
@@ -385,11 +385,11 @@ TEST(Folders, TemporaryFolderIsNeverATakenNameAndGoesWithItsFiles) {
   ScratchDir dir;
   dir.write("DIR2", "a file");
   WorkFolder parent = open_folder(dir);
-  Result<std::optional<TemporaryFolder>> taken = TemporaryFolder::make(parent, "DIR2");
+  base::Result<std::optional<TemporaryFolder>> taken = TemporaryFolder::make(parent, "DIR2");
   ASSERT_TRUE(taken);
   EXPECT_FALSE(*taken);
   {
-    Result<std::optional<TemporaryFolder>> made_or_not = TemporaryFolder::make(parent, "dir3");
+    base::Result<std::optional<TemporaryFolder>> made_or_not = TemporaryFolder::make(parent, "dir3");
     ASSERT_TRUE(made_or_not && *made_or_not);
     TemporaryFolder* made = &**made_or_not;
     struct stat st;

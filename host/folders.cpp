@@ -35,10 +35,10 @@ class WorkFolder::NameIndex {
  public:
   // The first name that folds as this one does; "" for none. Reads the
   // folder first when it has not been read.
-  Result<std::string> match(const platform::Folder& folder, std::string_view name) {
+  base::Result<std::string> match(const platform::Folder& folder, std::string_view name) {
     const std::lock_guard<std::mutex> held(mutex_);
     if (!read_) {
-      Result<std::vector<platform::ListedEntry>> entries = host_platform().list(folder);
+      base::Result<std::vector<platform::ListedEntry>> entries = host_platform().list(folder);
       if (!entries) return entries.error();
       for (const platform::ListedEntry& entry : *entries) by_folded_[dos::to_lower_ascii(entry.name)].insert(entry.name);
       read_ = true;
@@ -70,8 +70,8 @@ WorkFolder::~WorkFolder() = default;
 namespace {
 
 // The folder reached from the path's root through its first `count` names.
-Result<WorkFolder> open_folders(const RootedPath& split, std::size_t count, std::string shown) {
-  Result<WorkFolder> folder = WorkFolder::open_root(split.root);
+base::Result<WorkFolder> open_folders(const RootedPath& split, std::size_t count, std::string shown) {
+  base::Result<WorkFolder> folder = WorkFolder::open_root(split.root);
   for (std::size_t k = 0; k < count && folder; ++k) folder = folder->open_folder(split.names[k]);
   if (folder) folder->set_path(std::move(shown));
   return folder;
@@ -79,78 +79,78 @@ Result<WorkFolder> open_folders(const RootedPath& split, std::size_t count, std:
 
 }  // namespace
 
-Result<WorkFolder> WorkFolder::open(std::string_view dos_path) {
+base::Result<WorkFolder> WorkFolder::open(std::string_view dos_path) {
   const std::string path = host_path(dos_path);
   const RootedPath split = split_root(path, platform::host_path_rules());
   return open_folders(split, split.names.size(), path);
 }
 
-Result<WorkFolder> WorkFolder::open_root(const std::string& root) {
-  Result<platform::Folder> opened = host_platform().open_root(root);
+base::Result<WorkFolder> WorkFolder::open_root(const std::string& root) {
+  base::Result<platform::Folder> opened = host_platform().open_root(root);
   if (!opened) return opened.error();
   opened->path = root;
   return WorkFolder(std::move(opened.value()));
 }
 
-Result<WorkFolder> WorkFolder::open_folder(std::string_view name) const {
-  Result<WorkFolder> opened = open_folder_exactly(spelling(name));
+base::Result<WorkFolder> WorkFolder::open_folder(std::string_view name) const {
+  base::Result<WorkFolder> opened = open_folder_exactly(spelling(name));
   if (opened) opened->set_path(shown(name));
   return opened;
 }
 
-Result<WorkFolder> WorkFolder::open_folder_exactly(const std::string& name) const {
-  Result<platform::Folder> opened = host_platform().open_folder_in(folder_, name);
+base::Result<WorkFolder> WorkFolder::open_folder_exactly(const std::string& name) const {
+  base::Result<platform::Folder> opened = host_platform().open_folder_in(folder_, name);
   if (!opened) return opened.error();
   opened->path = shown(name);
   return WorkFolder(std::move(opened.value()));
 }
 
-Result<WorkFolder> WorkFolder::duplicate() const {
-  Result<platform::Handle> handle = host_platform().duplicate(folder_.handle.get());
+base::Result<WorkFolder> WorkFolder::duplicate() const {
+  base::Result<platform::Handle> handle = host_platform().duplicate(folder_.handle.get());
   if (!handle) return handle.error();
   return WorkFolder(platform::Folder{std::move(handle.value()), folder_.path});
 }
 
 std::string WorkFolder::shown(std::string_view name) const { return join_path(folder_.path, name); }
 
-Result<WorkFolder::Entry> WorkFolder::look_up(std::string_view name) const {
+base::Result<WorkFolder::Entry> WorkFolder::look_up(std::string_view name) const {
   Entry entry{std::string(name), {}};
   // Where the file system tells case apart, the exact name wins when it
   // is there; where it does not, only the listing tells the name's own
   // spelling.
   const bool own_spelling = !platform::host_path_rules().folds_case || entry.name == "." || entry.name == "..";
   if (own_spelling) {
-    Result<platform::FileStatus> status = host_platform().status_in(folder_, entry.name, false);
+    base::Result<platform::FileStatus> status = host_platform().status_in(folder_, entry.name, false);
     if (!status) return status.error();
     entry.status = *status;
     if (entry.status.kind != platform::Kind::missing || entry.name == "." || entry.name == "..") return entry;
   }
-  Result<std::string> match = index_->match(folder_, name);
+  base::Result<std::string> match = index_->match(folder_, name);
   if (!match) return match.error();
   if (match->empty()) return entry;
-  Result<platform::FileStatus> status = host_platform().status_in(folder_, *match, false);
+  base::Result<platform::FileStatus> status = host_platform().status_in(folder_, *match, false);
   if (!status) return status.error();
   return Entry{std::move(match.value()), *status};
 }
 
-Result<std::optional<std::string>> WorkFolder::find(std::string_view name) const {
-  Result<Entry> entry = look_up(name);
+base::Result<std::optional<std::string>> WorkFolder::find(std::string_view name) const {
+  base::Result<Entry> entry = look_up(name);
   if (!entry) return entry.error();
   if (entry->status.kind == platform::Kind::missing) return std::optional<std::string>();
   return std::optional<std::string>(std::move(entry->name));
 }
 
 std::string WorkFolder::spelling(std::string_view name) const {
-  Result<std::optional<std::string>> found = find(name);
+  base::Result<std::optional<std::string>> found = find(name);
   return found && *found ? **found : std::string(name);
 }
 
-Result<platform::FileStatus> WorkFolder::status(const std::string& name, bool follow_link) const {
+base::Result<platform::FileStatus> WorkFolder::status(const std::string& name, bool follow_link) const {
   return host_platform().status_in(folder_, name, follow_link);
 }
 
-Result<std::vector<std::string>> WorkFolder::entries(std::string_view pattern) const {
-  Result<std::vector<platform::ListedEntry>> entries = host_platform().list(folder_);
+base::Result<std::vector<std::string>> WorkFolder::entries(std::string_view pattern) const {
+  base::Result<std::vector<platform::ListedEntry>> entries = host_platform().list(folder_);
   if (!entries) return entries.error();
   std::vector<std::string> names;
   for (platform::ListedEntry& entry : *entries)
@@ -159,8 +159,8 @@ Result<std::vector<std::string>> WorkFolder::entries(std::string_view pattern) c
   return names;
 }
 
-Result<std::vector<FileListing>> WorkFolder::ordinary_files(std::string_view pattern) const {
-  Result<std::vector<platform::ListedEntry>> entries = host_platform().list(folder_);
+base::Result<std::vector<FileListing>> WorkFolder::ordinary_files(std::string_view pattern) const {
+  base::Result<std::vector<platform::ListedEntry>> entries = host_platform().list(folder_);
   if (!entries) return entries.error();
   return host::ordinary_files(*entries, pattern);
 }
@@ -168,39 +168,39 @@ Result<std::vector<FileListing>> WorkFolder::ordinary_files(std::string_view pat
 void WorkFolder::note_created(const std::string& name) const { index_->created(name); }
 void WorkFolder::note_removed(const std::string& name) const { index_->removed(name); }
 
-Status WorkFolder::remove(const std::string& name) {
+base::Status WorkFolder::remove(const std::string& name) {
   const std::string spelled = spelling(name);
-  if (Status removed = host_platform().remove_in(folder_, spelled); !removed) return removed;
+  if (base::Status removed = host_platform().remove_in(folder_, spelled); !removed) return removed;
   note_removed(spelled);
   return {};
 }
 
 bool same_folder(const WorkFolder& a, const WorkFolder& b) {
-  Result<platform::FileStatus> first = host_platform().status_of(a.folder().handle.get());
-  Result<platform::FileStatus> second = host_platform().status_of(b.folder().handle.get());
+  base::Result<platform::FileStatus> first = host_platform().status_of(a.folder().handle.get());
+  base::Result<platform::FileStatus> second = host_platform().status_of(b.folder().handle.get());
   return first && second && first->identity == second->identity;
 }
 
 // --- Location ---
 
-Result<Location> locate_in(const WorkFolder& folder, std::string_view name, std::string shown) {
-  Result<WorkFolder::Entry> entry = folder.look_up(name);
+base::Result<Location> locate_in(const WorkFolder& folder, std::string_view name, std::string shown) {
+  base::Result<WorkFolder::Entry> entry = folder.look_up(name);
   if (!entry) return entry.error();
-  Result<WorkFolder> held = folder.duplicate();
+  base::Result<WorkFolder> held = folder.duplicate();
   if (!held) return held.error();
   return Location{std::move(held.value()), std::move(entry->name), std::move(shown), entry->status};
 }
 
-Result<Location> locate(std::string_view dos_path) {
+base::Result<Location> locate(std::string_view dos_path) {
   const std::string path = host_path(dos_path);
   const RootedPath split = split_root(path, platform::host_path_rules());
   // A root alone, or a path that ends in a separator, names a folder: "."
   // in it.
   const bool names_folder = split.names.empty() || path.back() == '/' || path.back() == '\\';
   const std::size_t folders = names_folder ? split.names.size() : split.names.size() - 1;
-  Result<WorkFolder> folder = open_folders(split, folders, split_last(path).folder);
+  base::Result<WorkFolder> folder = open_folders(split, folders, split_last(path).folder);
   if (!folder) return folder.error();
-  Result<WorkFolder::Entry> entry = folder->look_up(names_folder ? std::string_view(".") : split.names.back());
+  base::Result<WorkFolder::Entry> entry = folder->look_up(names_folder ? std::string_view(".") : split.names.back());
   if (!entry) return entry.error();
   return Location{std::move(folder.value()), std::move(entry->name), path, entry->status};
 }
@@ -211,19 +211,19 @@ TemporaryFolder::TemporaryFolder(platform::Folder folder, WorkFolder parent, std
                                  platform::Identity identity)
     : WorkFolder(std::move(folder)), parent_(std::move(parent)), name_(std::move(name)), identity_(identity) {}
 
-Result<std::optional<TemporaryFolder>> TemporaryFolder::make(const WorkFolder& parent, const std::string& name) {
+base::Result<std::optional<TemporaryFolder>> TemporaryFolder::make(const WorkFolder& parent, const std::string& name) {
   platform::Platform& host = host_platform();
   // The parent is held by a handle of its own, so the removal later asks
   // the same folder, whatever becomes of the caller's.
-  Result<WorkFolder> held_parent = parent.duplicate();
+  base::Result<WorkFolder> held_parent = parent.duplicate();
   if (!held_parent) return held_parent.error().within("cannot create folder");
-  Result<std::optional<platform::Folder>> made = host.make_private_folder_in(parent.folder(), name);
+  base::Result<std::optional<platform::Folder>> made = host.make_private_folder_in(parent.folder(), name);
   if (!made) return made.error();
   if (!*made) return std::optional<TemporaryFolder>();
   parent.note_created(name);
   platform::Folder folder = std::move(**made);
   folder.path = parent.shown(name);
-  Result<platform::FileStatus> status = host.status_of(folder.handle.get());
+  base::Result<platform::FileStatus> status = host.status_of(folder.handle.get());
   if (!status) return status.error();
   return std::optional<TemporaryFolder>(
       TemporaryFolder(std::move(folder), std::move(held_parent.value()), name, status->identity));
@@ -234,7 +234,7 @@ TemporaryFolder::~TemporaryFolder() { remove_all(); }
 void TemporaryFolder::remove_all() noexcept {
   if (!folder().handle.valid()) return;  // moved from
   try {
-    if (Result<std::vector<platform::ListedEntry>> entries = host_platform().list(folder()))
+    if (base::Result<std::vector<platform::ListedEntry>> entries = host_platform().list(folder()))
       for (const platform::ListedEntry& entry : *entries)
         if (entry.kind != platform::Kind::folder) (void)host_platform().remove_in(folder(), entry.name);
     close_folder();

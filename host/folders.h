@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "host/platform.h"
-#include "host/result.h"
+#include "base/result.h"
 
 namespace host {
 
@@ -42,9 +42,9 @@ std::vector<FileListing> ordinary_files(const std::vector<platform::ListedEntry>
 class WorkFolder {
  public:
   // The folder the DOS-form path names ("" or "." the current folder).
-  static Result<WorkFolder> open(std::string_view dos_path);
+  static base::Result<WorkFolder> open(std::string_view dos_path);
   // The folder a root of the host's paths names (path.h, split_root).
-  static Result<WorkFolder> open_root(const std::string& root);
+  static base::Result<WorkFolder> open_root(const std::string& root);
   WorkFolder(WorkFolder&&) noexcept;
   WorkFolder& operator=(WorkFolder&&) noexcept;
   ~WorkFolder();
@@ -52,11 +52,11 @@ class WorkFolder {
   // The folder `name` of this one, looked up as any name is, a link to a
   // folder followed. Not being there, or being no folder, is an Error with
   // `missing` set (result.h).
-  Result<WorkFolder> open_folder(std::string_view name) const;
+  base::Result<WorkFolder> open_folder(std::string_view name) const;
   // The same for a name as it is spelled, not looked up (a link's text).
-  Result<WorkFolder> open_folder_exactly(const std::string& name) const;
+  base::Result<WorkFolder> open_folder_exactly(const std::string& name) const;
   // Another holder of the same folder.
-  Result<WorkFolder> duplicate() const;
+  base::Result<WorkFolder> duplicate() const;
 
   // The path it was opened by, in the host's form, as the user typed it.
   const std::string& path() const { return folder_.path; }
@@ -72,27 +72,27 @@ class WorkFolder {
     platform::FileStatus status;  // Kind::missing when nothing has the name
   };
   // The entry whose name matches without regard to case.
-  Result<Entry> look_up(std::string_view name) const;
+  base::Result<Entry> look_up(std::string_view name) const;
   // Its name, when there is one.
-  Result<std::optional<std::string>> find(std::string_view name) const;
+  base::Result<std::optional<std::string>> find(std::string_view name) const;
   // The same, or the name itself when there is none (or the folder cannot
   // be looked through).
   std::string spelling(std::string_view name) const;
   // What the entry of that exact name is (Kind::missing when nothing).
-  Result<platform::FileStatus> status(const std::string& name, bool follow_link) const;
+  base::Result<platform::FileStatus> status(const std::string& name, bool follow_link) const;
 
   // Every entry whose name matches the DOS wildcard pattern, in the host's
   // own listing order, "." and ".." included. A name that holds a '\\'
   // (which DOS could never list) is left out: it would be read as a path,
   // not as one name.
-  Result<std::vector<std::string>> entries(std::string_view pattern) const;
-  Result<std::vector<FileListing>> ordinary_files(std::string_view pattern) const;
+  base::Result<std::vector<std::string>> entries(std::string_view pattern) const;
+  base::Result<std::vector<FileListing>> ordinary_files(std::string_view pattern) const;
 
   // What the program itself does to the folder's names, so that later
   // look-ups see it.
   void note_created(const std::string& name) const;
   void note_removed(const std::string& name) const;
-  Status remove(const std::string& name);
+  base::Status remove(const std::string& name);
 
  protected:
   explicit WorkFolder(platform::Folder folder);
@@ -123,16 +123,16 @@ struct Location {
   platform::FileStatus seen;  // a link not followed
 
   // What the name is now.
-  Result<platform::FileStatus> status(bool follow_link) const { return folder.status(name, follow_link); }
+  base::Result<platform::FileStatus> status(bool follow_link) const { return folder.status(name, follow_link); }
 };
 
 // The location of a name of the folder, held by a handle of its own.
-Result<Location> locate_in(const WorkFolder& folder, std::string_view name, std::string shown);
+base::Result<Location> locate_in(const WorkFolder& folder, std::string_view name, std::string shown);
 
 // The location of a DOS-form path: every folder on the way opened in turn,
 // each looked up once. A folder on the way that is not there is an Error
 // with `missing` set.
-Result<Location> locate(std::string_view dos_path);
+base::Result<Location> locate(std::string_view dos_path);
 
 // A private folder made for one run (mode 0700 on POSIX), with one atomic
 // call, and removed with its ordinary files when the object goes, however
@@ -141,7 +141,7 @@ Result<Location> locate(std::string_view dos_path);
 class TemporaryFolder : public WorkFolder {
  public:
   // Nothing (no failure) when the name is taken, in any case, by anything.
-  static Result<std::optional<TemporaryFolder>> make(const WorkFolder& parent, const std::string& name);
+  static base::Result<std::optional<TemporaryFolder>> make(const WorkFolder& parent, const std::string& name);
   ~TemporaryFolder();
   TemporaryFolder(TemporaryFolder&&) = default;
   TemporaryFolder& operator=(TemporaryFolder&&) = delete;

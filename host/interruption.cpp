@@ -18,7 +18,7 @@ void note_interruption(int signal) { noted_signal.store(signal, std::memory_orde
 
 bool interrupted() { return noted_signal.load(std::memory_order_relaxed) != 0; }
 
-Error interruption_error() { return {"interrupted", ""}; }
+base::Error interruption_error() { return {"interrupted", ""}; }
 
 void pass_interruption_to(std::thread& thread) {
   if (int signal = noted_signal.load(std::memory_order_relaxed)) platform::current().pass_interruption(thread, signal);

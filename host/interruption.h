@@ -7,7 +7,7 @@
 
 #include <thread>
 
-#include "host/result.h"
+#include "base/result.h"
 
 namespace host {
 
@@ -15,7 +15,7 @@ namespace host {
 void note_interruption(int signal);
 bool interrupted();
 // The failure a step reports when it stops for an interruption.
-Error interruption_error();
+base::Error interruption_error();
 // When an interruption has been noted: passes it on to another thread of
 // the program, breaking off a read that waits there (a slow disk, a
 // network share) as the signal broke off the thread it reached.

@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/result.h"
+#include "base/result.h"
 
 namespace host::platform {
 
@@ -118,61 +118,61 @@ class Platform {
   // --- Names ---
   // What the name of the folder is; Kind::missing (not a failure) when
   // nothing is. A final link is followed only when asked.
-  virtual Result<FileStatus> status_in(const Folder& folder, const std::string& name, bool follow_link) = 0;
+  virtual base::Result<FileStatus> status_in(const Folder& folder, const std::string& name, bool follow_link) = 0;
   // The text of the link `name` of the folder.
-  virtual Result<std::string> read_link_in(const Folder& folder, const std::string& name) = 0;
+  virtual base::Result<std::string> read_link_in(const Folder& folder, const std::string& name) = 0;
   // Fails, with the host's reason, when the user may not write the
   // existing file; succeeds when there is none.
-  virtual Status check_may_write_in(const Folder& folder, const std::string& name) = 0;
+  virtual base::Status check_may_write_in(const Folder& folder, const std::string& name) = 0;
   virtual std::optional<std::string> environment(const char* name) = 0;
 
   // --- Folders ---
   // The folder a path in the host's form starts from (path.h,
   // split_root): the file system's or a drive's root, or the current
   // folder for "".
-  virtual Result<Folder> open_root(const std::string& root) = 0;
+  virtual base::Result<Folder> open_root(const std::string& root) = 0;
   // The folder `name` of an open folder, a final link followed.
-  virtual Result<Folder> open_folder_in(const Folder& parent, const std::string& name) = 0;
+  virtual base::Result<Folder> open_folder_in(const Folder& parent, const std::string& name) = 0;
   // Creates the folder `name` in one atomic call, private to the user
   // (0700), and opens it, checking that what was opened is the folder just
   // made: not a link, a folder, owned by the user, empty. Nothing (no
   // failure) when the name is taken by anything, a dangling link included;
   // on any other failure nothing made is left behind.
-  virtual Result<std::optional<Folder>> make_private_folder_in(const Folder& parent, const std::string& name) = 0;
+  virtual base::Result<std::optional<Folder>> make_private_folder_in(const Folder& parent, const std::string& name) = 0;
   // Every entry in the host's own order, "." and ".." included.
-  virtual Result<std::vector<ListedEntry>> list(const Folder& folder) = 0;
+  virtual base::Result<std::vector<ListedEntry>> list(const Folder& folder) = 0;
   // Removes the empty folder `name` of `parent` only while that name still
   // is the folder with this identity: a link or another folder that has
   // taken its name is left alone.
-  virtual Status remove_folder_in(const Folder& parent, const std::string& name, const Identity& expected) = 0;
+  virtual base::Status remove_folder_in(const Folder& parent, const std::string& name, const Identity& expected) = 0;
 
   // --- Files ---
   // Opening never blocks, and only a regular file opens; anything else
   // fails as a file that cannot be opened. A final link is followed only
   // when asked.
-  virtual Result<Handle> open_read_in(const Folder& folder, const std::string& name, bool follow_link) = 0;
+  virtual base::Result<Handle> open_read_in(const Folder& folder, const std::string& name, bool follow_link) = 0;
   // Creates or truncates a regular file of an open folder, for writing; a
   // final link is followed only when asked, and anything but a regular
   // file under the name is refused, never truncated.
-  virtual Result<Handle> create_in(const Folder& folder, const std::string& name, bool follow_link) = 0;
+  virtual base::Result<Handle> create_in(const Folder& folder, const std::string& name, bool follow_link) = 0;
   // Creates a new file named `prefix` and a unique ending in the folder;
   // its name goes to `name`.
-  virtual Result<Handle> create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) = 0;
+  virtual base::Result<Handle> create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) = 0;
   // Another handle of the same open file (its own for another thread).
-  virtual Result<Handle> duplicate(NativeHandle file) = 0;
+  virtual base::Result<Handle> duplicate(NativeHandle file) = 0;
   // Up to n bytes at the position (fewer only at the end of the file). A
   // read that an interruption breaks fails with interruption_error().
-  virtual Result<std::size_t> read_at(NativeHandle file, void* buffer, std::size_t n, std::uint64_t position) = 0;
+  virtual base::Result<std::size_t> read_at(NativeHandle file, void* buffer, std::size_t n, std::uint64_t position) = 0;
   // All n bytes at the file's own position, or a failure.
-  virtual Status write(NativeHandle file, const void* data, std::size_t n) = 0;
-  virtual Result<FileStatus> status_of(NativeHandle file) = 0;
+  virtual base::Status write(NativeHandle file, const void* data, std::size_t n) = 0;
+  virtual base::Result<FileStatus> status_of(NativeHandle file) = 0;
   // Gives the file these permissions (a FileStatus::permissions value), or
   // without one those of a newly created file.
-  virtual Status set_permissions(NativeHandle file, std::optional<std::uint32_t> permissions) = 0;
+  virtual base::Status set_permissions(NativeHandle file, std::optional<std::uint32_t> permissions) = 0;
   // The permissions with what their owner needs to write the file: the
   // read-only attribute cleared (Windows), the owner's write bit set (POSIX).
   virtual std::uint32_t writable_by_owner(std::uint32_t permissions) = 0;
-  virtual Status sync(NativeHandle file) = 0;
+  virtual base::Status sync(NativeHandle file) = 0;
   // Starts writing the file's data to the disk without waiting for it.
   virtual void start_writeback(NativeHandle file) = 0;
   // Copies up to n bytes from `from` at the position to `to` at its own
@@ -182,8 +182,8 @@ class Platform {
   virtual void close(NativeHandle handle) = 0;
   // Renames `from` over `to` in one step, both in the folder, and makes the
   // rename durable.
-  virtual Status rename_in(const Folder& folder, const std::string& from, const std::string& to) = 0;
-  virtual Status remove_in(const Folder& folder, const std::string& name) = 0;
+  virtual base::Status rename_in(const Folder& folder, const std::string& from, const std::string& to) = 0;
+  virtual base::Status remove_in(const Folder& folder, const std::string& name) = 0;
 
   // --- The process ---
   // Before any work: a write past a file-size limit or to a closed pipe

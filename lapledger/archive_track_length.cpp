@@ -56,13 +56,13 @@ SectionRecord decode_record(const std::uint8_t* bytes) { return {get_i32(bytes +
 // and for every byte read into a block: the first bounds the sections it
 // sums, the second the reading done for them. A read past the budget, or
 // one the archive fails, comes up short, which ends the walk.
-class BlockCache final : public host::ByteSource {
+class BlockCache final : public base::ByteSource {
  public:
-  explicit BlockCache(host::ByteSource& archive) : archive_(archive) {}
+  explicit BlockCache(base::ByteSource& archive) : archive_(archive) {}
 
   void seek(std::uint64_t position) override { position_ = position; }
 
-  host::Result<std::size_t> read(void* buffer, std::size_t n) override {
+  base::Result<std::size_t> read(void* buffer, std::size_t n) override {
     if (budget_ < n) return std::size_t(0);
     budget_ -= n;
     std::uint8_t* out = static_cast<std::uint8_t*>(buffer);
@@ -105,13 +105,13 @@ class BlockCache final : public host::ByteSource {
     block.bytes.resize(kBlockSize);
     const std::size_t wanted = std::size_t(std::min<std::uint64_t>(kBlockSize, budget_));
     archive_.seek(index * kBlockSize);
-    host::Result<std::size_t> got = archive_.read(block.bytes.data(), wanted);
+    base::Result<std::size_t> got = archive_.read(block.bytes.data(), wanted);
     block.length = got ? *got : 0;
     budget_ -= block.length;
     return block;
   }
 
-  host::ByteSource& archive_;
+  base::ByteSource& archive_;
   std::uint64_t position_ = 0;
   std::uint64_t budget_ = kTrackLengthReadBudget;
   std::array<Block, kBlocksKept> blocks_;
@@ -120,7 +120,7 @@ class BlockCache final : public host::ByteSource {
 
 // The n bytes at a position; false when they do not all come.
 bool read_whole(BlockCache& archive, std::uint32_t position, std::uint8_t* bytes, std::size_t n) {
-  host::Result<bool> read = archive::read_at(archive, position, bytes, n);
+  base::Result<bool> read = archive::read_at(archive, position, bytes, n);
   return read && *read;
 }
 
@@ -160,13 +160,13 @@ bool is_track_geometry_name(std::string_view member_name) {
   return mark != std::string::npos && mark >= 1;
 }
 
-float archive_track_length(host::ByteSource& archive) {
+float archive_track_length(base::ByteSource& archive) {
   Walk walk{BlockCache(archive)};
   // entry_count is unsigned here, and a short read ends the sum.
   const archive::DirectoryRules rules{.count_is_signed = false, .short_read_fails = false};
-  (void)archive::read_directory(walk.archive, rules, [&](const archive::ArchiveEntry& entry) -> host::Status {
+  (void)archive::read_directory(walk.archive, rules, [&](const archive::ArchiveEntry& entry) -> base::Status {
     if (is_track_geometry_name(entry.name) && !add_member_sections(walk, entry.offset))
-      return host::Error{"the walk ends here", ""};
+      return base::Error{"the walk ends here", ""};
     return {};
   });
   return walk.sum;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "host/stream.h"
+#include "base/stream.h"
 
 namespace lapledger {
 
@@ -24,6 +24,6 @@ constexpr std::uint64_t kTrackLengthReadBudget = 64u << 20;
 // far: a damaged or hostile archive still gives a number, in bounded time
 // and memory. Within the budget every section of every entry counts,
 // entries that name the same member included.
-float archive_track_length(host::ByteSource& archive);
+float archive_track_length(base::ByteSource& archive);
 
 }  // namespace lapledger

@@ -94,11 +94,11 @@ namespace {
 // An archive of any size made up on the fly, zeros where `bytes` gives
 // nothing, that counts what the walk reads. Past `read_limit` it ends, so
 // a walk that would read without bound shows as one that read too much.
-class CountingSource final : public host::ByteSource {
+class CountingSource final : public base::ByteSource {
  public:
   using Pattern = std::function<std::uint8_t(std::uint64_t)>;
   CountingSource(std::uint64_t size, Pattern bytes) : size_(size), bytes_(std::move(bytes)) {}
-  host::Result<std::size_t> read(void* buffer, std::size_t n) override {
+  base::Result<std::size_t> read(void* buffer, std::size_t n) override {
     ++reads;
     if (at_ >= size_ || bytes_read >= kReadLimit) return std::size_t(0);
     const std::size_t take = std::size_t(std::min<std::uint64_t>(n, size_ - at_));

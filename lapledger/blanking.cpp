@@ -29,71 +29,71 @@ struct BlankingNames {
 // (never an old backup's), made writable by its owner: a rewrite refused
 // for a read-only records file must not leave a backup that blocks the
 // retry.
-host::Status back_up(host::InputFile& records, host::WriteTarget backup) {
+base::Status back_up(host::InputFile& records, host::WriteTarget backup) {
   host::ReplacementFile copy;
-  if (host::Status begun = copy.begin(std::move(backup)); !begun) return begun;
+  if (base::Status begun = copy.begin(std::move(backup)); !begun) return begun;
   copy.set_permissions(host::writable_by_owner(records.status().permissions));
   records.seek(0);
-  if (host::Result<std::uint64_t> copied = copy.copy_from(records, records.size()); !copied) return copied.error();
+  if (base::Result<std::uint64_t> copied = copy.copy_from(records, records.size()); !copied) return copied.error();
   return copy.commit();
 }
 
 // Writes the records file's lines, less the RACEO lines, to a new file
 // that replaces the records file only once it is complete. The lines are
 // read through the opening the backup was copied from.
-host::Status rewrite_without_raceo(host::InputFile& records, host::WriteTarget target, const std::string& shown) {
+base::Status rewrite_without_raceo(host::InputFile& records, host::WriteTarget target, const std::string& shown) {
   const std::string cannot_read = "cannot read " + shown;
   host::ReplacementFile rewritten;
-  if (host::Status begun = rewritten.begin(std::move(target)); !begun) return begun.error().within("cannot rewrite");
+  if (base::Status begun = rewritten.begin(std::move(target)); !begun) return begun.error().within("cannot rewrite");
   records.seek(0);
-  if (host::Status copied = dos::copy_lines_without(records, rewritten, "RACEO"); !copied) {
+  if (base::Status copied = dos::copy_lines_without(records, rewritten, "RACEO"); !copied) {
     // The replacement is abandoned on the way out.
     return copied.error().within(rewritten.has_failed() ? "cannot rewrite" : cannot_read);
   }
   records.close();
-  if (host::Status committed = rewritten.commit(); !committed) return committed.error().within("cannot rewrite");
+  if (base::Status committed = rewritten.commit(); !committed) return committed.error().within("cannot rewrite");
   return {};
 }
 
 // Blanks the records file of the track folder: true once it is blanked, or
 // holds nothing to remove; false when the folder holds no records file.
-host::Result<bool> blank_in(const host::WorkFolder& track, const BlankingNames& shown) {
-  host::Result<host::Location> records = host::locate_in(track, "records.txt", shown.records);
+base::Result<bool> blank_in(const host::WorkFolder& track, const BlankingNames& shown) {
+  base::Result<host::Location> records = host::locate_in(track, "records.txt", shown.records);
   if (!records) return records.error();
   // A folder without records, or records that are a link to nothing:
   // nothing to blank.
   if (records->seen.kind == Kind::missing) return false;
   host::InputFile source;
-  if (host::Status opened = source.open(*records); !opened) {
+  if (base::Status opened = source.open(*records); !opened) {
     if (opened.error().missing) return false;
-    if (host::Result<host::FileStatus> named = records->status(true); named && named->kind != Kind::regular)
-      return host::Error{"not a regular file: nothing to blank", ""};
+    if (base::Result<host::FileStatus> named = records->status(true); named && named->kind != Kind::regular)
+      return base::Error{"not a regular file: nothing to blank", ""};
     return opened.error().within("cannot read " + shown.records);
   }
   // Without a RACEO line there is nothing to remove, and the backup is
   // left as it is: a second blanking must not replace the only copy of
   // the opponent's times with the blanked file.
   source.seek(0);
-  host::Result<bool> holds_raceo = dos::holds_line_with(source, "RACEO");
+  base::Result<bool> holds_raceo = dos::holds_line_with(source, "RACEO");
   if (!holds_raceo) return holds_raceo.error().within("cannot read " + shown.records);
   if (!*holds_raceo) return true;
 
-  host::Result<host::WriteTarget> records_target = host::target_for_writing(std::move(records.value()));
+  base::Result<host::WriteTarget> records_target = host::target_for_writing(std::move(records.value()));
   if (!records_target) return records_target.error();
   // What was opened is what the name leads to.
   if (source.status().identity != records_target->found.identity)
-    return host::Error{"it was replaced as it was opened: nothing changed", ""};
-  host::Result<host::Location> backup = host::locate_in(track, "records.000", shown.backup);
+    return base::Error{"it was replaced as it was opened: nothing changed", ""};
+  base::Result<host::Location> backup = host::locate_in(track, "records.000", shown.backup);
   if (!backup) return backup.error();
-  host::Result<host::WriteTarget> backup_target = host::target_for_writing(std::move(backup.value()));
+  base::Result<host::WriteTarget> backup_target = host::target_for_writing(std::move(backup.value()));
   if (!backup_target) return backup_target.error().within("cannot back up as " + shown.backup);
   if (backup_target->found.kind != Kind::missing && backup_target->found.identity == records_target->found.identity)
     // Its backup would be the file itself: no copy of the original would be left.
-    return host::Error{"its backup " + shown.backup + " is the same file: nothing changed", ""};
+    return base::Error{"its backup " + shown.backup + " is the same file: nothing changed", ""};
 
-  if (host::Status backed_up = back_up(source, std::move(backup_target.value())); !backed_up)
+  if (base::Status backed_up = back_up(source, std::move(backup_target.value())); !backed_up)
     return backed_up.error().within("cannot back up as " + shown.backup);
-  if (host::Status rewritten = rewrite_without_raceo(source, std::move(records_target.value()), shown.records);
+  if (base::Status rewritten = rewrite_without_raceo(source, std::move(records_target.value()), shown.records);
       !rewritten)
     return rewritten.error();
   return true;
@@ -102,11 +102,11 @@ host::Result<bool> blank_in(const host::WorkFolder& track, const BlankingNames& 
 // Prints the pair of paths, then blanks the track folder the result holds.
 // A records file that is not there is told only of a track the user named:
 // blankall passes over every entry that holds none.
-void blank(const host::Result<host::WorkFolder>& track, const std::string& dos_folder, bool named) {
+void blank(const base::Result<host::WorkFolder>& track, const std::string& dos_folder, bool named) {
   const BlankingNames shown{host::host_path(dos_folder + "\\records.txt"), host::host_path(dos_folder + "\\records.000")};
   std::printf("%s\t%s\n", shown.records.c_str(), shown.backup.c_str());
   // "." or "..", a plain file, a folder that is not there: no records file.
-  host::Result<bool> blanked = false;
+  base::Result<bool> blanked = false;
   if (track) {
     blanked = blank_in(*track, shown);
   } else if (!track.error().missing && !track.error().not_a_folder) {
@@ -128,9 +128,9 @@ void blank_track_records(std::string_view track_folder_name) {
 }
 
 void blankall() {
-  host::Result<host::WorkFolder> tracks = host::WorkFolder::open("tracks");
-  host::Result<std::vector<std::string>> names =
-      tracks ? tracks->entries("*.*") : host::Result<std::vector<std::string>>(tracks.error());
+  base::Result<host::WorkFolder> tracks = host::WorkFolder::open("tracks");
+  base::Result<std::vector<std::string>> names =
+      tracks ? tracks->entries("*.*") : base::Result<std::vector<std::string>>(tracks.error());
   if (!names) {
     if (!names.error().missing) host::tell_error(kProgram, names.error().within("tracks").message());
     return;

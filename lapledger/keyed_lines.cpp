@@ -112,17 +112,17 @@ void apply_keyed_line(std::string_view line, std::span<const KeyedField> keys) {
   }
 }
 
-void read_keyed_lines(host::ByteSource& source, std::span<const KeyedField> keys) {
+void read_keyed_lines(base::ByteSource& source, std::span<const KeyedField> keys) {
   dos::LineReader lines(source);
   std::string line;
-  for (host::Result<bool> more = lines.next(line, kScannedLineLength); more && *more;
+  for (base::Result<bool> more = lines.next(line, kScannedLineLength); more && *more;
        more = lines.next(line, kScannedLineLength))
     apply_keyed_line(line, keys);
 }
 
-host::Status read_keyed_file(const host::WorkFolder& folder, std::string_view name, std::span<const KeyedField> keys) {
+base::Status read_keyed_file(const host::WorkFolder& folder, std::string_view name, std::span<const KeyedField> keys) {
   host::InputFile file;
-  if (host::Status opened = file.open_in(folder, name); !opened) return opened;
+  if (base::Status opened = file.open_in(folder, name); !opened) return opened;
   read_keyed_lines(file, keys);
   return {};
 }

@@ -9,8 +9,8 @@
 #include <variant>
 
 #include "host/folders.h"
-#include "host/result.h"
-#include "host/stream.h"
+#include "base/result.h"
+#include "base/stream.h"
 
 namespace lapledger {
 
@@ -39,10 +39,10 @@ constexpr std::size_t kScannedLineLength = 64 * 1024;
 // Reads the source's lines and applies each one, cut after its first
 // kScannedLineLength bytes. A read that fails ends the lines as their end
 // would.
-void read_keyed_lines(host::ByteSource& source, std::span<const KeyedField> keys);
+void read_keyed_lines(base::ByteSource& source, std::span<const KeyedField> keys);
 
 // Reads the whole file and applies every line; fails only when it cannot
 // be opened.
-host::Status read_keyed_file(const host::WorkFolder& folder, std::string_view name, std::span<const KeyedField> keys);
+base::Status read_keyed_file(const host::WorkFolder& folder, std::string_view name, std::span<const KeyedField> keys);
 
 }  // namespace lapledger

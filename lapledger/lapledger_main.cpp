@@ -58,7 +58,7 @@ int run(const std::vector<std::string>& arguments) {
   int status = 0;
   host::OutputFile report_file;
   lapledger::ReportContext context;
-  host::Status created = report_file.create(kReportFile);
+  base::Status created = report_file.create(kReportFile);
   if (created) created = dos::write_line(report_file, lapledger::kReportHeader);
   if (created) {
     context.report_stream = &report_file;
@@ -82,7 +82,7 @@ int run(const std::vector<std::string>& arguments) {
     status = 2;
   }
   if (report_file.is_open())
-    if (host::Status closed = report_file.close(); !closed && created) {
+    if (base::Status closed = report_file.close(); !closed && created) {
       host::tell_error(kProgram, closed.error().within(kReportFile).message());
       status = 2;
     }

@@ -14,7 +14,7 @@ constexpr double kThousandthsPerTableUnit = 0.01;  // the table counts hundred-t
 
 }  // namespace
 
-float rederive_track_length(float length, host::ByteSource* archive, std::string_view track_name) {
+float rederive_track_length(float length, base::ByteSource* archive, std::string_view track_name) {
   if (archive) {
     const float miles = archive_track_length(*archive);
     if (miles > 0) length = static_cast<float>(double(miles) * kThousandthsPerMile);

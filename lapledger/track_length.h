@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "host/stream.h"
+#include "base/stream.h"
 
 namespace lapledger {
 
@@ -14,6 +14,6 @@ namespace lapledger {
 // track. Without an archive (none, or one that cannot be opened) only the
 // table is consulted. The caller applies it only while the game's
 // executable is absent.
-float rederive_track_length(float length, host::ByteSource* archive, std::string_view track_name);
+float rederive_track_length(float length, base::ByteSource* archive, std::string_view track_name);
 
 }  // namespace lapledger

@@ -26,23 +26,23 @@ constexpr ReadAheadLimits kReadAhead{.threads = 4, .window = 64};
 
 // A folder that is not there or cannot be read is not an empty one: the
 // user hears of it.
-std::string unlisted(std::string_view shown_folder, const host::Error& error) {
+std::string unlisted(std::string_view shown_folder, const base::Error& error) {
   return error.within(std::string(shown_folder)).message();
 }
 
-void tell_unlisted(std::string_view shown_folder, const host::Error& error) {
+void tell_unlisted(std::string_view shown_folder, const base::Error& error) {
   host::tell_error(kProgram, unlisted(shown_folder, error));
 }
 
 // The folder, held open, and its entries that match the pattern; none,
 // told of, when the folder is not there or cannot be opened or read.
-std::optional<std::vector<std::string>> entries_of(const host::Result<host::WorkFolder>& folder,
+std::optional<std::vector<std::string>> entries_of(const base::Result<host::WorkFolder>& folder,
                                                    std::string_view shown, std::string_view pattern) {
   if (!folder) {
-    tell_unlisted(shown, folder.error().missing ? host::Error{"no such folder", ""} : folder.error());
+    tell_unlisted(shown, folder.error().missing ? base::Error{"no such folder", ""} : folder.error());
     return std::nullopt;
   }
-  host::Result<std::vector<std::string>> names = folder->entries(pattern);
+  base::Result<std::vector<std::string>> names = folder->entries(pattern);
   if (!names) {
     tell_unlisted(shown, names.error());
     return std::nullopt;
@@ -61,7 +61,7 @@ void report_in_order(ReportContext& context, const host::WorkFolder& folder, con
   using ReadAhead = OrderedReadAhead<TrackOutcome>;
   const ReadAhead::Read own_read = [&](std::size_t k) { return read(folder, names[k]); };
   const auto reader_read = [&]() -> ReadAhead::Read {
-    host::Result<host::WorkFolder> own = folder.duplicate();
+    base::Result<host::WorkFolder> own = folder.duplicate();
     if (!own) return {};  // that thread reads nothing: the others and this one do
     auto held = std::make_shared<host::WorkFolder>(std::move(own.value()));
     return [held, &names, &read](std::size_t k) { return read(*held, names[k]); };
@@ -76,7 +76,7 @@ void report_in_order(ReportContext& context, const host::WorkFolder& folder, con
 }  // namespace
 
 TrackOutcome read_track_folder(const host::WorkFolder& tracks, const std::string& name, bool game_present) {
-  host::Result<host::WorkFolder> folder = tracks.open_folder_exactly(name);
+  base::Result<host::WorkFolder> folder = tracks.open_folder_exactly(name);
   if (!folder) {
     // A plain file, a link to nothing: no track, in silence.
     if (!folder.error().missing && !folder.error().not_a_folder) return {{}, unlisted(tracks.shown(name), folder.error())};
@@ -87,20 +87,20 @@ TrackOutcome read_track_folder(const host::WorkFolder& tracks, const std::string
   if (!track.described)
     // No description file: no track, in silence; unless the folder's
     // entries could not even be looked at.
-    if (host::Result<host::FileStatus> searchable = folder->status(".", true); !searchable)
+    if (base::Result<host::FileStatus> searchable = folder->status(".", true); !searchable)
       return {{}, unlisted(folder->path(), searchable.error())};
   return {std::move(track.lines), std::nullopt};
 }
 
 bool scan_tracks(ReportContext& context) {
-  host::Result<host::WorkFolder> game = host::WorkFolder::open("");
+  base::Result<host::WorkFolder> game = host::WorkFolder::open("");
   if (!game) {
     tell_unlisted(".", game.error());
     return false;
   }
-  if (host::Result<std::optional<std::string>> found = game->find("nascar2.exe"); !found || *found)
+  if (base::Result<std::optional<std::string>> found = game->find("nascar2.exe"); !found || *found)
     context.game_present = true;
-  const host::Result<host::WorkFolder> tracks = game->open_folder("tracks");
+  const base::Result<host::WorkFolder> tracks = game->open_folder("tracks");
   const std::optional<std::vector<std::string>> names = entries_of(tracks, "tracks", "*.*");
   if (!names) return false;
   const bool game_present = context.game_present;
@@ -111,7 +111,7 @@ bool scan_tracks(ReportContext& context) {
 }
 
 bool report_rec_files(ReportContext& context) {
-  const host::Result<host::WorkFolder> folder = host::WorkFolder::open(kRecFolder);
+  const base::Result<host::WorkFolder> folder = host::WorkFolder::open(kRecFolder);
   const std::optional<std::vector<std::string>> names = entries_of(folder, host::host_path(kRecFolder), "*.rec");
   if (!names) return false;
   const bool game_present = context.game_present;

@@ -31,7 +31,7 @@ const std::string kOdd = raw_archive(4,
 
 void unpack(const fs::path& archive, const fs::path& folder) {
   fs::create_directories(folder);
-  host::Result<host::WorkFolder> target = host::WorkFolder::open(folder.string());
+  base::Result<host::WorkFolder> target = host::WorkFolder::open(folder.string());
   ASSERT_TRUE(target);
   ASSERT_TRUE(arcsplice::unpack_archive(archive.string(), *target, std::nullopt, std::nullopt, std::nullopt));
 }
@@ -51,7 +51,7 @@ std::string unpack_edit_pack(const std::string& archive, const std::function<voi
   work.write("in.dat", archive);
   unpack(work / "in.dat", work / "files");
   edit(work / "files");
-  host::Result<host::WorkFolder> source = host::WorkFolder::open((work / "files").string());
+  base::Result<host::WorkFolder> source = host::WorkFolder::open((work / "files").string());
   EXPECT_TRUE(source);
   EXPECT_TRUE(arcsplice::pack_folder((work / "out.dat").string(), *source, std::nullopt));
   return work.read("out.dat");

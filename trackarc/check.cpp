@@ -49,7 +49,7 @@ std::string describe(const arcsplice::DirectorySurvey& survey, const arcsplice::
 }  // namespace
 
 int run_check(const cli::CommandLine& line) {
-  host::Result<SurveyedArchive> surveyed = survey_archive(line.words[0]);
+  base::Result<SurveyedArchive> surveyed = survey_archive(line.words[0]);
   if (!surveyed) return cannot_run(surveyed.error());
   OpenedArchive* archive = &surveyed->archive;
   const arcsplice::DirectorySurvey* survey = &surveyed->survey;

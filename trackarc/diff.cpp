@@ -35,7 +35,7 @@ class MemberHash {
   std::uint64_t value_ = 0xcbf29ce484222325ull;
 };
 
-host::Result<std::uint64_t> hash_member(host::InputFile& archive, const archive::ArchiveEntry& entry) {
+base::Result<std::uint64_t> hash_member(host::InputFile& archive, const archive::ArchiveEntry& entry) {
   MemberHash hash;
   archive.seek(entry.offset);
   std::uint64_t left = entry.size;
@@ -46,7 +46,7 @@ host::Result<std::uint64_t> hash_member(host::InputFile& archive, const archive:
       left -= bytes.size();
       continue;
     }
-    host::Result<bool> more = archive.refill();
+    base::Result<bool> more = archive.refill();
     if (!more) return more.error();
     if (!*more) break;
   }
@@ -56,17 +56,17 @@ host::Result<std::uint64_t> hash_member(host::InputFile& archive, const archive:
 
 // The members as unpacking would leave them, by folded name: the later of
 // two names that fold alike wins.
-host::Result<std::map<std::string, MemberPrint>> members_of(OpenedArchive& archive) {
+base::Result<std::map<std::string, MemberPrint>> members_of(OpenedArchive& archive) {
   std::vector<archive::ArchiveEntry> entries;
-  host::Status walked = arcsplice::walk_members(archive.file, std::nullopt, arcsplice::TrackRename(std::nullopt, std::nullopt),
+  base::Status walked = arcsplice::walk_members(archive.file, std::nullopt, arcsplice::TrackRename(std::nullopt, std::nullopt),
                                              [&](const archive::ArchiveEntry& entry, const std::string&) {
                                                entries.push_back(entry);
-                                               return host::Status();
+                                               return base::Status();
                                              });
   if (!walked) return walked.error().within(archive.shown);
   std::map<std::string, MemberPrint> members;
   for (const archive::ArchiveEntry& entry : entries) {
-    host::Result<std::uint64_t> hash = hash_member(archive.file, entry);
+    base::Result<std::uint64_t> hash = hash_member(archive.file, entry);
     if (!hash) return hash.error().within(archive.shown);
     members[dos::to_lower_ascii(entry.name)] = {entry.name, entry.size, *hash};
   }
@@ -85,11 +85,11 @@ std::string described(const MemberPrint& member) {
 }  // namespace
 
 int run_diff(const cli::CommandLine& line) {
-  host::Result<OpenedArchive> first = open_archive(line.words[0]);
-  host::Result<OpenedArchive> second = first ? open_archive(line.words[1]) : first.error();
+  base::Result<OpenedArchive> first = open_archive(line.words[0]);
+  base::Result<OpenedArchive> second = first ? open_archive(line.words[1]) : first.error();
   if (!second) return cannot_run(second.error());
-  host::Result<std::map<std::string, MemberPrint>> a = members_of(*first);
-  host::Result<std::map<std::string, MemberPrint>> b = a ? members_of(*second) : a.error();
+  base::Result<std::map<std::string, MemberPrint>> a = members_of(*first);
+  base::Result<std::map<std::string, MemberPrint>> b = a ? members_of(*second) : a.error();
   host::end_if_interrupted();
   if (!b) return cannot_run(b.error());
   const std::string shown_a = dos::escaped_for_display(first->shown);

@@ -18,7 +18,7 @@ namespace trackarc {
 
 namespace {
 
-int failed(const host::Error& why) {
+int failed(const base::Error& why) {
   host::end_if_interrupted();
   tell(why.message());
   return kProblems;
@@ -26,27 +26,27 @@ int failed(const host::Error& why) {
 
 // Rewrites an existing archive: opened once for reading, and replaced only
 // when its name still leads to the file that was opened.
-int rewrite(const std::string& path, const std::function<host::Status(NewArchive&, const std::string&, const host::Identity&)>& edit) {
-  host::Result<host::Location> where = host::locate(path);
+int rewrite(const std::string& path, const std::function<base::Status(NewArchive&, const std::string&, const host::Identity&)>& edit) {
+  base::Result<host::Location> where = host::locate(path);
   if (!where) return failed(where.error());
   const std::string shown = where->shown;
   host::InputFile archive;
-  if (host::Status opened = archive.open(*where); !opened) return failed(opened.error().within(shown));
-  host::Result<host::WriteTarget> target = host::target_for_writing(std::move(where.value()));
+  if (base::Status opened = archive.open(*where); !opened) return failed(opened.error().within(shown));
+  base::Result<host::WriteTarget> target = host::target_for_writing(std::move(where.value()));
   if (!target) return failed(target.error().within(shown));
   if (archive.status().identity != target->found.identity)
-    return failed(host::Error{shown, "it was replaced as it was opened"});
+    return failed(base::Error{shown, "it was replaced as it was opened"});
   NewArchive result;
-  if (host::Status taken = result.take_members_of(archive, shown); !taken) return failed(taken.error());
-  if (host::Status edited = edit(result, shown, archive.status().identity); !edited) return failed(edited.error());
-  if (host::Status written = result.write(std::move(target.value())); !written) return failed(written.error());
+  if (base::Status taken = result.take_members_of(archive, shown); !taken) return failed(taken.error());
+  if (base::Status edited = edit(result, shown, archive.status().identity); !edited) return failed(edited.error());
+  if (base::Status written = result.write(std::move(target.value())); !written) return failed(written.error());
   return finish_output(kDone);
 }
 
-host::Status add_paths(NewArchive& result, const std::vector<std::string>& paths,
+base::Status add_paths(NewArchive& result, const std::vector<std::string>& paths,
                        const std::optional<host::Identity>& archive) {
   for (const std::string& path : paths)
-    if (host::Status added = result.add_path(path, archive); !added) return added;
+    if (base::Status added = result.add_path(path, archive); !added) return added;
   return {};
 }
 
@@ -55,38 +55,38 @@ std::vector<std::string> after_first(const cli::CommandLine& line) { return {lin
 }  // namespace
 
 int run_create(const cli::CommandLine& line) {
-  host::Result<host::Location> where = host::locate(line.words[0]);
+  base::Result<host::Location> where = host::locate(line.words[0]);
   if (!where) return failed(where.error());
   const std::string shown = where->shown;
-  host::Result<host::WriteTarget> target = host::target_for_writing(std::move(where.value()));
+  base::Result<host::WriteTarget> target = host::target_for_writing(std::move(where.value()));
   if (!target) return failed(target.error().within(shown));
   // A folder that holds the old archive does not pack it into the new one.
   std::optional<host::Identity> old_archive;
   if (target->found.kind == host::Kind::regular) old_archive = target->found.identity;
   NewArchive result;
-  if (host::Status added = add_paths(result, after_first(line), old_archive); !added) return failed(added.error());
-  if (result.members().empty()) return failed(host::Error{shown, "no file to pack; nothing written"});
-  if (host::Status written = result.write(std::move(target.value())); !written) return failed(written.error());
+  if (base::Status added = add_paths(result, after_first(line), old_archive); !added) return failed(added.error());
+  if (result.members().empty()) return failed(base::Error{shown, "no file to pack; nothing written"});
+  if (base::Status written = result.write(std::move(target.value())); !written) return failed(written.error());
   return finish_output(kDone);
 }
 
 int run_add(const cli::CommandLine& line) {
   return rewrite(line.words[0],
-                 [&](NewArchive& result, const std::string&, const host::Identity& archive) -> host::Status {
+                 [&](NewArchive& result, const std::string&, const host::Identity& archive) -> base::Status {
                    return add_paths(result, after_first(line), archive);
                  });
 }
 
 int run_remove(const cli::CommandLine& line) {
-  return rewrite(line.words[0], [&](NewArchive& result, const std::string& shown, const host::Identity&) -> host::Status {
+  return rewrite(line.words[0], [&](NewArchive& result, const std::string& shown, const host::Identity&) -> base::Status {
     std::vector<NewMember>& members = result.members();
     for (const std::string& pattern : after_first(line)) {
       const auto removed = std::remove_if(members.begin(), members.end(),
                                           [&](const NewMember& member) { return dos::wildcard_match(pattern, member.name); });
-      if (removed == members.end()) return host::Error{shown, "no member matches " + pattern + "; nothing removed"};
+      if (removed == members.end()) return base::Error{shown, "no member matches " + pattern + "; nothing removed"};
       members.erase(removed, members.end());
     }
-    if (members.empty()) return host::Error{shown, "it would be left without a member; nothing removed"};
+    if (members.empty()) return base::Error{shown, "it would be left without a member; nothing removed"};
     return {};
   });
 }
@@ -94,12 +94,12 @@ int run_remove(const cli::CommandLine& line) {
 int run_rename(const cli::CommandLine& line) {
   const std::string& old_name = line.words[1];
   const std::string new_name = dos::to_upper_ascii(line.words[2]);
-  return rewrite(line.words[0], [&](NewArchive& result, const std::string& shown, const host::Identity&) -> host::Status {
+  return rewrite(line.words[0], [&](NewArchive& result, const std::string& shown, const host::Identity&) -> base::Status {
     NewMember* renamed = result.find(old_name);
-    if (!renamed) return host::Error{shown, "no member is named " + old_name};
-    if (host::Status checked = check_member_name(new_name); !checked) return checked;
+    if (!renamed) return base::Error{shown, "no member is named " + old_name};
+    if (base::Status checked = check_member_name(new_name); !checked) return checked;
     if (const NewMember* other = result.find(new_name); other && other != renamed)
-      return host::Error{shown, "a member is named " + new_name + " already"};
+      return base::Error{shown, "a member is named " + new_name + " already"};
     renamed->name = new_name;
     return {};
   });

@@ -20,18 +20,18 @@ namespace {
 
 // Replaces a regular file with the member: a new file beside it, renamed
 // over it once complete, so a hard link's other names keep the old bytes.
-host::Status replace_with_member(host::InputFile& archive, const host::WorkFolder& folder,
+base::Status replace_with_member(host::InputFile& archive, const host::WorkFolder& folder,
                                  const host::WorkFolder::Entry& existing, const archive::ArchiveEntry& entry) {
-  host::Result<host::WorkFolder> held = folder.duplicate();
+  base::Result<host::WorkFolder> held = folder.duplicate();
   if (!held) return held.error();
   host::ReplacementFile out;
   const std::string shown = folder.shown(existing.name);
-  if (host::Status begun = out.begin({std::move(held.value()), existing.name, shown, existing.status}); !begun)
+  if (base::Status begun = out.begin({std::move(held.value()), existing.name, shown, existing.status}); !begun)
     return begun.error().within(shown);
   archive.seek(entry.offset);
-  if (host::Status copied = arcsplice::copy_member(archive, out, entry.size); !copied)
+  if (base::Status copied = arcsplice::copy_member(archive, out, entry.size); !copied)
     return (out.has_failed() ? copied.error().within(shown) : copied.error().with_code(arcsplice::UnpackCode::kArchiveUnreadable));
-  if (host::Status committed = out.commit(); !committed) return committed.error().within(shown);
+  if (base::Status committed = out.commit(); !committed) return committed.error().within(shown);
   return {};
 }
 
@@ -40,22 +40,22 @@ class Extraction {
   Extraction(OpenedArchive& archive, host::WorkFolder& folder, std::vector<std::string> patterns, bool force)
       : archive_(archive), folder_(folder), patterns_(std::move(patterns)), matched_(patterns_.size()), force_(force) {}
 
-  host::Status visit(const archive::ArchiveEntry& entry, const std::string& output_name) {
+  base::Status visit(const archive::ArchiveEntry& entry, const std::string& output_name) {
     if (!wanted(entry.name)) return {};
-    if (host::Status checked = arcsplice::check_output_name(output_name); !checked)
+    if (base::Status checked = arcsplice::check_output_name(output_name); !checked)
       return told(checked.error().within(archive_.shown));
-    host::Result<host::WorkFolder::Entry> existing = folder_.look_up(output_name);
+    base::Result<host::WorkFolder::Entry> existing = folder_.look_up(output_name);
     if (!existing) return told(existing.error().within(folder_.shown(output_name)));
-    host::Status written;
+    base::Status written;
     const std::string folded = dos::to_lower_ascii(output_name);
     if (existing->status.kind == host::Kind::missing || written_.contains(folded)) {
       // A later member of the same name replaces the file an earlier one
       // made, as unpacking does.
       written = arcsplice::unpack_member(archive_.file, folder_, folder_.spelling(output_name), entry);
     } else if (!force_) {
-      return told(host::Error{folder_.shown(existing->name), "it exists; not replaced without --force"});
+      return told(base::Error{folder_.shown(existing->name), "it exists; not replaced without --force"});
     } else if (existing->status.kind != host::Kind::regular) {
-      return told(host::Error{folder_.shown(existing->name), "not a regular file; not replaced"});
+      return told(base::Error{folder_.shown(existing->name), "not a regular file; not replaced"});
     } else {
       written = replace_with_member(archive_.file, folder_, *existing, entry);
     }
@@ -85,7 +85,7 @@ class Extraction {
       if (dos::wildcard_match(patterns_[k], name)) any = matched_[k] = true;
     return any;
   }
-  host::Status told(const host::Status& failure) {
+  base::Status told(const base::Status& failure) {
     tell(failure.error().message());
     failed_ = true;
     return {};
@@ -103,13 +103,13 @@ class Extraction {
 }  // namespace
 
 int run_extract(const cli::CommandLine& line) {
-  host::Result<OpenedArchive> archive = open_archive(line.words[0]);
+  base::Result<OpenedArchive> archive = open_archive(line.words[0]);
   if (!archive) return cannot_run(archive.error());
   const auto chosen = line.options.find("-C");
-  host::Result<host::WorkFolder> folder = host::WorkFolder::open(chosen == line.options.end() ? "" : chosen->second);
+  base::Result<host::WorkFolder> folder = host::WorkFolder::open(chosen == line.options.end() ? "" : chosen->second);
   if (!folder) return cannot_run(folder.error());
   Extraction extraction(*archive, *folder, {line.words.begin() + 1, line.words.end()}, line.has("--force"));
-  host::Status walked = arcsplice::walk_members(archive->file, std::nullopt, arcsplice::TrackRename(std::nullopt, std::nullopt),
+  base::Status walked = arcsplice::walk_members(archive->file, std::nullopt, arcsplice::TrackRename(std::nullopt, std::nullopt),
                                              [&](const archive::ArchiveEntry& entry, const std::string& output_name) {
                                                return extraction.visit(entry, output_name);
                                              });

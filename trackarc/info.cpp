@@ -28,7 +28,7 @@ std::string track_of(const std::string& shown_path) {
 }  // namespace
 
 int run_info(const cli::CommandLine& line) {
-  host::Result<SurveyedArchive> surveyed = survey_archive(line.words[0]);
+  base::Result<SurveyedArchive> surveyed = survey_archive(line.words[0]);
   if (!surveyed) return cannot_run(surveyed.error());
   OpenedArchive* archive = &surveyed->archive;
   const arcsplice::DirectorySurvey* survey = &surveyed->survey;
@@ -38,7 +38,7 @@ int run_info(const cli::CommandLine& line) {
     if (!lapledger::is_track_geometry_name(entry.name)) continue;
     found = true;
     std::uint8_t count[4];
-    host::Result<bool> read = archive::read_at(archive->file, entry.offset + kSectionCountPosition, count, 4);
+    base::Result<bool> read = archive::read_at(archive->file, entry.offset + kSectionCountPosition, count, 4);
     std::string sections = "its header cut short";
     if (read && *read) sections = std::to_string(std::int32_t(archive::get_u32(count))) + " sections";
     std::printf("geometry: %s (entry %zu), %s\n", dos::escaped_for_display(entry.name).c_str(), k, sections.c_str());

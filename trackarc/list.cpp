@@ -49,7 +49,7 @@ int run_list(const cli::CommandLine& line) {
       return kCannotRun;
     }
   }
-  host::Result<SurveyedArchive> surveyed = survey_archive(line.words[0]);
+  base::Result<SurveyedArchive> surveyed = survey_archive(line.words[0]);
   if (!surveyed) return cannot_run(surveyed.error());
   OpenedArchive* archive = &surveyed->archive;
   const arcsplice::DirectorySurvey* survey = &surveyed->survey;

@@ -16,7 +16,7 @@
 
 #include "host/files.h"
 #include "host/folders.h"
-#include "host/result.h"
+#include "base/result.h"
 
 namespace trackarc {
 
@@ -42,14 +42,14 @@ class NewArchive {
   // files: the unpacker's refusals apply, the later of two members whose
   // names fold alike takes the earlier one's place, and bytes past the end
   // read as 0xFF.
-  host::Status take_members_of(host::InputFile& archive, const std::string& shown);
+  base::Status take_members_of(host::InputFile& archive, const std::string& shown);
 
   // The file, or a folder's ordinary files as the packer lists them, as
   // members: a name that cannot be a member's is refused, and so is one
   // given twice. A member of the same name, in any case, taken from the
   // archive is replaced. A file that is `skipped` (the archive being
   // written, found in a folder) is left out.
-  host::Status add_path(std::string_view dos_path, const std::optional<host::Identity>& skipped);
+  base::Status add_path(std::string_view dos_path, const std::optional<host::Identity>& skipped);
 
   std::vector<NewMember>& members() { return members_; }
   // The member whose name folds as this one does.
@@ -60,14 +60,14 @@ class NewArchive {
   // over it once complete. A file that has come up short since it was
   // listed is padded with 0xFF to its listed size; one that is no longer
   // the file listed fails the writing, and the target stays as it was.
-  host::Status write(host::WriteTarget target);
+  base::Status write(host::WriteTarget target);
 
  private:
-  host::Status add_file(std::size_t folder, const std::string& name, const host::FileStatus& status,
+  base::Status add_file(std::size_t folder, const std::string& name, const host::FileStatus& status,
                         const std::string& shown);
   // The folder's place among those held, the same folder held once.
   std::size_t hold(host::WorkFolder folder);
-  host::Status copy_file(const NewMember& member, const FromFile& from, host::ReplacementFile& out);
+  base::Status copy_file(const NewMember& member, const FromFile& from, host::ReplacementFile& out);
 
   host::InputFile* archive_ = nullptr;
   std::vector<host::WorkFolder> folders_;
@@ -77,6 +77,6 @@ class NewArchive {
 
 // Whether a name can be a member's: 12 characters at most, and a name the
 // unpacker lets become a file. Said in a message when it cannot.
-host::Status check_member_name(std::string_view name);
+base::Status check_member_name(std::string_view name);
 
 }  // namespace trackarc

@@ -9,7 +9,7 @@ namespace trackarc {
 
 void tell(std::string_view message) { host::tell_error(kProgram, message); }
 
-int cannot_run(const host::Error& why) {
+int cannot_run(const base::Error& why) {
   tell(why.message());
   return kCannotRun;
 }
@@ -20,16 +20,16 @@ int finish_output(int status) {
   return kCannotRun;
 }
 
-host::Result<OpenedArchive> open_archive(std::string_view dos_path) {
+base::Result<OpenedArchive> open_archive(std::string_view dos_path) {
   OpenedArchive opened{{}, host::host_path(dos_path)};
-  if (host::Status status = opened.file.open(dos_path); !status) return status.error().within(opened.shown);
+  if (base::Status status = opened.file.open(dos_path); !status) return status.error().within(opened.shown);
   return opened;
 }
 
-host::Result<SurveyedArchive> survey_archive(std::string_view dos_path) {
-  host::Result<OpenedArchive> opened = open_archive(dos_path);
+base::Result<SurveyedArchive> survey_archive(std::string_view dos_path) {
+  base::Result<OpenedArchive> opened = open_archive(dos_path);
   if (!opened) return opened.error();
-  host::Result<arcsplice::DirectorySurvey> survey = arcsplice::survey_directory(opened->file, opened->file.size());
+  base::Result<arcsplice::DirectorySurvey> survey = arcsplice::survey_directory(opened->file, opened->file.size());
   if (!survey) return survey.error().within(opened->shown);
   return SurveyedArchive{std::move(opened.value()), std::move(survey.value())};
 }

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "host/files.h"
-#include "host/result.h"
+#include "base/result.h"
 #include "arcsplice/archive_check.h"
 
 namespace trackarc {
@@ -24,7 +24,7 @@ void tell(std::string_view message);
 
 // Tells the failure and gives kCannotRun: how a command ends that cannot
 // read its input.
-int cannot_run(const host::Error& why);
+int cannot_run(const base::Error& why);
 
 // Flushes standard output: the status, or kCannotRun (with a message) when
 // what was printed could not be written.
@@ -35,13 +35,13 @@ struct OpenedArchive {
   host::InputFile file;
   std::string shown;  // its path in the host's form, as typed
 };
-host::Result<OpenedArchive> open_archive(std::string_view dos_path);
+base::Result<OpenedArchive> open_archive(std::string_view dos_path);
 
 // An archive opened, and its directory as far as it can be read.
 struct SurveyedArchive {
   OpenedArchive archive;
   arcsplice::DirectorySurvey survey;
 };
-host::Result<SurveyedArchive> survey_archive(std::string_view dos_path);
+base::Result<SurveyedArchive> survey_archive(std::string_view dos_path);
 
 }  // namespace trackarc

@@ -42,8 +42,8 @@ std::string reason_for(int code) {
 }
 
 // The error of the call that has just failed, in the host's words.
-Error failed(std::string what, int code = errno) {
-  Error error{std::move(what), reason_for(code)};
+base::Error failed(std::string what, int code = errno) {
+  base::Error error{std::move(what), reason_for(code)};
   error.missing = code == ENOENT;
   error.not_a_folder = code == ENOTDIR;
   return error;
@@ -71,12 +71,12 @@ FileStatus status_from(const struct stat& st) {
 
 // A descriptor opened without blocking (a FIFO would wait for a writer) is
 // kept only when it is a regular file; then it blocks as usual again.
-Result<Handle> regular_only(int fd, const std::string& what) {
+base::Result<Handle> regular_only(int fd, const std::string& what) {
   if (fd < 0) return failed(what);
   Handle handle(fd);
   struct stat st;
   if (fstat(fd, &st) != 0) return failed(what);
-  if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? failed(what, EISDIR) : Error{what, "not a regular file"};
+  if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? failed(what, EISDIR) : base::Error{what, "not a regular file"};
   int flags = fcntl(fd, F_GETFL);
   if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return failed(what);
   return handle;
@@ -106,26 +106,26 @@ using OpenDir = std::unique_ptr<DIR, DirCloser>;
 
 class PosixPlatform final : public Platform {
  public:
-  Result<FileStatus> status_in(const Folder& folder, const std::string& name, bool follow_link) override {
+  base::Result<FileStatus> status_in(const Folder& folder, const std::string& name, bool follow_link) override {
     struct stat st;
     if (fstatat(fd_of(folder), name.c_str(), &st, follow_link ? 0 : AT_SYMLINK_NOFOLLOW) == 0) return status_from(st);
     if (errno == ENOENT || errno == ENOTDIR) return FileStatus{};
     return failed("cannot examine");
   }
 
-  Result<std::string> read_link_in(const Folder& folder, const std::string& name) override {
+  base::Result<std::string> read_link_in(const Folder& folder, const std::string& name) override {
     struct stat st;
     if (fstatat(fd_of(folder), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return failed("cannot read the link");
     // One byte more than the link claims tells a link that grew meanwhile.
     std::string text(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
     ssize_t length = readlinkat(fd_of(folder), name.c_str(), text.data(), text.size());
     if (length < 0) return failed("cannot read the link");
-    if (static_cast<std::size_t>(length) == text.size()) return Error{"cannot read the link", "it changed as it was read"};
+    if (static_cast<std::size_t>(length) == text.size()) return base::Error{"cannot read the link", "it changed as it was read"};
     text.resize(static_cast<std::size_t>(length));
     return text;
   }
 
-  Status check_may_write_in(const Folder& folder, const std::string& name) override {
+  base::Status check_may_write_in(const Folder& folder, const std::string& name) override {
     if (faccessat(fd_of(folder), name.c_str(), W_OK, 0) == 0 || errno == ENOENT) return {};
     return failed("may not write");
   }
@@ -136,26 +136,26 @@ class PosixPlatform final : public Platform {
     return std::string(value);
   }
 
-  Result<Folder> open_root(const std::string& root) override {
+  base::Result<Folder> open_root(const std::string& root) override {
     int fd = open(root.empty() ? "." : root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return failed("cannot open folder");
     return Folder{Handle(fd), root};
   }
 
-  Result<Folder> open_folder_in(const Folder& parent, const std::string& name) override {
+  base::Result<Folder> open_folder_in(const Folder& parent, const std::string& name) override {
     int fd = openat(fd_of(parent), name.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return failed("cannot open folder");
     return Folder{Handle(fd), name};
   }
 
-  Result<std::optional<Folder>> make_private_folder_in(const Folder& parent, const std::string& name) override {
+  base::Result<std::optional<Folder>> make_private_folder_in(const Folder& parent, const std::string& name) override {
     // Whatever has the name (a dangling link too) makes mkdir fail with
     // EEXIST, and only that means "try another name".
     if (mkdirat(fd_of(parent), name.c_str(), 0700) != 0) {
       if (errno == EEXIST) return std::optional<Folder>();
       return failed("cannot create folder");
     }
-    Result<Folder> folder = open_new_folder(parent, name);
+    base::Result<Folder> folder = open_new_folder(parent, name);
     if (!folder) {
       // What was made and cannot be used goes again, while it is still the
       // empty folder just made.
@@ -165,14 +165,14 @@ class PosixPlatform final : public Platform {
     return std::optional<Folder>(std::move(folder.value()));
   }
 
-  Result<std::vector<ListedEntry>> list(const Folder& folder) override {
+  base::Result<std::vector<ListedEntry>> list(const Folder& folder) override {
     // The folder's own descriptor stays with the Folder; the listing reads
     // through a copy, from the start.
     int fd = fcntl(fd_of(folder), F_DUPFD_CLOEXEC, 0);
     if (fd < 0) return failed("cannot list");
     OpenDir dir(fdopendir(fd));
     if (!dir) {
-      Error error = failed("cannot list");
+      base::Error error = failed("cannot list");
       ::close(fd);
       return error;
     }
@@ -202,31 +202,31 @@ class PosixPlatform final : public Platform {
     return entries;
   }
 
-  Status remove_folder_in(const Folder& parent, const std::string& name, const Identity& expected) override {
-    Result<FileStatus> now = status_in(parent, name, false);
+  base::Status remove_folder_in(const Folder& parent, const std::string& name, const Identity& expected) override {
+    base::Result<FileStatus> now = status_in(parent, name, false);
     if (!now) return now.error();
     if (now->kind != Kind::folder || now->identity != expected)
-      return Error{"cannot remove", "the name no longer names the folder this program made"};
+      return base::Error{"cannot remove", "the name no longer names the folder this program made"};
     if (unlinkat(fd_of(parent), name.c_str(), AT_REMOVEDIR) != 0) return failed("cannot remove");
     return {};
   }
 
-  Result<Handle> open_read_in(const Folder& folder, const std::string& name, bool follow_link) override {
+  base::Result<Handle> open_read_in(const Folder& folder, const std::string& name, bool follow_link) override {
     const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (follow_link ? 0 : O_NOFOLLOW);
     return regular_only(openat(fd_of(folder), name.c_str(), flags), "cannot open");
   }
 
-  Result<Handle> create_in(const Folder& folder, const std::string& name, bool follow_link) override {
+  base::Result<Handle> create_in(const Folder& folder, const std::string& name, bool follow_link) override {
     // Truncated only once it is known to be a regular file: a device or a
     // FIFO under the name is refused, not written.
     const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | (follow_link ? 0 : O_NOFOLLOW);
-    Result<Handle> file = regular_only(openat(fd_of(folder), name.c_str(), flags, 0666), "cannot create");
+    base::Result<Handle> file = regular_only(openat(fd_of(folder), name.c_str(), flags, 0666), "cannot create");
     if (!file) return file;
     if (ftruncate(fd_of(file->get()), 0) != 0) return failed("cannot create");
     return file;
   }
 
-  Result<Handle> create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) override {
+  base::Result<Handle> create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) override {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device seed;
     std::minstd_rand random(seed());
@@ -243,13 +243,13 @@ class PosixPlatform final : public Platform {
     return failed("cannot create a new file");
   }
 
-  Result<Handle> duplicate(NativeHandle file) override {
+  base::Result<Handle> duplicate(NativeHandle file) override {
     int fd = fcntl(fd_of(file), F_DUPFD_CLOEXEC, 0);
     if (fd < 0) return failed("cannot open again");
     return Handle(fd);
   }
 
-  Result<std::size_t> read_at(NativeHandle file, void* buffer, std::size_t n, std::uint64_t position) override {
+  base::Result<std::size_t> read_at(NativeHandle file, void* buffer, std::size_t n, std::uint64_t position) override {
     std::size_t done = 0;
     char* out = static_cast<char*>(buffer);
     while (done < n) {
@@ -263,7 +263,7 @@ class PosixPlatform final : public Platform {
     return done;
   }
 
-  Status write(NativeHandle file, const void* data, std::size_t n) override {
+  base::Status write(NativeHandle file, const void* data, std::size_t n) override {
     const char* in = static_cast<const char*>(data);
     while (n > 0) {
       ssize_t put = ::write(fd_of(file), in, n);
@@ -276,13 +276,13 @@ class PosixPlatform final : public Platform {
     return {};
   }
 
-  Result<FileStatus> status_of(NativeHandle file) override {
+  base::Result<FileStatus> status_of(NativeHandle file) override {
     struct stat st;
     if (fstat(fd_of(file), &st) != 0) return failed("cannot examine");
     return status_from(st);
   }
 
-  Status set_permissions(NativeHandle file, std::optional<std::uint32_t> permissions) override {
+  base::Status set_permissions(NativeHandle file, std::optional<std::uint32_t> permissions) override {
     const mode_t mode = permissions ? static_cast<mode_t>(*permissions & 07777) : new_file_mode();
     if (fchmod(fd_of(file), mode) != 0) return failed("cannot set permissions");
     return {};
@@ -290,7 +290,7 @@ class PosixPlatform final : public Platform {
 
   std::uint32_t writable_by_owner(std::uint32_t permissions) override { return permissions | S_IWUSR; }
 
-  Status sync(NativeHandle file) override {
+  base::Status sync(NativeHandle file) override {
     while (fsync(fd_of(file)) != 0)
       if (!try_again_after(errno)) return failed("cannot sync");
     return {};
@@ -317,7 +317,7 @@ class PosixPlatform final : public Platform {
 
   void close(NativeHandle handle) override { ::close(fd_of(handle)); }
 
-  Status rename_in(const Folder& folder, const std::string& from, const std::string& to) override {
+  base::Status rename_in(const Folder& folder, const std::string& from, const std::string& to) override {
     if (renameat(fd_of(folder), from.c_str(), fd_of(folder), to.c_str()) != 0) return failed("cannot rename");
     // Make the new name itself durable; a folder that cannot be synced
     // still holds the complete new file.
@@ -325,7 +325,7 @@ class PosixPlatform final : public Platform {
     return {};
   }
 
-  Status remove_in(const Folder& folder, const std::string& name) override {
+  base::Status remove_in(const Folder& folder, const std::string& name) override {
     if (unlinkat(fd_of(folder), name.c_str(), 0) != 0) return failed("cannot remove");
     return {};
   }
@@ -367,16 +367,16 @@ class PosixPlatform final : public Platform {
  private:
   // The folder just made, opened without following a link and checked: a
   // folder, the user's, empty.
-  Result<Folder> open_new_folder(const Folder& parent, const std::string& name) {
+  base::Result<Folder> open_new_folder(const Folder& parent, const std::string& name) {
     int fd = openat(fd_of(parent), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return failed("cannot open the new folder");
     Folder folder{Handle(fd), name};
     struct stat st;
     if (fstat(fd, &st) != 0) return failed("cannot examine the new folder");
-    Result<std::vector<ListedEntry>> entries = list(folder);
+    base::Result<std::vector<ListedEntry>> entries = list(folder);
     if (!entries) return entries.error();
     if (st.st_uid != geteuid() || entries->size() > 2)
-      return Error{"cannot create folder", "it was replaced as it was made"};
+      return base::Error{"cannot create folder", "it was replaced as it was made"};
     return folder;
   }
 };

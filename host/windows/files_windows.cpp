@@ -13,10 +13,10 @@ namespace {
 
 // Only a file on a disk (no device such as CON or NUL, no pipe) that is no
 // folder and no link counts as a file; the handle is closed otherwise.
-Result<Handle> only_disk_file(OwnedHandle handle, const std::string& what) {
-  Result<FileStatus> status = status_of_handle(handle.get(), what);
+base::Result<Handle> only_disk_file(OwnedHandle handle, const std::string& what) {
+  base::Result<FileStatus> status = status_of_handle(handle.get(), what);
   if (!status) return status.error();
-  if (status->kind != Kind::regular) return Error{what, "not a regular file"};
+  if (status->kind != Kind::regular) return base::Error{what, "not a regular file"};
   return handle.to_seam();
 }
 
@@ -38,7 +38,7 @@ std::string unique_ending(unsigned attempt) {
 
 }  // namespace
 
-Result<Handle> WindowsPlatform::open_read_in(const Folder& folder, const std::string& name, bool follow_link) {
+base::Result<Handle> WindowsPlatform::open_read_in(const Folder& folder, const std::string& name, bool follow_link) {
   // Every kind of sharing: reading keeps no one from writing, renaming or
   // removing the file meanwhile, and what this opening reads stays its own.
   OwnedHandle handle(CreateFileA(path_in(folder, name).c_str(), GENERIC_READ,
@@ -48,21 +48,21 @@ Result<Handle> WindowsPlatform::open_read_in(const Folder& folder, const std::st
   return only_disk_file(std::move(handle), "cannot open");
 }
 
-Result<Handle> WindowsPlatform::create_in(const Folder& folder, const std::string& name, bool follow_link) {
+base::Result<Handle> WindowsPlatform::create_in(const Folder& folder, const std::string& name, bool follow_link) {
   // Opened or made for writing; others may read it meanwhile, but a file
   // someone else holds open for writing is refused, not written at the same
   // time. A folder does not open this way at all.
   OwnedHandle handle(CreateFileA(path_in(folder, name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                  FILE_ATTRIBUTE_NORMAL | link_flags(follow_link), nullptr));
   if (!handle.valid()) return last_error("cannot create");
-  Result<Handle> file = only_disk_file(std::move(handle), "cannot create");
+  base::Result<Handle> file = only_disk_file(std::move(handle), "cannot create");
   // Emptied only once it is known to be a file; OPEN_ALWAYS keeps the
   // attributes of an existing file (CREATE_ALWAYS would refuse a hidden one).
   if (file && !SetEndOfFile(to_handle(file->get()))) return last_error("cannot create");
   return file;
 }
 
-Result<Handle> WindowsPlatform::create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) {
+base::Result<Handle> WindowsPlatform::create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) {
   // Delete sharing, so that the new file can be renamed over its target, or
   // removed, while it is still open.
   for (unsigned attempt = 0;; ++attempt) {
@@ -79,7 +79,7 @@ Result<Handle> WindowsPlatform::create_unique_in(const Folder& folder, const std
   }
 }
 
-Result<Handle> WindowsPlatform::duplicate(NativeHandle file) {
+base::Result<Handle> WindowsPlatform::duplicate(NativeHandle file) {
   HANDLE copy = INVALID_HANDLE_VALUE;
   if (!DuplicateHandle(GetCurrentProcess(), to_handle(file), GetCurrentProcess(), &copy, 0, FALSE,
                        DUPLICATE_SAME_ACCESS))
@@ -87,7 +87,7 @@ Result<Handle> WindowsPlatform::duplicate(NativeHandle file) {
   return OwnedHandle(copy).to_seam();
 }
 
-Result<std::size_t> WindowsPlatform::read_at(NativeHandle file, void* buffer, std::size_t n, std::uint64_t position) {
+base::Result<std::size_t> WindowsPlatform::read_at(NativeHandle file, void* buffer, std::size_t n, std::uint64_t position) {
   std::size_t done = 0;
   while (done < n) {
     OVERLAPPED at{};
@@ -105,7 +105,7 @@ Result<std::size_t> WindowsPlatform::read_at(NativeHandle file, void* buffer, st
   return done;
 }
 
-Status WindowsPlatform::write(NativeHandle file, const void* data, std::size_t n) {
+base::Status WindowsPlatform::write(NativeHandle file, const void* data, std::size_t n) {
   std::size_t done = 0;
   while (done < n) {
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(n - done, 1u << 30));
@@ -118,9 +118,9 @@ Status WindowsPlatform::write(NativeHandle file, const void* data, std::size_t n
   return {};
 }
 
-Result<FileStatus> WindowsPlatform::status_of(NativeHandle file) { return status_of_handle(to_handle(file), "cannot examine"); }
+base::Result<FileStatus> WindowsPlatform::status_of(NativeHandle file) { return status_of_handle(to_handle(file), "cannot examine"); }
 
-Status WindowsPlatform::set_permissions(NativeHandle file, std::optional<std::uint32_t> permissions) {
+base::Status WindowsPlatform::set_permissions(NativeHandle file, std::optional<std::uint32_t> permissions) {
   // A new file already has what a new file gets.
   if (!permissions) return {};
   FILE_BASIC_INFO info{};  // times left at 0: unchanged
@@ -130,14 +130,14 @@ Status WindowsPlatform::set_permissions(NativeHandle file, std::optional<std::ui
   return {};
 }
 
-Status WindowsPlatform::sync(NativeHandle file) {
+base::Status WindowsPlatform::sync(NativeHandle file) {
   if (!FlushFileBuffers(to_handle(file))) return last_error("cannot sync");
   return {};
 }
 
 void WindowsPlatform::close(NativeHandle handle) { CloseHandle(to_handle(handle)); }
 
-Status WindowsPlatform::rename_in(const Folder& folder, const std::string& from, const std::string& to) {
+base::Status WindowsPlatform::rename_in(const Folder& folder, const std::string& from, const std::string& to) {
   // `to` is the spelling the folder lists (folds_case): renamed onto
   // "records.txt", a "RECORDS.TXT" keeps its case.
   constexpr DWORD kReplace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
@@ -155,7 +155,7 @@ Status WindowsPlatform::rename_in(const Folder& folder, const std::string& from,
   return {};
 }
 
-Status WindowsPlatform::remove_in(const Folder& folder, const std::string& name) {
+base::Status WindowsPlatform::remove_in(const Folder& folder, const std::string& name) {
   if (!DeleteFileA(path_in(folder, name).c_str())) return last_error("cannot remove");
   return {};
 }

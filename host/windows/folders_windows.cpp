@@ -22,10 +22,10 @@ OwnedHandle hold_folder(const std::string& path, DWORD flags) {
 
 // The folder at the path, held, with the path it is known by above the
 // seam; anything but a folder there is refused.
-Result<Folder> held_folder(const std::string& opened_as, std::string path, DWORD flags, const std::string& what) {
+base::Result<Folder> held_folder(const std::string& opened_as, std::string path, DWORD flags, const std::string& what) {
   OwnedHandle handle = hold_folder(opened_as, flags);
   if (!handle.valid()) return last_error(what);
-  Result<FileStatus> status = status_of_handle(handle.get(), what);
+  base::Result<FileStatus> status = status_of_handle(handle.get(), what);
   if (!status) return status.error();
   if (status->kind != Kind::folder) return error_of(what, ERROR_DIRECTORY);
   return Folder{handle.to_seam(), std::move(path)};
@@ -70,18 +70,18 @@ bool is_drive(const std::string& root) { return root.size() == 2 && root[1] == '
 
 }  // namespace
 
-Result<Folder> WindowsPlatform::open_root(const std::string& root) {
+base::Result<Folder> WindowsPlatform::open_root(const std::string& root) {
   // "" is the current folder, "C:" the current folder of drive C.
   const std::string opened_as = root.empty() ? "." : is_drive(root) ? root + "." : root;
   return held_folder(opened_as, root, 0, "cannot open folder");
 }
 
-Result<Folder> WindowsPlatform::open_folder_in(const Folder& parent, const std::string& name) {
+base::Result<Folder> WindowsPlatform::open_folder_in(const Folder& parent, const std::string& name) {
   // A link on the way is followed: the folder held is where it leads.
   return held_folder(path_in(parent, name), join(parent.path, name), 0, "cannot open folder");
 }
 
-Result<std::optional<Folder>> WindowsPlatform::make_private_folder_in(const Folder& parent, const std::string& name) {
+base::Result<std::optional<Folder>> WindowsPlatform::make_private_folder_in(const Folder& parent, const std::string& name) {
   // Whatever has the name, in any case, makes the call fail with "already
   // exists", and only that means "try another name". The new folder takes
   // the access rights of the one it is made in (a user's Temp folder is the
@@ -94,10 +94,10 @@ Result<std::optional<Folder>> WindowsPlatform::make_private_folder_in(const Fold
   }
   // Held at once, the name itself and not what a link put in its place
   // would lead to, and checked to be the empty folder just made.
-  Result<Folder> folder = held_folder(path, join(parent.path, name), FILE_FLAG_OPEN_REPARSE_POINT, "cannot open the new folder");
-  Result<std::vector<ListedEntry>> entries = folder ? list(*folder) : Result<std::vector<ListedEntry>>(folder.error());
+  base::Result<Folder> folder = held_folder(path, join(parent.path, name), FILE_FLAG_OPEN_REPARSE_POINT, "cannot open the new folder");
+  base::Result<std::vector<ListedEntry>> entries = folder ? list(*folder) : base::Result<std::vector<ListedEntry>>(folder.error());
   if (!entries || !only_dots(*entries)) {
-    const Error error = entries ? Error{"cannot create folder", "it was replaced as it was made"} : entries.error();
+    const base::Error error = entries ? base::Error{"cannot create folder", "it was replaced as it was made"} : entries.error();
     // What was made and cannot be used goes again, once let go of;
     // RemoveDirectory takes only an empty folder (or a link put in its
     // place, never what it leads to).
@@ -108,7 +108,7 @@ Result<std::optional<Folder>> WindowsPlatform::make_private_folder_in(const Fold
   return std::optional<Folder>(std::move(folder.value()));
 }
 
-Result<std::vector<ListedEntry>> WindowsPlatform::list(const Folder& folder) {
+base::Result<std::vector<ListedEntry>> WindowsPlatform::list(const Folder& folder) {
   // Every name, matched above the seam: a pattern here would also match
   // the 8.3 short names, so that "*.rec" found "x.record".
   std::vector<ListedEntry> entries;
@@ -126,7 +126,7 @@ Result<std::vector<ListedEntry>> WindowsPlatform::list(const Folder& folder) {
   return entries;
 }
 
-Status WindowsPlatform::remove_folder_in(const Folder& parent, const std::string& name, const Identity& expected) {
+base::Status WindowsPlatform::remove_folder_in(const Folder& parent, const std::string& name, const Identity& expected) {
   // Removed through a handle of the folder itself, once it has shown to be
   // the folder expected: a link or another folder that has taken the name
   // is left alone.
@@ -134,10 +134,10 @@ Status WindowsPlatform::remove_folder_in(const Folder& parent, const std::string
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!handle.valid()) return last_error("cannot remove");
-  Result<FileStatus> status = status_of_handle(handle.get(), "cannot remove");
+  base::Result<FileStatus> status = status_of_handle(handle.get(), "cannot remove");
   if (!status) return status.error();
   if (status->kind != Kind::folder || status->identity != expected)
-    return Error{"cannot remove", "the name no longer names the folder this program made"};
+    return base::Error{"cannot remove", "the name no longer names the folder this program made"};
   FILE_DISPOSITION_INFO disposition{TRUE};
   if (!SetFileInformationByHandle(handle.get(), FileDispositionInfo, &disposition, sizeof disposition))
     return last_error("cannot remove");

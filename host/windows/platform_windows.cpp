@@ -30,13 +30,13 @@ std::string reason_for(DWORD code) {
   return reason;
 }
 
-Error last_error(std::string what) {
+base::Error last_error(std::string what) {
   const DWORD code = GetLastError();
   return error_of(std::move(what), code);
 }
 
-Error error_of(std::string what, DWORD code) {
-  Error error{std::move(what), reason_for(code)};
+base::Error error_of(std::string what, DWORD code) {
+  base::Error error{std::move(what), reason_for(code)};
   error.missing = is_missing(code);
   error.not_a_folder = code == ERROR_DIRECTORY;
   return error;
@@ -90,7 +90,7 @@ DWORD reparse_tag(HANDLE handle) {
 
 // The path the open file has, as the system names it after every link:
 // a DOS path from a drive's root or a share's.
-Result<std::string> final_path_of(HANDLE handle, const std::string& what) {
+base::Result<std::string> final_path_of(HANDLE handle, const std::string& what) {
   std::string path(MAX_PATH + 8, '\0');
   for (;;) {
     const DWORD length = GetFinalPathNameByHandleA(handle, path.data(), static_cast<DWORD>(path.size()),
@@ -111,7 +111,7 @@ Result<std::string> final_path_of(HANDLE handle, const std::string& what) {
 
 }  // namespace
 
-Result<FileStatus> status_of_handle(HANDLE handle, const std::string& what) {
+base::Result<FileStatus> status_of_handle(HANDLE handle, const std::string& what) {
   FileStatus status;
   if (GetFileType(handle) != FILE_TYPE_DISK) {
     status.kind = Kind::other;
@@ -129,7 +129,7 @@ Result<FileStatus> status_of_handle(HANDLE handle, const std::string& what) {
   return status;
 }
 
-Result<FileStatus> WindowsPlatform::status_in(const Folder& folder, const std::string& name, bool follow_link) {
+base::Result<FileStatus> WindowsPlatform::status_in(const Folder& folder, const std::string& name, bool follow_link) {
   OwnedHandle handle = open_to_query(path_in(folder, name), follow_link ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
   if (!handle.valid()) {
     const DWORD code = GetLastError();
@@ -139,12 +139,12 @@ Result<FileStatus> WindowsPlatform::status_in(const Folder& folder, const std::s
   return status_of_handle(handle.get(), "cannot examine");
 }
 
-Result<std::string> WindowsPlatform::read_link_in(const Folder& folder, const std::string& name) {
+base::Result<std::string> WindowsPlatform::read_link_in(const Folder& folder, const std::string& name) {
   const std::string path = path_in(folder, name);
   {
     OwnedHandle link = open_to_query(path, FILE_FLAG_OPEN_REPARSE_POINT);
     if (!link.valid()) return last_error("cannot read the link");
-    if (!is_link_tag(reparse_tag(link.get()))) return Error{"cannot read the link", "it is not a link"};
+    if (!is_link_tag(reparse_tag(link.get()))) return base::Error{"cannot read the link", "it is not a link"};
   }
   // What the link finally leads to, as the system follows it: a link that
   // leads nowhere cannot be opened, and so is never written through.
@@ -153,7 +153,7 @@ Result<std::string> WindowsPlatform::read_link_in(const Folder& folder, const st
   return final_path_of(target.get(), "cannot follow the link");
 }
 
-Status WindowsPlatform::check_may_write_in(const Folder& folder, const std::string& name) {
+base::Status WindowsPlatform::check_may_write_in(const Folder& folder, const std::string& name) {
   // The read-only attribute is asked for itself: where the system maps it
   // onto permission bits that the user's rights pass over (Wine run as
   // root), opening would not refuse. Opening for writing, touching nothing,

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "host/platform.h"
-#include "host/result.h"
+#include "base/result.h"
 
 namespace host::platform::windows {
 
@@ -65,10 +65,10 @@ inline constexpr DWORD kKeptAttributes =
 std::string reason_for(DWORD code);
 // The failure of the call just made, its reason taken from GetLastError at
 // once, before anything else can change it.
-Error last_error(std::string what);
+base::Error last_error(std::string what);
 // A failure with this code of the system's; `missing` and `not_a_folder`
 // (result.h) are set from it.
-Error error_of(std::string what, DWORD code);
+base::Error error_of(std::string what, DWORD code);
 
 // The path of a name in a folder; "" stands for the current folder.
 std::string join(const std::string& folder, const std::string& name);
@@ -93,36 +93,36 @@ bool is_missing(DWORD code);
 // reason left in GetLastError.
 OwnedHandle open_to_query(const std::string& path, DWORD flags);
 // What an open handle is.
-Result<FileStatus> status_of_handle(HANDLE handle, const std::string& what);
+base::Result<FileStatus> status_of_handle(HANDLE handle, const std::string& what);
 
 class WindowsPlatform final : public Platform {
  public:
-  Result<FileStatus> status_in(const Folder& folder, const std::string& name, bool follow_link) override;
-  Result<std::string> read_link_in(const Folder& folder, const std::string& name) override;
-  Status check_may_write_in(const Folder& folder, const std::string& name) override;
+  base::Result<FileStatus> status_in(const Folder& folder, const std::string& name, bool follow_link) override;
+  base::Result<std::string> read_link_in(const Folder& folder, const std::string& name) override;
+  base::Status check_may_write_in(const Folder& folder, const std::string& name) override;
   std::optional<std::string> environment(const char* name) override;
 
-  Result<Folder> open_root(const std::string& root) override;
-  Result<Folder> open_folder_in(const Folder& parent, const std::string& name) override;
-  Result<std::optional<Folder>> make_private_folder_in(const Folder& parent, const std::string& name) override;
-  Result<std::vector<ListedEntry>> list(const Folder& folder) override;
-  Status remove_folder_in(const Folder& parent, const std::string& name, const Identity& expected) override;
+  base::Result<Folder> open_root(const std::string& root) override;
+  base::Result<Folder> open_folder_in(const Folder& parent, const std::string& name) override;
+  base::Result<std::optional<Folder>> make_private_folder_in(const Folder& parent, const std::string& name) override;
+  base::Result<std::vector<ListedEntry>> list(const Folder& folder) override;
+  base::Status remove_folder_in(const Folder& parent, const std::string& name, const Identity& expected) override;
 
-  Result<Handle> open_read_in(const Folder& folder, const std::string& name, bool follow_link) override;
-  Result<Handle> create_in(const Folder& folder, const std::string& name, bool follow_link) override;
-  Result<Handle> create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) override;
-  Result<Handle> duplicate(NativeHandle file) override;
-  Result<std::size_t> read_at(NativeHandle file, void* buffer, std::size_t n, std::uint64_t position) override;
-  Status write(NativeHandle file, const void* data, std::size_t n) override;
-  Result<FileStatus> status_of(NativeHandle file) override;
-  Status set_permissions(NativeHandle file, std::optional<std::uint32_t> permissions) override;
+  base::Result<Handle> open_read_in(const Folder& folder, const std::string& name, bool follow_link) override;
+  base::Result<Handle> create_in(const Folder& folder, const std::string& name, bool follow_link) override;
+  base::Result<Handle> create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) override;
+  base::Result<Handle> duplicate(NativeHandle file) override;
+  base::Result<std::size_t> read_at(NativeHandle file, void* buffer, std::size_t n, std::uint64_t position) override;
+  base::Status write(NativeHandle file, const void* data, std::size_t n) override;
+  base::Result<FileStatus> status_of(NativeHandle file) override;
+  base::Status set_permissions(NativeHandle file, std::optional<std::uint32_t> permissions) override;
   std::uint32_t writable_by_owner(std::uint32_t permissions) override { return permissions & ~FILE_ATTRIBUTE_READONLY; }
-  Status sync(NativeHandle file) override;
+  base::Status sync(NativeHandle file) override;
   void start_writeback(NativeHandle) override {}  // FlushFileBuffers at the end does it all
   std::uint64_t copy_in_kernel(NativeHandle, std::uint64_t, NativeHandle, std::uint64_t) override { return 0; }
   void close(NativeHandle handle) override;
-  Status rename_in(const Folder& folder, const std::string& from, const std::string& to) override;
-  Status remove_in(const Folder& folder, const std::string& name) override;
+  base::Status rename_in(const Folder& folder, const std::string& from, const std::string& to) override;
+  base::Status remove_in(const Folder& folder, const std::string& name) override;
 
   void start_process() override;
   void pass_interruption(std::thread& thread, int signal) override;

@@ -65,14 +65,14 @@ void remove_tree(const std::string& path) { remove_extended_tree(extended(path))
 
 std::string read_all(NativeHandle file, std::size_t n, std::uint64_t position = 0) {
   std::string bytes(n, '\0');
-  Result<std::size_t> got = host().read_at(file, bytes.data(), n, position);
+  base::Result<std::size_t> got = host().read_at(file, bytes.data(), n, position);
   if (!got) return "(failed: " + got.error().message() + ")";
   bytes.resize(*got);
   return bytes;
 }
 
 std::vector<std::string> names_of(const Folder& folder) {
-  Result<std::vector<ListedEntry>> entries = host().list(folder);
+  base::Result<std::vector<ListedEntry>> entries = host().list(folder);
   std::vector<std::string> names;
   if (entries)
     for (const ListedEntry& entry : *entries) names.push_back(entry.name);
@@ -87,9 +87,9 @@ class WindowsPlatform : public ::testing::Test {
     scratch_ = std::string("host_windows_test.") + std::to_string(GetCurrentProcessId()) + "." + test->name();
     remove_tree(scratch_);
     ASSERT_TRUE(CreateDirectoryA(scratch_.c_str(), nullptr)) << scratch_;
-    Result<Folder> root = host().open_root("");
+    base::Result<Folder> root = host().open_root("");
     ASSERT_TRUE(root) << root.error().message();
-    Result<Folder> folder = host().open_folder_in(*root, scratch_);
+    base::Result<Folder> folder = host().open_folder_in(*root, scratch_);
     ASSERT_TRUE(folder) << folder.error().message();
     folder_ = std::move(folder.value());
   }
@@ -112,7 +112,7 @@ TEST_F(WindowsPlatform, FoldersOpenFromARootAndListEveryEntry) {
   write_file(at("hidden.txt"), "");
   ASSERT_TRUE(SetFileAttributesA(at("hidden.txt").c_str(), FILE_ATTRIBUTE_HIDDEN));
 
-  Result<std::vector<ListedEntry>> entries = host().list(folder_);
+  base::Result<std::vector<ListedEntry>> entries = host().list(folder_);
   ASSERT_TRUE(entries) << entries.error().message();
   auto entry = [&](const std::string& name) -> std::optional<ListedEntry> {
     for (const ListedEntry& e : *entries)
@@ -129,14 +129,14 @@ TEST_F(WindowsPlatform, FoldersOpenFromARootAndListEveryEntry) {
 
   // A folder in it, by any case of its name; the same folder from the
   // drive's root, one name at a time.
-  Result<Folder> sub = host().open_folder_in(folder_, "SUB");
+  base::Result<Folder> sub = host().open_folder_in(folder_, "SUB");
   ASSERT_TRUE(sub) << sub.error().message();
   EXPECT_EQ(names_of(*sub), (std::vector<std::string>{".", "..", "inner.txt"}));
   char current[MAX_PATH];
   const DWORD length = GetCurrentDirectoryA(MAX_PATH, current);
   ASSERT_GT(length, 3u);
   const std::string absolute = std::string(current, length) + "\\" + scratch_ + "\\sub";
-  Result<Folder> walked = host().open_root(absolute.substr(0, 3));
+  base::Result<Folder> walked = host().open_root(absolute.substr(0, 3));
   ASSERT_TRUE(walked) << walked.error().message();
   for (std::size_t start = 3; start < absolute.size() && walked;) {
     const std::size_t end = std::min(absolute.find('\\', start), absolute.size());
@@ -144,17 +144,17 @@ TEST_F(WindowsPlatform, FoldersOpenFromARootAndListEveryEntry) {
     start = end + 1;
   }
   ASSERT_TRUE(walked) << walked.error().message();
-  Result<FileStatus> one = host().status_of(sub->handle.get());
-  Result<FileStatus> other = host().status_of(walked->handle.get());
+  base::Result<FileStatus> one = host().status_of(sub->handle.get());
+  base::Result<FileStatus> other = host().status_of(walked->handle.get());
   ASSERT_TRUE(one && other);
   EXPECT_EQ(one->identity, other->identity);
 
   // What is no folder, or nothing, tells which.
-  Result<Folder> file = host().open_folder_in(folder_, "a.txt");
+  base::Result<Folder> file = host().open_folder_in(folder_, "a.txt");
   ASSERT_FALSE(file);
   EXPECT_TRUE(file.error().not_a_folder) << file.error().message();
   EXPECT_FALSE(file.error().missing);
-  Result<Folder> nothing = host().open_folder_in(folder_, "nothing");
+  base::Result<Folder> nothing = host().open_folder_in(folder_, "nothing");
   ASSERT_FALSE(nothing);
   EXPECT_TRUE(nothing.error().missing) << nothing.error().message();
   EXPECT_FALSE(nothing.error().not_a_folder);
@@ -181,7 +181,7 @@ TEST_F(WindowsPlatform, StatusInTellsWhatANameIs) {
   };
   for (const auto& c : cases) {
     for (bool follow : {false, true}) {
-      Result<FileStatus> status = host().status_in(folder_, c.name, follow);
+      base::Result<FileStatus> status = host().status_in(folder_, c.name, follow);
       ASSERT_TRUE(status) << c.name << ": " << status.error().message();
       EXPECT_EQ(status->kind, c.kind) << c.name;
       if (c.kind == Kind::regular) {
@@ -191,17 +191,17 @@ TEST_F(WindowsPlatform, StatusInTellsWhatANameIs) {
     }
   }
   // The identity is the file's, whichever way it is asked for.
-  Result<FileStatus> named = host().status_in(folder_, "a.txt", false);
-  Result<Handle> open = host().open_read_in(folder_, "a.txt", false);
+  base::Result<FileStatus> named = host().status_in(folder_, "a.txt", false);
+  base::Result<Handle> open = host().open_read_in(folder_, "a.txt", false);
   ASSERT_TRUE(named && open);
-  Result<FileStatus> opened = host().status_of(open->get());
+  base::Result<FileStatus> opened = host().status_of(open->get());
   ASSERT_TRUE(opened);
   EXPECT_EQ(named->identity, opened->identity);
   EXPECT_NE(named->identity, host().status_in(folder_, "sub", false)->identity);
   open->reset();
 
   // The name with its space is the one removed.
-  Status removed = host().remove_in(folder_, "trailing ");
+  base::Status removed = host().remove_in(folder_, "trailing ");
   EXPECT_TRUE(removed) << removed.error().message();
   EXPECT_EQ(names_of(folder_), (std::vector<std::string>{".", "..", "a.txt", "sub"}));
 }
@@ -210,14 +210,14 @@ TEST_F(WindowsPlatform, PrivateFolderOnlyWhereTheNameIsFreeAndHeldOnceMade) {
   write_file(at("file"), "");
   ASSERT_TRUE(CreateDirectoryA(at("folder").c_str(), nullptr));
   for (const char* taken : {"file", "folder", "FOLDER"}) {
-    Result<std::optional<Folder>> made = host().make_private_folder_in(folder_, taken);
+    base::Result<std::optional<Folder>> made = host().make_private_folder_in(folder_, taken);
     ASSERT_TRUE(made) << taken << ": " << made.error().message();
     EXPECT_FALSE(*made) << taken;
   }
   EXPECT_EQ(read_file(at("file")), "");
   EXPECT_EQ(names_of(folder_), (std::vector<std::string>{".", "..", "file", "folder"}));
 
-  Result<std::optional<Folder>> made = host().make_private_folder_in(folder_, "dir2");
+  base::Result<std::optional<Folder>> made = host().make_private_folder_in(folder_, "dir2");
   ASSERT_TRUE(made) << made.error().message();
   ASSERT_TRUE(*made);
   Folder dir = std::move(**made);
@@ -225,7 +225,7 @@ TEST_F(WindowsPlatform, PrivateFolderOnlyWhereTheNameIsFreeAndHeldOnceMade) {
   // While held, no one can remove or rename it.
   EXPECT_FALSE(RemoveDirectoryA(at("dir2").c_str()));
   EXPECT_FALSE(MoveFileA(at("dir2").c_str(), at("moved").c_str()));
-  Result<FileStatus> status = host().status_of(dir.handle.get());
+  base::Result<FileStatus> status = host().status_of(dir.handle.get());
   ASSERT_TRUE(status);
   EXPECT_EQ(status->kind, Kind::folder);
   EXPECT_EQ(host().status_in(folder_, "dir2", false)->identity, status->identity);
@@ -234,7 +234,7 @@ TEST_F(WindowsPlatform, PrivateFolderOnlyWhereTheNameIsFreeAndHeldOnceMade) {
   dir.handle.reset();
   EXPECT_FALSE(host().remove_folder_in(folder_, "dir2", host().status_in(folder_, "folder", false)->identity));
   EXPECT_EQ(host().status_in(folder_, "dir2", false)->kind, Kind::folder);
-  Status removed = host().remove_folder_in(folder_, "dir2", status->identity);
+  base::Status removed = host().remove_folder_in(folder_, "dir2", status->identity);
   EXPECT_TRUE(removed) << removed.error().message();
   EXPECT_EQ(host().status_in(folder_, "dir2", false)->kind, Kind::missing);
 }
@@ -250,13 +250,13 @@ TEST_F(WindowsPlatform, OnlyRegularFilesOpenOrAreCreated) {
   }
   EXPECT_EQ(host().status_in(folder_, "sub", false)->kind, Kind::folder);
   EXPECT_EQ(read_file(at("sub\\inner.txt")), "x");
-  Result<Handle> missing = host().open_read_in(folder_, "nothing", true);
+  base::Result<Handle> missing = host().open_read_in(folder_, "nothing", true);
   ASSERT_FALSE(missing);
   EXPECT_TRUE(missing.error().missing) << missing.error().message();
 
   // A regular file is emptied and written; a new one is made.
   for (const char* name : {"old.txt", "new.txt"}) {
-    Result<Handle> file = host().create_in(folder_, name, false);
+    base::Result<Handle> file = host().create_in(folder_, name, false);
     ASSERT_TRUE(file) << name << ": " << file.error().message();
     ASSERT_TRUE(host().write(file->get(), "abc", 3));
     file->reset();
@@ -266,44 +266,44 @@ TEST_F(WindowsPlatform, OnlyRegularFilesOpenOrAreCreated) {
 
 TEST_F(WindowsPlatform, UniqueFileRenamedOverExistingOnes) {
   write_file(at("target.txt"), "old");
-  auto replace = [&](const std::string& bytes) -> Status {
+  auto replace = [&](const std::string& bytes) -> base::Status {
     std::string name;
-    Result<Handle> file = host().create_unique_in(folder_, ".target.txt.", name);
+    base::Result<Handle> file = host().create_unique_in(folder_, ".target.txt.", name);
     if (!file) return file.error();
     EXPECT_TRUE(name.starts_with(".target.txt.")) << name;
     EXPECT_EQ(name.size(), std::string(".target.txt.").size() + 6) << name;
     EXPECT_TRUE(host().write(file->get(), bytes.data(), bytes.size()));
     EXPECT_TRUE(host().sync(file->get()));
     file->reset();
-    Status renamed = host().rename_in(folder_, name, "target.txt");
+    base::Status renamed = host().rename_in(folder_, name, "target.txt");
     if (!renamed) {
       EXPECT_TRUE(host().remove_in(folder_, name));
     }
     return renamed;
   };
 
-  Status first = replace("new");
+  base::Status first = replace("new");
   ASSERT_TRUE(first) << first.error().message();
   EXPECT_EQ(read_file(at("target.txt")), "new");
   EXPECT_EQ(names_of(folder_), (std::vector<std::string>{".", "..", "target.txt"}));
 
   // Not over a file that is still open: the name keeps the old bytes, and
   // nothing else is left.
-  Result<Handle> reader = host().open_read_in(folder_, "target.txt", false);
+  base::Result<Handle> reader = host().open_read_in(folder_, "target.txt", false);
   ASSERT_TRUE(reader);
   EXPECT_FALSE(replace("held"));
   EXPECT_EQ(read_all(reader->get(), 16), "new");
   reader->reset();
   EXPECT_EQ(read_file(at("target.txt")), "new");
   EXPECT_EQ(names_of(folder_), (std::vector<std::string>{".", "..", "target.txt"}));
-  Status second = replace("newer");
+  base::Status second = replace("newer");
   ASSERT_TRUE(second) << second.error().message();
   EXPECT_EQ(read_file(at("target.txt")), "newer");
 
   // A read-only file is not replaced, open or not.
   ASSERT_TRUE(SetFileAttributesA(at("target.txt").c_str(), FILE_ATTRIBUTE_READONLY));
   for (bool held : {false, true}) {
-    Result<Handle> holder = held ? host().open_read_in(folder_, "target.txt", false) : Result<Handle>(Handle());
+    base::Result<Handle> holder = held ? host().open_read_in(folder_, "target.txt", false) : base::Result<Handle>(Handle());
     ASSERT_TRUE(holder);
     EXPECT_FALSE(replace("refused")) << held;
     holder->reset();
@@ -329,14 +329,14 @@ TEST_F(WindowsPlatform, ReadOnlyAttributeStandsForThePermissions) {
   // permissions less the read-only attribute can be written.
   write_file(at("records.txt"), "x");
   ASSERT_TRUE(SetFileAttributesA(at("records.txt").c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
-  Result<FileStatus> records = host().status_in(folder_, "records.txt", false);
+  base::Result<FileStatus> records = host().status_in(folder_, "records.txt", false);
   ASSERT_TRUE(records);
   EXPECT_TRUE(records->permissions & FILE_ATTRIBUTE_READONLY);
   EXPECT_FALSE(host().check_may_write_in(folder_, "records.txt"));
   EXPECT_TRUE(host().check_may_write_in(folder_, "nothing"));
 
   std::string name;
-  Result<Handle> copy = host().create_unique_in(folder_, ".records.000.", name);
+  base::Result<Handle> copy = host().create_unique_in(folder_, ".records.000.", name);
   ASSERT_TRUE(copy);
   ASSERT_TRUE(host().set_permissions(copy->get(), host().writable_by_owner(records->permissions)));
   copy->reset();
@@ -347,9 +347,9 @@ TEST_F(WindowsPlatform, ReadOnlyAttributeStandsForThePermissions) {
 
 TEST_F(WindowsPlatform, DuplicateIsAnIndependentHandleOfTheSameFile) {
   write_file(at("data.bin"), "0123456789");
-  Result<Handle> first = host().open_read_in(folder_, "data.bin", true);
+  base::Result<Handle> first = host().open_read_in(folder_, "data.bin", true);
   ASSERT_TRUE(first) << first.error().message();
-  Result<Handle> second = host().duplicate(first->get());
+  base::Result<Handle> second = host().duplicate(first->get());
   ASSERT_TRUE(second) << second.error().message();
   EXPECT_NE(first->get(), second->get());
   EXPECT_EQ(read_all(first->get(), 4, 2), "2345");
@@ -360,7 +360,7 @@ TEST_F(WindowsPlatform, DuplicateIsAnIndependentHandleOfTheSameFile) {
   EXPECT_EQ(host().status_of(second->get())->size, 10u);
 
   // A held folder duplicates too: the copy holds the same folder.
-  Result<Handle> folder = host().duplicate(folder_.handle.get());
+  base::Result<Handle> folder = host().duplicate(folder_.handle.get());
   ASSERT_TRUE(folder);
   EXPECT_EQ(host().status_of(folder->get())->identity, host().status_of(folder_.handle.get())->identity);
 }

@@ -19,7 +19,7 @@ void put_le(std::string& out, std::uint32_t value, int bytes) {
 
 }  // namespace
 
-host::Result<std::size_t> MemorySource::read(void* buffer, std::size_t n) {
+base::Result<std::size_t> MemorySource::read(void* buffer, std::size_t n) {
   if (at_ >= bytes_.size()) return std::size_t(0);
   std::size_t take = std::min<std::uint64_t>(n, bytes_.size() - at_);
   std::memcpy(buffer, bytes_.data() + at_, take);

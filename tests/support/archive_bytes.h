@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/stream.h"
+#include "base/stream.h"
 
 namespace testing_support {
 
@@ -15,10 +15,10 @@ namespace testing_support {
 constexpr std::int32_t kUnitsPerMile = 31132230;
 constexpr std::int32_t kMileAndAHalf = 46698345;
 
-class MemorySource final : public host::ByteSource {
+class MemorySource final : public base::ByteSource {
  public:
   explicit MemorySource(std::string bytes) : bytes_(std::move(bytes)) {}
-  host::Result<std::size_t> read(void* buffer, std::size_t n) override;
+  base::Result<std::size_t> read(void* buffer, std::size_t n) override;
   void seek(std::uint64_t position) override { at_ = position; }
 
  private:

@@ -11,23 +11,23 @@ HookedPlatform::~HookedPlatform() { replace_for_testing(nullptr); }
 HookedPlatform::Call HookedPlatform::enter() {
   Call call{std::unique_lock<std::recursive_mutex>(mutex_), ++calls_, std::nullopt};
   if (fail_call && *fail_call == call.number)
-    call.injected = host::Error{"injected failure", "call " + std::to_string(call.number)};
+    call.injected = base::Error{"injected failure", "call " + std::to_string(call.number)};
   return call;
 }
 
-host::Result<FileStatus> HookedPlatform::status_in(const Folder& folder, const std::string& name, bool follow_link) {
+base::Result<FileStatus> HookedPlatform::status_in(const Folder& folder, const std::string& name, bool follow_link) {
   Call call = enter();
   if (call.injected) return *call.injected;
   return leave(call, "status_in", real_.status_in(folder, name, follow_link));
 }
 
-host::Result<std::string> HookedPlatform::read_link_in(const Folder& folder, const std::string& name) {
+base::Result<std::string> HookedPlatform::read_link_in(const Folder& folder, const std::string& name) {
   Call call = enter();
   if (call.injected) return *call.injected;
   return leave(call, "read_link_in", real_.read_link_in(folder, name));
 }
 
-host::Status HookedPlatform::check_may_write_in(const Folder& folder, const std::string& name) {
+base::Status HookedPlatform::check_may_write_in(const Folder& folder, const std::string& name) {
   Call call = enter();
   if (call.injected) return *call.injected;
   return leave(call, "check_may_write_in", real_.check_may_write_in(folder, name));
@@ -38,81 +38,81 @@ std::optional<std::string> HookedPlatform::environment(const char* name) {
   return leave(call, "environment", real_.environment(name));
 }
 
-host::Result<Folder> HookedPlatform::open_root(const std::string& root) {
+base::Result<Folder> HookedPlatform::open_root(const std::string& root) {
   Call call = enter();
   if (call.injected) return *call.injected;
   return leave(call, "open_root", real_.open_root(root));
 }
 
-host::Result<Folder> HookedPlatform::open_folder_in(const Folder& parent, const std::string& name) {
+base::Result<Folder> HookedPlatform::open_folder_in(const Folder& parent, const std::string& name) {
   Call call = enter();
   if (call.injected) return *call.injected;
   return leave(call, "open_folder_in", real_.open_folder_in(parent, name));
 }
 
-host::Result<std::optional<Folder>> HookedPlatform::make_private_folder_in(const Folder& parent, const std::string& name) {
+base::Result<std::optional<Folder>> HookedPlatform::make_private_folder_in(const Folder& parent, const std::string& name) {
   Call call = enter();
   if (call.injected) return *call.injected;
   return leave(call, "make_private_folder_in", real_.make_private_folder_in(parent, name));
 }
 
-host::Result<std::vector<ListedEntry>> HookedPlatform::list(const Folder& folder) {
+base::Result<std::vector<ListedEntry>> HookedPlatform::list(const Folder& folder) {
   Call call = enter();
   if (call.injected) return *call.injected;
   return leave(call, "list", real_.list(folder));
 }
 
-host::Status HookedPlatform::remove_folder_in(const Folder& parent, const std::string& name, const Identity& expected) {
+base::Status HookedPlatform::remove_folder_in(const Folder& parent, const std::string& name, const Identity& expected) {
   Call call = enter();
   if (call.injected) return *call.injected;
   return leave(call, "remove_folder_in", real_.remove_folder_in(parent, name, expected));
 }
 
-host::Result<Handle> HookedPlatform::open_read_in(const Folder& folder, const std::string& name, bool follow_link) {
+base::Result<Handle> HookedPlatform::open_read_in(const Folder& folder, const std::string& name, bool follow_link) {
   Call call = enter();
   if (call.injected) return *call.injected;
   return leave(call, "open_read_in", real_.open_read_in(folder, name, follow_link));
 }
 
-host::Result<Handle> HookedPlatform::create_in(const Folder& folder, const std::string& name, bool follow_link) {
+base::Result<Handle> HookedPlatform::create_in(const Folder& folder, const std::string& name, bool follow_link) {
   Call call = enter();
   if (call.injected) return *call.injected;
   return leave(call, "create_in", real_.create_in(folder, name, follow_link));
 }
 
-host::Result<Handle> HookedPlatform::create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) {
+base::Result<Handle> HookedPlatform::create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) {
   Call call = enter();
   if (call.injected) return *call.injected;
   return leave(call, "create_unique_in", real_.create_unique_in(folder, prefix, name));
 }
 
-host::Result<Handle> HookedPlatform::duplicate(NativeHandle file) {
+base::Result<Handle> HookedPlatform::duplicate(NativeHandle file) {
   Call call = enter();
   if (call.injected) return *call.injected;
   return leave(call, "duplicate", real_.duplicate(file));
 }
 
-host::Result<std::size_t> HookedPlatform::read_at(NativeHandle file, void* buffer, std::size_t n, std::uint64_t position) {
+base::Result<std::size_t> HookedPlatform::read_at(NativeHandle file, void* buffer, std::size_t n, std::uint64_t position) {
   Call call = enter();
   if (call.injected) return *call.injected;
   if (fail_read_at && *fail_read_at >= position && *fail_read_at - position < n)
-    return host::Error{"injected failure", "read at " + std::to_string(*fail_read_at)};
+    return base::Error{"injected failure", "read at " + std::to_string(*fail_read_at)};
   return leave(call, "read_at", real_.read_at(file, buffer, n, position));
 }
 
-host::Status HookedPlatform::write(NativeHandle file, const void* data, std::size_t n) {
+base::Status HookedPlatform::write(NativeHandle file, const void* data, std::size_t n) {
   Call call = enter();
   if (call.injected) return *call.injected;
   return leave(call, "write", real_.write(file, data, n));
 }
 
-host::Result<FileStatus> HookedPlatform::status_of(NativeHandle file) {
+base::Result<FileStatus> HookedPlatform::status_of(NativeHandle file) {
   Call call = enter();
   if (call.injected) return *call.injected;
   return leave(call, "status_of", real_.status_of(file));
 }
 
-host::Status HookedPlatform::set_permissions(NativeHandle file, std::optional<std::uint32_t> permissions) {
+base::Status HookedPlatform::set_permissions(NativeHandle file, std::optional<std::uint32_t> permissions) {
   Call call = enter();
   if (call.injected) return *call.injected;
   return leave(call, "set_permissions", real_.set_permissions(file, permissions));
@@ -123,7 +123,7 @@ std::uint32_t HookedPlatform::writable_by_owner(std::uint32_t permissions) {
   return leave(call, "writable_by_owner", real_.writable_by_owner(permissions));
 }
 
-host::Status HookedPlatform::sync(NativeHandle file) {
+base::Status HookedPlatform::sync(NativeHandle file) {
   Call call = enter();
   if (call.injected) return *call.injected;
   return leave(call, "sync", real_.sync(file));
@@ -146,13 +146,13 @@ void HookedPlatform::close(NativeHandle handle) {
   leave(call, "close");
 }
 
-host::Status HookedPlatform::rename_in(const Folder& folder, const std::string& from, const std::string& to) {
+base::Status HookedPlatform::rename_in(const Folder& folder, const std::string& from, const std::string& to) {
   Call call = enter();
   if (call.injected) return *call.injected;
   return leave(call, "rename_in", real_.rename_in(folder, from, to));
 }
 
-host::Status HookedPlatform::remove_in(const Folder& folder, const std::string& name) {
+base::Status HookedPlatform::remove_in(const Folder& folder, const std::string& name) {
   Call call = enter();
   if (call.injected) return *call.injected;
   return leave(call, "remove_in", real_.remove_in(folder, name));

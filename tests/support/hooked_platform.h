@@ -36,32 +36,32 @@ class HookedPlatform final : public host::platform::Platform {
   bool kernel_copies = true;
   int calls() const { return calls_; }
 
-  host::Result<host::platform::FileStatus> status_in(const host::platform::Folder& folder, const std::string& name, bool follow_link) override;
-  host::Result<std::string> read_link_in(const host::platform::Folder& folder, const std::string& name) override;
-  host::Status check_may_write_in(const host::platform::Folder& folder, const std::string& name) override;
+  base::Result<host::platform::FileStatus> status_in(const host::platform::Folder& folder, const std::string& name, bool follow_link) override;
+  base::Result<std::string> read_link_in(const host::platform::Folder& folder, const std::string& name) override;
+  base::Status check_may_write_in(const host::platform::Folder& folder, const std::string& name) override;
   std::optional<std::string> environment(const char* name) override;
-  host::Result<host::platform::Folder> open_root(const std::string& root) override;
-  host::Result<host::platform::Folder> open_folder_in(const host::platform::Folder& parent, const std::string& name) override;
-  host::Result<std::optional<host::platform::Folder>> make_private_folder_in(const host::platform::Folder& parent, const std::string& name) override;
-  host::Result<std::vector<host::platform::ListedEntry>> list(const host::platform::Folder& folder) override;
-  host::Status remove_folder_in(const host::platform::Folder& parent, const std::string& name, const host::platform::Identity& expected) override;
-  host::Result<host::platform::Handle> open_read_in(const host::platform::Folder& folder, const std::string& name, bool follow_link) override;
-  host::Result<host::platform::Handle> create_in(const host::platform::Folder& folder, const std::string& name, bool follow_link) override;
-  host::Result<host::platform::Handle> create_unique_in(const host::platform::Folder& folder, const std::string& prefix, std::string& name) override;
-  host::Result<host::platform::Handle> duplicate(host::platform::NativeHandle file) override;
-  host::Result<std::size_t> read_at(host::platform::NativeHandle file, void* buffer, std::size_t n,
+  base::Result<host::platform::Folder> open_root(const std::string& root) override;
+  base::Result<host::platform::Folder> open_folder_in(const host::platform::Folder& parent, const std::string& name) override;
+  base::Result<std::optional<host::platform::Folder>> make_private_folder_in(const host::platform::Folder& parent, const std::string& name) override;
+  base::Result<std::vector<host::platform::ListedEntry>> list(const host::platform::Folder& folder) override;
+  base::Status remove_folder_in(const host::platform::Folder& parent, const std::string& name, const host::platform::Identity& expected) override;
+  base::Result<host::platform::Handle> open_read_in(const host::platform::Folder& folder, const std::string& name, bool follow_link) override;
+  base::Result<host::platform::Handle> create_in(const host::platform::Folder& folder, const std::string& name, bool follow_link) override;
+  base::Result<host::platform::Handle> create_unique_in(const host::platform::Folder& folder, const std::string& prefix, std::string& name) override;
+  base::Result<host::platform::Handle> duplicate(host::platform::NativeHandle file) override;
+  base::Result<std::size_t> read_at(host::platform::NativeHandle file, void* buffer, std::size_t n,
                                     std::uint64_t position) override;
-  host::Status write(host::platform::NativeHandle file, const void* data, std::size_t n) override;
-  host::Result<host::platform::FileStatus> status_of(host::platform::NativeHandle file) override;
-  host::Status set_permissions(host::platform::NativeHandle file, std::optional<std::uint32_t> permissions) override;
+  base::Status write(host::platform::NativeHandle file, const void* data, std::size_t n) override;
+  base::Result<host::platform::FileStatus> status_of(host::platform::NativeHandle file) override;
+  base::Status set_permissions(host::platform::NativeHandle file, std::optional<std::uint32_t> permissions) override;
   std::uint32_t writable_by_owner(std::uint32_t permissions) override;
-  host::Status sync(host::platform::NativeHandle file) override;
+  base::Status sync(host::platform::NativeHandle file) override;
   void start_writeback(host::platform::NativeHandle file) override;
   std::uint64_t copy_in_kernel(host::platform::NativeHandle from, std::uint64_t position,
                                host::platform::NativeHandle to, std::uint64_t n) override;
   void close(host::platform::NativeHandle handle) override;
-  host::Status rename_in(const host::platform::Folder& folder, const std::string& from, const std::string& to) override;
-  host::Status remove_in(const host::platform::Folder& folder, const std::string& name) override;
+  base::Status rename_in(const host::platform::Folder& folder, const std::string& from, const std::string& to) override;
+  base::Status remove_in(const host::platform::Folder& folder, const std::string& name) override;
   void start_process() override;
   void pass_interruption(std::thread& thread, int signal) override;
   void end_by_interruption(int signal) override;
@@ -72,7 +72,7 @@ class HookedPlatform final : public host::platform::Platform {
   struct Call {
     std::unique_lock<std::recursive_mutex> held;
     int number;
-    std::optional<host::Error> injected;
+    std::optional<base::Error> injected;
   };
   // Counts the call; an injected failure when it is the one to fail.
   Call enter();

@@ -9,7 +9,7 @@
 #include <utility>
 #include <variant>
 
-namespace host {
+namespace base {
 
 // The result codes of one of the format's operations, as an enumeration of
 // its own, so that codes of two operations are never taken for each other.
@@ -81,4 +81,4 @@ class [[nodiscard]] Result<void> {
 
 using Status = Result<void>;
 
-}  // namespace host
+}  // namespace base

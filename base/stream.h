@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/result.h"
+#include "base/result.h"
 
-namespace host {
+namespace base {
 
 class ByteSource {
  public:
@@ -28,4 +28,4 @@ class ByteSink {
   virtual Status write(const void* data, std::size_t n) = 0;
 };
 
-}  // namespace host
+}  // namespace base
