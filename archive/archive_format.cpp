@@ -23,8 +23,8 @@ ArchiveEntry decode_entry(const EntryBytes& bytes) {
 
 base::Result<EntryBytes> encode_entry(const ArchiveEntry& entry) {
   if (entry.name.size() > kMaxNameLength)
-    return base::Error{"file name \"" + entry.name + "\" is longer than 12 characters", ""}.with_code(
-        DirectoryRefusal::kNameTooLong);
+    return base::Error{"file name \"" + entry.name + "\" is longer than 12 characters", ""}.as(
+        base::Failure::not_a_name);
   EntryBytes bytes{};
   put_u16(&bytes[kKindField], entry.kind);
   put_u32(&bytes[kSizeField], entry.size);
@@ -83,11 +83,11 @@ std::uint64_t archive_size(std::size_t member_count, std::uint64_t member_bytes)
 
 base::Result<std::vector<std::uint8_t>> build_directory(const std::vector<MemberToPack>& members) {
   if (members.size() > kMaxMembers)
-    return base::Error{"more than 2427 files to pack", ""}.with_code(DirectoryRefusal::kTooManyMembers);
+    return base::Error{"more than 2427 files to pack", ""}.as(base::Failure::too_large);
   std::uint64_t member_bytes = 0;
   for (const MemberToPack& member : members) member_bytes += member.size;
   if (archive_size(members.size(), member_bytes) > kLargestArchive)
-    return base::Error{"the archive would pass 4 GiB - 1 bytes", ""}.with_code(DirectoryRefusal::kTooLarge);
+    return base::Error{"the archive would pass 4 GiB - 1 bytes", ""}.as(base::Failure::too_large);
   // Every size and offset now fits 32 bits.
   std::vector<std::uint8_t> block(entry_position(std::uint32_t(members.size())));
   put_u16(block.data(), std::uint16_t(members.size()));

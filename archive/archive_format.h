@@ -96,10 +96,6 @@ struct MemberToPack {
   std::uint64_t size = 0;
 };
 
-// What the format cannot hold, carried as Error::code by build_directory
-// and encode_entry, so that a caller can tell the refusals apart.
-enum class DirectoryRefusal : std::int16_t { kTooManyMembers = 1, kTooLarge, kNameTooLong };
-
 // entry_count and the directory for these members, laid out as the writer
 // lays them out: kind 5, alt_size = size, the first member right after the
 // directory and each next one right after the one before. Refused, rather

@@ -14,7 +14,7 @@ base::Result<MergeOutcome> merge(const MergeRequest& request,
   base::Result<host::Location> destination = host::locate(request.destination_archive);
   if (!destination) {
     const std::string folder = host::split_last(host::host_path(request.destination_archive)).folder;
-    if (destination.error().missing || destination.error().not_a_folder)
+    if (destination.error().is(base::Failure::missing) || destination.error().is(base::Failure::not_a_folder))
       return base::Error{"the destination's folder does not exist", ""}.within(folder);
     return destination.error().within(folder);
   }
@@ -37,7 +37,7 @@ base::Result<MergeOutcome> merge_archives(const MergeRequest& request, host::Loc
         return failed_in(shown, {"it is a link to a file that does not exist", ""});
     destination_file.emplace();
     if (base::Status opened = destination_file->open(destination); !opened)
-      return failed_in(shown, opened.error().with_code(UnpackCode::kArchiveUnopenable));
+      return failed_in(shown, opened.error().as(base::Failure::cannot_open));
   }
   base::Result<host::WriteTarget> target = host::target_for_writing(std::move(destination));
   if (!target) return failed_in(shown, target.error());
@@ -46,7 +46,7 @@ base::Result<MergeOutcome> merge_archives(const MergeRequest& request, host::Loc
 
   host::InputFile source;
   if (base::Status opened = source.open(request.source_archive); !opened)
-    return failed_in(host::host_path(request.source_archive), opened.error().with_code(UnpackCode::kArchiveUnopenable));
+    return failed_in(host::host_path(request.source_archive), opened.error().as(base::Failure::cannot_open));
 
   const std::vector<Unpacking> order =
       unpacking_order(request, source, destination_file ? &*destination_file : nullptr);

@@ -26,7 +26,7 @@ std::optional<base::Error> first_unreadable(const std::vector<Unpacking>& order,
   for (const PlannedMember& member : plan.members) {
     const Unpacking& step = order[member.unpacking];
     if (base::Status read = take_member(step, member, nullptr); !read)
-      return failed_in(step.shown, read.error().with_code(UnpackCode::kArchiveUnreadable));
+      return failed_in(step.shown, read.error().as(base::Failure::cannot_read));
   }
   return std::nullopt;
 }
@@ -60,7 +60,7 @@ base::Status write_merged(const std::vector<Unpacking>& order, const MergePlan& 
   }
   if (unreadable && !host::interrupted())
     if (std::optional<base::Error> first = first_unreadable(order, plan)) return *first;
-  if (!written) return failed_in(shown, written.error().with_code(PackCode::kArchiveUnwritable));
+  if (!written) return failed_in(shown, written.error().as(base::Failure::cannot_write));
   for (const Unpacking& step : order) step.archive->close();
   if (base::Status committed = commit_archive(out); !committed) return failed_in(shown, committed.error());
   return {};

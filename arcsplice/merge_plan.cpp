@@ -53,7 +53,7 @@ base::Status list_members(const std::vector<Unpacking>& order, MergePlan& plan) 
                                          plan.members.push_back(std::move(member));
                                          return base::Status();
                                        });
-    if (!walked) return walked.error().has_code(UnpackCode::kMemberUncreatable) ? walked.error().within(blamed)
+    if (!walked) return walked.error().is(base::Failure::not_a_name) ? walked.error().within(blamed)
                                                                   : failed_in(step.shown, walked.error());
     // An archive of a few bytes that claims gigabytes would fill the disk
     // with 0xFF padding, even where a later member replaces them.

@@ -138,7 +138,7 @@ TEST_F(Merge, AMemberThatIsReplacedIsStillRead) {
   ASSERT_FALSE(merged);
   EXPECT_EQ(merged.error().message(), destination() + ": injected failure: read at " +
                                           std::to_string(*host.fail_read_at));
-  EXPECT_TRUE(merged.error().has_code(UnpackCode::kArchiveUnreadable)) << merged.error().code;
+  EXPECT_TRUE(merged.error().is(base::Failure::cannot_read)) << merged.error().message();
   EXPECT_EQ(dir.read("D.DAT"), destination_bytes);
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"D.DAT", "S.DAT"}));
 }

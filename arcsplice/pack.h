@@ -14,26 +14,17 @@
 
 namespace arcsplice {
 
-// Result codes of pack_folder, carried as Error::code (Error::with_code
-// puts one there); a count of members packed is 1 or more, and 0 means no
-// file matched (nothing is written then).
-enum class PackCode : std::int16_t {
-  kTooManyMembers = -1,      // the directory would not fit its block
-  kArchiveUncreatable = -4,  // also a folder that does not fit the format
-  kArchiveUnwritable = -5,
-};
-
 // Packs the folder's ordinary files matching the DOS wildcard pattern (none
 // or empty: "*.*"), sorted by their upper-cased names, into the archive:
 // kind 5, alt_size = size, members back to back after the directory. A file
 // that has become shorter since it was listed is padded with 0xFF, and bytes
 // it has gained are not copied. The archive is written beside its old self
 // and renamed over it, so on every failure it stays as it was.
-base::Result<std::int16_t> pack_folder(std::string_view archive_path, const host::WorkFolder& source,
+base::Result<std::size_t> pack_folder(std::string_view archive_path, const host::WorkFolder& source,
                                        std::optional<std::string_view> pattern);
 
 // The steps of a packing, which a merge also takes one member at a time as
-// the members come. Each failure carries its code.
+// the members come. Each failure carries its kind.
 
 // entry_count and the directory of the archive these files make, in this
 // order, or why the format cannot hold them.

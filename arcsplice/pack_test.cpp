@@ -17,19 +17,19 @@ using testing_support::ScratchDir;
 
 namespace {
 
-using enum PackCode;
+using enum base::Failure;
 
-constexpr std::int16_t code_of(PackCode code) { return std::int16_t(code); }
+constexpr long code_of(base::Failure kind) { return -1 - long(kind); }
 
 // The count, or the code of the failure and its words in `error`.
-std::int16_t pack(const ScratchDir& dir, std::optional<std::string_view> pattern = std::nullopt,
+long pack(const ScratchDir& dir, std::optional<std::string_view> pattern = std::nullopt,
                   std::string* error = nullptr, const std::string& archive = "a.dat") {
   base::Result<host::WorkFolder> in = host::WorkFolder::open((dir / "in").string());
   if (!in) return 99;
-  base::Result<std::int16_t> result = pack_folder((dir / archive).string(), *in, pattern);
-  if (result) return *result;
+  base::Result<std::size_t> result = pack_folder((dir / archive).string(), *in, pattern);
+  if (result) return long(*result);
   if (error) *error = result.error().message();
-  return result.error().code;
+  return code_of(result.error().kind);
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ TEST(PackFolder, RefusalsLeaveTheArchiveAsItWas) {
   const struct {
     const char* what;
     void (*fill)(const ScratchDir&);
-    std::int16_t result;
+    long result;
     const char* error;
   } cases[] = {
       {"no file", [](const ScratchDir& d) { d.write("in/sub/x", "x"); }, 0, ""},
@@ -73,12 +73,12 @@ TEST(PackFolder, RefusalsLeaveTheArchiveAsItWas) {
          d.write("in/thirteen.txt", "2");  // 12: fits
          d.write("in/fourteen.text", "3");
        },
-       code_of(kArchiveUncreatable), "file name \"FOURTEEN.TEXT\" is longer than 12 characters"},
+       code_of(not_a_name), "file name \"FOURTEEN.TEXT\" is longer than 12 characters"},
       {"more than 2427 files",
        [](const ScratchDir& d) {
          for (int i = 0; i < 2428; ++i) d.write("in/" + std::to_string(i), "");
        },
-       code_of(kTooManyMembers), "more than 2427 files to pack"},
+       code_of(too_large), "more than 2427 files to pack"},
       {"past 4 GiB - 1 bytes",
        [](const ScratchDir& d) {
          d.write("in/small", "1");
@@ -86,14 +86,14 @@ TEST(PackFolder, RefusalsLeaveTheArchiveAsItWas) {
          // Sparse: 4 GiB - 30 bytes on record, no space on disk.
          ASSERT_EQ(truncate((d / "in/big").c_str(), 0xFFFFFFFFll - 29), 0);
        },
-       code_of(kArchiveUncreatable), "the archive would pass 4 GiB - 1 bytes"},
+       code_of(too_large), "the archive would pass 4 GiB - 1 bytes"},
       {"a file of 4 GiB, which 32 bits would take for 0",
        [](const ScratchDir& d) {
          d.write("in/small", "1");
          d.write("in/big", "");
          ASSERT_EQ(truncate((d / "in/big").c_str(), 0x100000000ll), 0);
        },
-       code_of(kArchiveUncreatable), "the archive would pass 4 GiB - 1 bytes"},
+       code_of(too_large), "the archive would pass 4 GiB - 1 bytes"},
   };
   for (const auto& c : cases) {
     ScratchDir dir;
@@ -111,7 +111,7 @@ TEST(PackFolder, ArchiveThatCannotBeCreated) {
   ScratchDir dir;
   dir.write("in/a.trk", "1");
   std::string error;
-  EXPECT_EQ(pack(dir, std::nullopt, &error, "missing/a.dat"), code_of(kArchiveUncreatable));
+  EXPECT_EQ(pack(dir, std::nullopt, &error, "missing/a.dat"), code_of(cannot_write));
   EXPECT_TRUE(error.starts_with("cannot open folder: ")) << error;
 }
 

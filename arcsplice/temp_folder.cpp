@@ -30,7 +30,7 @@ base::Result<host::WorkFolder> temp_parent(const host::Location& destination) {
   if (!tmp || tmp->empty()) return destination_folder(destination);
   base::Result<host::WorkFolder> folder = host::WorkFolder::open(*tmp);
   if (folder) return folder;
-  if (folder.error().missing) return destination_folder(destination);
+  if (folder.error().is(base::Failure::missing)) return destination_folder(destination);
   return base::Error{"cannot create folder", folder.error().reason}.within(
       host::join_path(host::host_path(*tmp), "dir" + std::to_string(kFirstNumber)));
 }

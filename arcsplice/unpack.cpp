@@ -13,8 +13,8 @@ namespace arcsplice {
 
 base::Status check_output_name(const std::string& output_name) {
   if (dos::is_safe_file_name(output_name)) return {};
-  return base::Error{"member name \"" + output_name + "\" cannot be a file", ""}.with_code(
-      UnpackCode::kMemberUncreatable);
+  return base::Error{"member name \"" + output_name + "\" cannot be a file", ""}.as(
+      base::Failure::not_a_name);
 }
 
 base::Status unpack_member(host::InputFile& archive, host::WorkFolder& target, const std::string& output_name,
@@ -22,18 +22,18 @@ base::Status unpack_member(host::InputFile& archive, host::WorkFolder& target, c
   const std::string shown = target.shown(output_name);
   host::OutputFile member;
   if (base::Status created = member.create_in(target, output_name); !created)
-    return created.error().within("cannot create member file " + shown).with_code(UnpackCode::kMemberUncreatable);
+    return created.error().within("cannot create member file " + shown).as(base::Failure::cannot_write);
   archive.seek(entry.offset);
   base::Status copied = copy_member(archive, member, entry.size);
   // An archive that cannot be read is no end of it: its member is not
   // padded, the unpacking fails.
-  if (!copied && !member.has_failed()) return copied.error().with_code(UnpackCode::kArchiveUnreadable);
+  if (!copied && !member.has_failed()) return copied.error().as(base::Failure::cannot_read);
   // A member whose last bytes are lost when it is closed is as incomplete
   // as one whose write failed.
   base::Status closed = member.close();
   if (!copied || !closed) {
     const base::Error& why = !copied ? copied.error() : closed.error();
-    return why.within("cannot write member file " + shown).with_code(UnpackCode::kMemberUnwritable);
+    return why.within("cannot write member file " + shown).as(base::Failure::cannot_write);
   }
   return {};
 }
@@ -48,18 +48,18 @@ base::Status walk_members(host::InputFile& archive, std::optional<std::string_vi
     return visit(entry, rename.output_name(name));
   });
   // A failure of the archive itself is -3; the steps set their own codes.
-  if (!walked && walked.error().code == 0) return walked.error().with_code(UnpackCode::kArchiveUnreadable);
+  if (!walked && walked.error().is(base::Failure::other)) return walked.error().as(base::Failure::cannot_read);
   return walked;
 }
 
-base::Result<std::int16_t> unpack_archive(std::string_view archive_path, host::WorkFolder& target,
+base::Result<std::size_t> unpack_archive(std::string_view archive_path, host::WorkFolder& target,
                                           std::optional<std::string_view> filter,
                                           std::optional<std::string_view> source_track,
                                           std::optional<std::string_view> destination_track) {
   host::InputFile archive;
   if (base::Status opened = archive.open(archive_path); !opened)
-    return opened.error().with_code(UnpackCode::kArchiveUnopenable);
-  std::int16_t written = 0;
+    return opened.error().as(base::Failure::cannot_open);
+  std::size_t written = 0;
   base::Status walked = walk_members(archive, filter, TrackRename(source_track, destination_track),
                                      [&](const archive::ArchiveEntry& entry, const std::string& output_name) {
                                        if (base::Status checked = check_output_name(output_name); !checked)

@@ -17,39 +17,30 @@
 
 namespace arcsplice {
 
-// Result codes of unpack_archive, carried as Error::code (Error::with_code
-// puts one there); a count of members written is 0 or more.
-enum class UnpackCode : std::int16_t {
-  kArchiveUnopenable = -2,
-  kArchiveUnreadable = -3,  // not a track archive, a read that failed
-  kMemberUncreatable = -4,  // also a name that cannot be a file
-  kMemberUnwritable = -5,
-};
-
 // Writes every member that passes the filter (compared without regard to
 // case; none or empty lets all through) into the folder, under its
 // lower-cased name or renamed as TrackRename says. A file that matches an
 // output name without regard to case is replaced, so the later of two
 // members with one output name wins. Bytes past the end of the archive come
-// out as 0xFF. The count of members written, or the failure with its code.
-base::Result<std::int16_t> unpack_archive(std::string_view archive_path, host::WorkFolder& target,
+// out as 0xFF. The count of members written, or the failure.
+base::Result<std::size_t> unpack_archive(std::string_view archive_path, host::WorkFolder& target,
                                           std::optional<std::string_view> filter,
                                           std::optional<std::string_view> source_track,
                                           std::optional<std::string_view> destination_track);
 
 // The steps of an unpacking for one member, which a merge also takes one
-// member at a time. Each failure carries its code.
+// member at a time. Each failure carries its kind.
 
 using MemberVisitor = std::function<base::Status(const archive::ArchiveEntry& entry, const std::string& output_name)>;
 
 // Whether an output name can be a file on every host (safe_names.h); a
-// name that cannot is refused with -4 before anything is written.
+// name that cannot is refused (not_a_name) before anything is written.
 base::Status check_output_name(const std::string& output_name);
 
 // Walks the open archive's directory as an unpacking does: `visit` gets
 // every member that passes the filter, with its output name. The first
 // failure ends the walk and is returned; a failure of the archive itself
-// is -3.
+// is cannot_read.
 base::Status walk_members(host::InputFile& archive, std::optional<std::string_view> filter,
                           const TrackRename& rename, const MemberVisitor& visit);
 // Writes the member into the folder under the (checked) output name, as

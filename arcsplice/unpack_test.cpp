@@ -19,13 +19,16 @@ namespace {
 
 std::string path_in(const ScratchDir& dir, const std::string& relative) { return (dir / relative).string(); }
 
-using enum UnpackCode;
+using enum base::Failure;
 
-// The count, or the code of the failure.
-std::int16_t code_of(const base::Result<std::int16_t>& result) { return result ? *result : result.error().code; }
-constexpr std::int16_t code_of(UnpackCode code) { return std::int16_t(code); }
+// The kind of a failure as a number below 0, apart from every count.
+constexpr long code_of(base::Failure kind) { return -1 - long(kind); }
+// The count, or the kind of the failure.
+long code_of(const base::Result<std::size_t>& result) {
+  return result ? long(*result) : code_of(result.error().kind);
+}
 
-std::int16_t unpack(const ScratchDir& dir, std::optional<std::string_view> filter = std::nullopt,
+long unpack(const ScratchDir& dir, std::optional<std::string_view> filter = std::nullopt,
                     std::optional<std::string_view> source_track = std::nullopt,
                     std::optional<std::string_view> destination_track = std::nullopt) {
   base::Result<host::WorkFolder> out = host::WorkFolder::open(path_in(dir, "out"));
@@ -86,23 +89,23 @@ TEST(UnpackArchive, ResultCodes) {
   const struct {
     const char* what;
     std::string archive;  // empty: none
-    std::int16_t result;
+    long result;
     std::vector<std::string> written;
   } cases[] = {
-      {"no archive", "", code_of(kArchiveUnopenable), {}},
+      {"no archive", "", code_of(cannot_open), {}},
       {"entry_count 0", raw_archive(0, {}), 0, {}},
       {"entry_count 32768", raw_archive(32768, {{"A.TRK", 1, 29}}, "a"), 0, {}},
       {"entry_count 65535", raw_archive(65535, {{"A.TRK", 1, 29}}, "a"), 0, {}},
-      {"shorter than entry_count", "\x01", code_of(kArchiveUnreadable), {}},
+      {"shorter than entry_count", "\x01", code_of(cannot_read), {}},
       // Not a track archive: refused before any member is written.
       {"directory that ends past the end of the file", raw_archive(3, {{"A.TRK", 0, 0}, {"B.TRK", 0, 0}}, "xx"),
-       code_of(kArchiveUnreadable), {}},
+       code_of(cannot_read), {}},
       {"name that climbs out",
        raw_archive(2, {{"A.TRK", 0, 0}, {"../EVIL", 0, 0}}),
-       code_of(kMemberUncreatable),
+       code_of(not_a_name),
        {"a.trk"}},
-      {"name with a drive", raw_archive(1, {{"C:EVIL", 0, 0}}), code_of(kMemberUncreatable), {}},
-      {"empty name", raw_archive(1, {{"", 0, 0}}), code_of(kMemberUncreatable), {}},
+      {"name with a drive", raw_archive(1, {{"C:EVIL", 0, 0}}), code_of(not_a_name), {}},
+      {"empty name", raw_archive(1, {{"", 0, 0}}), code_of(not_a_name), {}},
   };
   for (const auto& c : cases) {
     ScratchDir dir;
@@ -138,9 +141,9 @@ TEST(UnpackArchive, BytesLostWhenTheMemberFileIsClosedFailTheUnpacking) {
   ASSERT_TRUE(first_write);
   std::filesystem::remove(dir / "out/full");  // the same calls again
   testing_support::HookedPlatform host;
-  base::Result<std::int16_t> result = unpack_with(host, first_write);
+  base::Result<std::size_t> result = unpack_with(host, first_write);
   ASSERT_FALSE(result);
-  EXPECT_EQ(result.error().code, code_of(kMemberUnwritable));
+  EXPECT_EQ(result.error().kind, cannot_write);
   EXPECT_EQ(result.error().what, "cannot write member file " + path_in(dir, "out") + "/full: injected failure");
   EXPECT_FALSE(result.error().reason.empty());
 }

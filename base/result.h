@@ -5,41 +5,36 @@
 
 #include <cstdint>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <variant>
 
 namespace base {
 
-// The result codes of one of the format's operations, as an enumeration of
-// its own, so that codes of two operations are never taken for each other.
-template <class Code>
-concept ResultCode = std::is_enum_v<Code> && std::is_same_v<std::underlying_type_t<Code>, std::int16_t>;
+// What kind of failure an Error is, for the few callers that act on it;
+// the message is the same whatever the kind.
+enum class Failure : std::uint8_t {
+  other,
+  missing,       // nothing has the name (a name on the way to it being no folder too)
+  not_a_folder,  // what has the name is no folder, where a folder was needed
+  cannot_open,   // an input could not be opened
+  cannot_read,   // an input could not be read, or ended where it may not
+  cannot_write,  // an output could not be created or written
+  not_a_name,    // a name that cannot be a member or a file
+  too_large,     // more than the archive format can hold
+};
 
 struct Error {
   std::string what;    // the failed step, as the user should read it
   std::string reason;  // the host's reason, or empty when the step says it all
-  // The result code of the format's own operations (unpacking, packing),
-  // where they define one; 0 elsewhere.
-  std::int16_t code = 0;
-  // Nothing has the name (a name on the way to it being no folder too).
-  bool missing = false;
-  // What has the name is no folder, where a folder was needed.
-  bool not_a_folder = false;
+  Failure kind = Failure::other;
 
   // "what: reason", or just "what".
   std::string message() const { return reason.empty() ? what : what + ": " + reason; }
   // The same failure, told as part of a larger step: "context: what".
-  Error within(const std::string& context) const& { return {context + ": " + what, reason, code, missing, not_a_folder}; }
-  Error with_code(std::int16_t c) const& { return {what, reason, c, missing, not_a_folder}; }
-  template <ResultCode Code>
-  Error with_code(Code c) const& {
-    return with_code(static_cast<std::int16_t>(c));
-  }
-  template <ResultCode Code>
-  bool has_code(Code c) const {
-    return code == static_cast<std::int16_t>(c);
-  }
+  Error within(const std::string& context) const& { return {context + ": " + what, reason, kind}; }
+  // The same words, as a failure of this kind.
+  Error as(Failure k) const& { return {what, reason, k}; }
+  bool is(Failure k) const { return kind == k; }
 };
 
 template <class T = void>

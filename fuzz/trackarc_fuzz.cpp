@@ -79,7 +79,7 @@ bool repacks_to_itself(const std::filesystem::path& in, const std::filesystem::p
   if (!arcsplice::unpack_archive(in.string(), *target, std::nullopt, std::nullopt, std::nullopt)) return false;
   base::Result<host::WorkFolder> source = host::WorkFolder::open(folder.string());
   if (!source) std::abort();
-  const base::Result<std::int16_t> repacked = arcsplice::pack_folder(packed.string(), *source, std::nullopt);
+  const base::Result<std::size_t> repacked = arcsplice::pack_folder(packed.string(), *source, std::nullopt);
   if (!repacked || *repacked == 0) return false;
   return fuzz_support::read(packed) == without_name_padding(bytes);
 }

@@ -16,16 +16,15 @@
 
 namespace {
 
-// A count of 0 or more, or a failure with one of the operation's codes.
-template <base::ResultCode Code>
-bool is_count_or_one_of(const base::Result<std::int16_t>& result, std::initializer_list<Code> codes) {
-  if (result) return *result >= 0;
-  for (Code code : codes)
-    if (result.error().has_code(code)) return true;
+// A count, or a failure of one of the kinds the operation may fail with.
+bool is_count_or_one_of(const base::Result<std::size_t>& result, std::initializer_list<base::Failure> kinds) {
+  if (result) return true;
+  for (base::Failure kind : kinds)
+    if (result.error().is(kind)) return true;
   return false;
 }
 
-base::Result<std::int16_t> unpack_into(const std::filesystem::path& archive, const std::filesystem::path& folder) {
+base::Result<std::size_t> unpack_into(const std::filesystem::path& archive, const std::filesystem::path& folder) {
   base::Result<host::WorkFolder> target = host::WorkFolder::open(folder.string());
   if (!target) std::abort();
   return arcsplice::unpack_archive(archive.string(), *target, std::nullopt, "atlanta", "bristol");
@@ -42,10 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                               twice = root / "twice";
   fuzz_support::write(in, bytes);
   std::filesystem::create_directory(once);
-  const base::Result<std::int16_t> unpacked = unpack_into(in, once);
-  using arcsplice::UnpackCode;
-  if (!is_count_or_one_of(unpacked, {UnpackCode::kArchiveUnopenable, UnpackCode::kArchiveUnreadable,
-                                     UnpackCode::kMemberUncreatable, UnpackCode::kMemberUnwritable}))
+  const base::Result<std::size_t> unpacked = unpack_into(in, once);
+  using enum base::Failure;
+  if (!is_count_or_one_of(unpacked, {cannot_open, cannot_read, not_a_name, cannot_write}))
     std::abort();
   // Everything unpacked stays in the folder.
   for (const auto& entry : std::filesystem::directory_iterator(root))
@@ -53,14 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   base::Result<host::WorkFolder> source = host::WorkFolder::open(once.string());
   if (!source) std::abort();
-  const base::Result<std::int16_t> repacked = arcsplice::pack_folder(packed.string(), *source, std::nullopt);
-  using arcsplice::PackCode;
-  if (!is_count_or_one_of(repacked,
-                          {PackCode::kTooManyMembers, PackCode::kArchiveUncreatable, PackCode::kArchiveUnwritable}))
+  const base::Result<std::size_t> repacked = arcsplice::pack_folder(packed.string(), *source, std::nullopt);
+  if (!is_count_or_one_of(repacked, {too_large, not_a_name, cannot_write}))
     std::abort();
   if (!repacked || *repacked == 0) return 0;
   std::filesystem::create_directory(twice);
-  const base::Result<std::int16_t> again = unpack_into(packed, twice);
+  const base::Result<std::size_t> again = unpack_into(packed, twice);
   if (!again || *again != *repacked) std::abort();
   // The same files, by the upper-cased names the packing gave them.
   std::map<std::string, std::string> first, second;

@@ -56,7 +56,7 @@ TEST(Files, ResolvesEveryComponentWithoutRegardToCase) {
   EXPECT_FALSE(exists(dos(dir, "tracks\\bristol")));
   base::Result<Location> below_nothing = locate(dos(dir, "tracks\\atlanta\\missing\\x"));
   ASSERT_FALSE(below_nothing);
-  EXPECT_TRUE(below_nothing.error().missing);
+  EXPECT_TRUE(below_nothing.error().is(base::Failure::missing));
   base::Result<Location> found = locate(dos(dir, "tracks\\atlanta\\atlanta.TXT"));
   ASSERT_TRUE(found);
   EXPECT_EQ(found->name, "ATLANTA.TXT");
@@ -371,7 +371,7 @@ TEST(Folders, ListsEveryEntryAndOrdinaryFiles) {
   EXPECT_EQ(all, (std::vector<std::string>{".", "..", ".hidden", "A.REC", "b.rec", "link.rec", "sub.rec"}));
   std::vector<std::string> recs = *WorkFolder::open(dos(dir, "t"))->entries("*.REC");
   EXPECT_EQ(recs.size(), 4u);
-  EXPECT_TRUE(WorkFolder::open(dos(dir, "none")).error().missing);
+  EXPECT_TRUE(WorkFolder::open(dos(dir, "none")).error().is(base::Failure::missing));
 
   std::vector<FileListing> files = *std::move(WorkFolder::open(dos(dir, "t")).value()).ordinary_files("*.*");
   ASSERT_EQ(files.size(), 3u);

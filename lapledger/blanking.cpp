@@ -65,7 +65,7 @@ base::Result<bool> blank_in(const host::WorkFolder& track, const BlankingNames& 
   if (records->seen.kind == Kind::missing) return false;
   host::InputFile source;
   if (base::Status opened = source.open(*records); !opened) {
-    if (opened.error().missing) return false;
+    if (opened.error().is(base::Failure::missing)) return false;
     if (base::Result<host::FileStatus> named = records->status(true); named && named->kind != Kind::regular)
       return base::Error{"not a regular file: nothing to blank", ""};
     return opened.error().within("cannot read " + shown.records);
@@ -109,7 +109,7 @@ void blank(const base::Result<host::WorkFolder>& track, const std::string& dos_f
   base::Result<bool> blanked = false;
   if (track) {
     blanked = blank_in(*track, shown);
-  } else if (!track.error().missing && !track.error().not_a_folder) {
+  } else if (!track.error().is(base::Failure::missing) && !track.error().is(base::Failure::not_a_folder)) {
     blanked = track.error();
   }
   if (!blanked) {
@@ -132,7 +132,7 @@ void blankall() {
   base::Result<std::vector<std::string>> names =
       tracks ? tracks->entries("*.*") : base::Result<std::vector<std::string>>(tracks.error());
   if (!names) {
-    if (!names.error().missing) host::tell_error(kProgram, names.error().within("tracks").message());
+    if (!names.error().is(base::Failure::missing)) host::tell_error(kProgram, names.error().within("tracks").message());
     return;
   }
   for (const std::string& name : *names) {

@@ -39,7 +39,7 @@ void tell_unlisted(std::string_view shown_folder, const base::Error& error) {
 std::optional<std::vector<std::string>> entries_of(const base::Result<host::WorkFolder>& folder,
                                                    std::string_view shown, std::string_view pattern) {
   if (!folder) {
-    tell_unlisted(shown, folder.error().missing ? base::Error{"no such folder", ""} : folder.error());
+    tell_unlisted(shown, folder.error().is(base::Failure::missing) ? base::Error{"no such folder", ""} : folder.error());
     return std::nullopt;
   }
   base::Result<std::vector<std::string>> names = folder->entries(pattern);
@@ -79,7 +79,7 @@ TrackOutcome read_track_folder(const host::WorkFolder& tracks, const std::string
   base::Result<host::WorkFolder> folder = tracks.open_folder_exactly(name);
   if (!folder) {
     // A plain file, a link to nothing: no track, in silence.
-    if (!folder.error().missing && !folder.error().not_a_folder) return {{}, unlisted(tracks.shown(name), folder.error())};
+    if (!folder.error().is(base::Failure::missing) && !folder.error().is(base::Failure::not_a_folder)) return {{}, unlisted(tracks.shown(name), folder.error())};
     return {};
   }
   const TrackFiles files{*folder, name + ".txt", "records.txt", name + ".dat"};

@@ -30,7 +30,7 @@ base::Status replace_with_member(host::InputFile& archive, const host::WorkFolde
     return begun.error().within(shown);
   archive.seek(entry.offset);
   if (base::Status copied = arcsplice::copy_member(archive, out, entry.size); !copied)
-    return (out.has_failed() ? copied.error().within(shown) : copied.error().with_code(arcsplice::UnpackCode::kArchiveUnreadable));
+    return (out.has_failed() ? copied.error().within(shown) : copied.error().as(base::Failure::cannot_read));
   if (base::Status committed = out.commit(); !committed) return committed.error().within(shown);
   return {};
 }
@@ -61,7 +61,7 @@ class Extraction {
     }
     // The archive itself failing, or an interruption, ends it all: the
     // walk tells it, as the archive's.
-    if (!written && (written.error().has_code(arcsplice::UnpackCode::kArchiveUnreadable) || host::interrupted()))
+    if (!written && (written.error().is(base::Failure::cannot_read) || host::interrupted()))
       return written;
     if (!written) return told(written);
     written_.insert(folded);

@@ -44,8 +44,8 @@ std::string reason_for(int code) {
 // The error of the call that has just failed, in the host's words.
 base::Error failed(std::string what, int code = errno) {
   base::Error error{std::move(what), reason_for(code)};
-  error.missing = code == ENOENT;
-  error.not_a_folder = code == ENOTDIR;
+  if (code == ENOENT) error.kind = base::Failure::missing;
+  if (code == ENOTDIR) error.kind = base::Failure::not_a_folder;
   return error;
 }
 

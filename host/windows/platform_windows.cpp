@@ -37,8 +37,8 @@ base::Error last_error(std::string what) {
 
 base::Error error_of(std::string what, DWORD code) {
   base::Error error{std::move(what), reason_for(code)};
-  error.missing = is_missing(code);
-  error.not_a_folder = code == ERROR_DIRECTORY;
+  if (is_missing(code)) error.kind = base::Failure::missing;
+  if (code == ERROR_DIRECTORY) error.kind = base::Failure::not_a_folder;
   return error;
 }
 

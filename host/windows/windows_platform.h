@@ -66,7 +66,7 @@ std::string reason_for(DWORD code);
 // The failure of the call just made, its reason taken from GetLastError at
 // once, before anything else can change it.
 base::Error last_error(std::string what);
-// A failure with this code of the system's; `missing` and `not_a_folder`
+// A failure with this code of the system's; its kind (missing, not_a_folder)
 // (result.h) are set from it.
 base::Error error_of(std::string what, DWORD code);
 

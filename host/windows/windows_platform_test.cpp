@@ -152,12 +152,12 @@ TEST_F(WindowsPlatform, FoldersOpenFromARootAndListEveryEntry) {
   // What is no folder, or nothing, tells which.
   base::Result<Folder> file = host().open_folder_in(folder_, "a.txt");
   ASSERT_FALSE(file);
-  EXPECT_TRUE(file.error().not_a_folder) << file.error().message();
-  EXPECT_FALSE(file.error().missing);
+  EXPECT_TRUE(file.error().is(base::Failure::not_a_folder)) << file.error().message();
+  EXPECT_FALSE(file.error().is(base::Failure::missing));
   base::Result<Folder> nothing = host().open_folder_in(folder_, "nothing");
   ASSERT_FALSE(nothing);
-  EXPECT_TRUE(nothing.error().missing) << nothing.error().message();
-  EXPECT_FALSE(nothing.error().not_a_folder);
+  EXPECT_TRUE(nothing.error().is(base::Failure::missing)) << nothing.error().message();
+  EXPECT_FALSE(nothing.error().is(base::Failure::not_a_folder));
 }
 
 TEST_F(WindowsPlatform, StatusInTellsWhatANameIs) {
@@ -252,7 +252,7 @@ TEST_F(WindowsPlatform, OnlyRegularFilesOpenOrAreCreated) {
   EXPECT_EQ(read_file(at("sub\\inner.txt")), "x");
   base::Result<Handle> missing = host().open_read_in(folder_, "nothing", true);
   ASSERT_FALSE(missing);
-  EXPECT_TRUE(missing.error().missing) << missing.error().message();
+  EXPECT_TRUE(missing.error().is(base::Failure::missing)) << missing.error().message();
 
   // A regular file is emptied and written; a new one is made.
   for (const char* name : {"old.txt", "new.txt"}) {
