@@ -66,8 +66,8 @@ std::string reason_for(DWORD code);
 // The failure of the call just made, its reason taken from GetLastError at
 // once, before anything else can change it.
 base::Error last_error(std::string what);
-// A failure with this code of the system's; its kind (missing, not_a_folder)
-// (result.h) are set from it.
+// A failure with this code of the system's; its kind (base/result.h:
+// missing, not_a_folder) is set from it.
 base::Error error_of(std::string what, DWORD code);
 
 // The path of a name in a folder; "" stands for the current folder.
