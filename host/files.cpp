@@ -166,7 +166,12 @@ void FileSink::wrote(std::uint64_t n) {
   not_yet_on_its_way_ = 0;
 }
 
-base::Result<std::uint64_t> FileSink::copy_from(InputFile& from, std::uint64_t n) {
+base::Result<std::uint64_t> FileSink::copy_from(base::ByteSource& from, std::uint64_t n) {
+  if (auto* file = dynamic_cast<InputFile*>(&from)) return copy_from_file(*file, n);
+  return ByteSink::copy_from(from, n);
+}
+
+base::Result<std::uint64_t> FileSink::copy_from_file(InputFile& from, std::uint64_t n) {
   // What the input has buffered goes first, then the operating system
   // copies the rest of a long stretch in steps, and the buffered path
   // takes over wherever it cannot. An interruption is seen between steps:

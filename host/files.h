@@ -78,10 +78,9 @@ class InputFile final : public base::ByteSource {
 class FileSink : public base::ByteSink {
  public:
   base::Status write(const void* data, std::size_t n) override;
-  // Copies up to n bytes from the input's position on, inside the
-  // operating system where it can (no trip through this program's memory);
-  // the bytes copied, fewer than n only where the input ended.
-  base::Result<std::uint64_t> copy_from(InputFile& from, std::uint64_t n);
+  // From an InputFile, the bytes move inside the operating system where
+  // they can (no trip through this program's memory).
+  base::Result<std::uint64_t> copy_from(base::ByteSource& from, std::uint64_t n) override;
   // Whether a write has failed: tells a failure of the input apart from
   // one of this file after a copy.
   bool has_failed() const { return failure_.has_value(); }
@@ -101,6 +100,7 @@ class FileSink : public base::ByteSink {
  private:
   static constexpr std::size_t kBufferSize = 64 * 1024;
   void wrote(std::uint64_t n);
+  base::Result<std::uint64_t> copy_from_file(InputFile& from, std::uint64_t n);
 
   std::unique_ptr<char[]> buffer_;
   std::size_t buffered_ = 0;
