@@ -5,7 +5,6 @@
 #include "arcsplice/merge_copy.h"
 #include "arcsplice/merge_plan.h"
 #include "arcsplice/temp_folder.h"
-#include "arcsplice/unpack.h"
 
 namespace arcsplice {
 
@@ -55,7 +54,7 @@ base::Result<MergeOutcome> merge_archives(const MergeRequest& request, host::Loc
   base::Result<MergePlan> plan = plan_merge(order, shown);
   if (!plan) return plan.error();
   if (base::Status done = write_merged(order, *plan, std::move(target.value())); !done) return done.error();
-  return MergeOutcome{plan->renamed, !plan->packed.empty()};
+  return MergeOutcome{plan->renamed, !plan->layout.members().empty()};
 }
 
 }  // namespace arcsplice

@@ -1,21 +1,18 @@
 #include "arcsplice/merge_copy.h"
 
-#include "host/interruption.h"
+#include "archive/writer.h"
 #include "arcsplice/member_copy.h"
-#include "arcsplice/pack.h"
-#include "arcsplice/unpack.h"
+#include "host/interruption.h"
 
 namespace arcsplice {
 
 namespace {
 
-// A member's bytes read from its archive: copied into the new archive, or
-// only read when another member replaces it.
-base::Status take_member(const Unpacking& step, const PlannedMember& member, host::ReplacementFile* out) {
+// A member's bytes read from its archive and dropped, as the unpacking
+// that wrote a file another member then replaced would read them.
+base::Status read_through(const Unpacking& step, const PlannedMember& member) {
   step.archive->seek(member.entry.offset);
-  base::Status done = out ? copy_member(*step.archive, *out, member.entry.size)
-                          : read_member(*step.archive, member.entry.size);
-  return done;
+  return read_member(*step.archive, member.entry.size);
 }
 
 // The failure of the first member, in the unpackings' order, whose bytes
@@ -25,7 +22,7 @@ base::Status take_member(const Unpacking& step, const PlannedMember& member, hos
 std::optional<base::Error> first_unreadable(const std::vector<Unpacking>& order, const MergePlan& plan) {
   for (const PlannedMember& member : plan.members) {
     const Unpacking& step = order[member.unpacking];
-    if (base::Status read = take_member(step, member, nullptr); !read)
+    if (base::Status read = read_through(step, member); !read)
       return failed_in(step.shown, read.error().as(base::Failure::cannot_read));
   }
   return std::nullopt;
@@ -34,35 +31,28 @@ std::optional<base::Error> first_unreadable(const std::vector<Unpacking>& order,
 }  // namespace
 
 base::Status write_merged(const std::vector<Unpacking>& order, const MergePlan& plan, host::WriteTarget destination) {
-  // Archives without members leave nothing to pack.
-  if (plan.packed.empty()) return {};
+  // Archives without members leave nothing to write.
+  if (plan.layout.members().empty()) return {};
   const std::string shown = destination.shown;
-  base::Result<std::vector<std::uint8_t>> directory = packed_directory(plan.packed);
-  if (!directory) return failed_in(shown, directory.error());
   host::ReplacementFile out;
-  if (base::Status begun = begin_archive(out, std::move(destination), *directory); !begun)
-    return failed_in(shown, begun.error());
+  if (base::Status begun = out.begin(std::move(destination)); !begun) return failed_in(shown, begun.error());
 
-  // The kept members in the packing's order, each straight after the one
+  // The kept members in the writer's order, each straight after the one
   // before; then the replaced ones, read and dropped.
-  bool unreadable = false;
-  base::Status written;
-  for (std::size_t k = 0; k < plan.packed.size() && written; ++k) {
-    const PlannedMember& member = plan.members[plan.packed_members[k]];
-    written = take_member(order[member.unpacking], member, &out);
-    unreadable = !written && !out.has_failed();
-  }
+  base::Status written = plan.layout.write(out);
+  bool unreadable = !written && !out.has_failed();
   for (std::size_t k = 0; k < plan.members.size() && written; ++k) {
     const PlannedMember& member = plan.members[k];
     if (!member.replaced) continue;
-    written = take_member(order[member.unpacking], member, nullptr);
+    written = read_through(order[member.unpacking], member);
     unreadable = !written;
   }
   if (unreadable && !host::interrupted())
     if (std::optional<base::Error> first = first_unreadable(order, plan)) return *first;
   if (!written) return failed_in(shown, written.error().as(base::Failure::cannot_write));
   for (const Unpacking& step : order) step.archive->close();
-  if (base::Status committed = commit_archive(out); !committed) return failed_in(shown, committed.error());
+  if (base::Status committed = out.commit(); !committed)
+    return failed_in(shown, committed.error().as(base::Failure::cannot_write));
   return {};
 }
 

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "host/files.h"
-#include "dos/names.h"
-#include "host/path.h"
+#include "archive/names.h"
 #include "arcsplice/member_name.h"
-#include "arcsplice/unpack.h"
+#include "dos/names.h"
+#include "host/files.h"
+#include "host/interruption.h"
+#include "host/path.h"
 
 namespace arcsplice {
 
@@ -38,27 +39,28 @@ std::string origin_of(const Unpacking& step, const PlannedMember& member) {
 base::Status list_members(const std::vector<Unpacking>& order, MergePlan& plan) {
   for (std::size_t k = 0; k < order.size(); ++k) {
     const Unpacking& step = order[k];
-    host::InputFile& archive = *step.archive;
+    host::InputFile& file = *step.archive;
     std::uint64_t claimed = 0;
     std::string blamed;
     const TrackRename rename(step.source_track, step.destination_track);
-    base::Status walked = walk_members(archive, std::nullopt, rename,
-                                       [&](const archive::ArchiveEntry& entry, const std::string& output_name) {
-                                         PlannedMember member{k, entry, output_name, false};
-                                         blamed = origin_of(step, member);
-                                         if (base::Status checked = check_output_name(output_name); !checked)
-                                           return checked;
-                                         claimed += entry.size;
-                                         plan.renamed = plan.renamed || rename.renames(dos::to_lower_ascii(entry.name));
-                                         plan.members.push_back(std::move(member));
-                                         return base::Status();
-                                       });
-    if (!walked) return walked.error().is(base::Failure::not_a_name) ? walked.error().within(blamed)
-                                                                  : failed_in(step.shown, walked.error());
+    base::Status walked = archive::walk_members(file, [&](const archive::ArchiveEntry& entry) -> base::Status {
+      if (host::interrupted()) return host::interruption_error();
+      const std::string lowered = dos::to_lower_ascii(entry.name);
+      PlannedMember member{k, entry, rename.output_name(lowered), false};
+      blamed = origin_of(step, member);
+      if (base::Status checked = archive::check_file_name(member.output_name); !checked) return checked;
+      claimed += entry.size;
+      plan.renamed = plan.renamed || rename.renames(lowered);
+      plan.members.push_back(std::move(member));
+      return {};
+    });
+    if (!walked)
+      return walked.error().is(base::Failure::not_a_name) ? walked.error().within(blamed)
+                                                          : failed_in(step.shown, walked.error());
     // An archive of a few bytes that claims gigabytes would fill the disk
     // with 0xFF padding, even where a later member replaces them.
     if (claimed > archive::kLargestArchive)
-      return failed_in(step.shown, {"its members add up to more than 4 GiB - 1 bytes", ""});
+      return failed_in(step.shown, {std::string("its members add up to more than ") + archive::kLargestArchiveWords, ""});
   }
   return {};
 }
@@ -78,30 +80,34 @@ base::Result<MergePlan> plan_merge(const std::vector<Unpacking>& order, const st
     }
   }
   // Names that fold alike were one file, so the upper-cased names of the
-  // members that stay are unique; they sort as the packing's listing does.
-  std::vector<std::pair<host::FileListing, std::size_t>> kept;
-  std::uint64_t member_bytes = 0;
+  // members that stay are unique.
+  std::vector<archive::MemberToWrite> kept;
+  std::vector<std::size_t> kept_members;
   for (std::size_t k = 0; k < plan.members.size(); ++k) {
     const PlannedMember& member = plan.members[k];
     if (member.replaced) continue;
-    const std::string packed_name = dos::to_upper_ascii(member.output_name);
-    if (packed_name.size() > archive::kMaxNameLength)
-      return base::Error{"member name \"" + packed_name + "\" is longer than 12 characters", ""}.within(
-          origin_of(order[member.unpacking], member));
-    kept.push_back({{packed_name, member.entry.size}, k});
-    member_bytes += member.entry.size;
+    kept.push_back({dos::to_upper_ascii(member.output_name), member.entry.size,
+                    archive::FromArchive{order[member.unpacking].archive, member.entry.offset}});
+    kept_members.push_back(k);
   }
-  const std::string& destination = shown_destination;
-  if (kept.size() > archive::kMaxMembers)
-    return base::Error{"the merged archive would hold more than 2427 members", ""}.within(destination);
-  if (archive::archive_size(kept.size(), member_bytes) > archive::kLargestArchive)
-    return base::Error{"the merged archive would pass 4 GiB - 1 bytes", ""}.within(destination);
-  std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.first.name < b.first.name; });
-  for (auto& [listing, k] : kept) {
-    plan.packed.push_back(std::move(listing));
-    plan.packed_members.push_back(k);
+  std::variant<archive::Layout, archive::Refusal> laid_out = archive::Layout::lay_out(std::move(kept));
+  if (archive::Layout* layout = std::get_if<archive::Layout>(&laid_out)) {
+    plan.layout = std::move(*layout);
+    return plan;
   }
-  return plan;
+  const archive::Refusal refusal = std::get<archive::Refusal>(laid_out);
+  using Limit = archive::Refusal::Limit;
+  if (refusal.limit == Limit::member_count)
+    return base::Error{"the merged archive would hold more than " + archive::member_limit_words() + " members", ""}
+        .within(shown_destination);
+  if (refusal.limit == Limit::archive_size)
+    return base::Error{std::string("the merged archive would pass ") + archive::kLargestArchiveWords, ""}.within(
+        shown_destination);
+  const PlannedMember& member = plan.members[kept_members[refusal.member]];
+  return base::Error{"member name \"" + dos::to_upper_ascii(member.output_name) + "\" is longer than " +
+                         archive::name_limit_words(),
+                     ""}
+      .within(origin_of(order[member.unpacking], member));
 }
 
 base::Error failed_in(std::string_view shown_archive, const base::Error& error) {

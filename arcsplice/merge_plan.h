@@ -1,8 +1,9 @@
 // What a merge will do, worked out from both directories before anything
-// is written: every member the unpackings meet, in their order and under
-// its output name; which of them a later member replaces (those are never
-// written); and the archive that the packing makes of the others. A merge
-// that could not complete is refused here, with nothing written.
+// is written: every member the two archives hold, in the order they are
+// taken (the unpackings) and under its output name; which of them a later
+// member replaces (those are never written); and the layout of the archive
+// the others make. A merge that could not complete is refused here, with
+// nothing written.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "archive/archive_format.h"
+#include "archive/format.h"
+#include "archive/writer.h"
 #include "host/files.h"
 #include "host/folders.h"
 #include "base/result.h"
@@ -44,21 +46,18 @@ struct PlannedMember {
 
 struct MergePlan {
   std::vector<PlannedMember> members;  // in the order the unpackings meet them
-  // What the folder holds once both are unpacked, as the packing lists it:
-  // the members not replaced, by upper-cased name; and for each, its member.
-  std::vector<host::FileListing> packed;
-  std::vector<std::size_t> packed_members;
+  // The merged archive: the members not replaced, under their upper-cased
+  // output names, each read from where its archive holds it.
+  archive::Layout layout;
   // Some member is named after the source track and takes the destination
   // track's name (a renaming merge).
   bool renamed = false;
 };
 
 // The plan, or why the merge cannot complete: an archive that cannot be
-// read to the end of its directory, or claims more than
-// 4 GiB - 1 bytes of members; a member whose name cannot be a file (the
-// first in the unpackings' order); a packed name longer than 12
-// characters; a merged archive of more than 2427 members or 4 GiB - 1
-// bytes. A name is blamed on where it came from: the archive that stores
+// read to the end of its directory, or whose members add up to more than
+// the largest archive; a member whose name cannot be a file (the first in
+// the unpackings' order); a merged archive that the format cannot hold. A name is blamed on where it came from: the archive that stores
 // it, or the track names typed when renaming made it.
 base::Result<MergePlan> plan_merge(const std::vector<Unpacking>& order, const std::string& shown_destination);
 

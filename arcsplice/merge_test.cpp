@@ -14,7 +14,6 @@
 #include "host/interruption.h"
 #include "scratch.h"
 #include "arcsplice/temp_folder.h"
-#include "arcsplice/unpack.h"
 
 namespace arcsplice {
 

@@ -12,7 +12,7 @@ Result<std::uint64_t> ByteSink::copy_from(ByteSource& source, std::uint64_t n) {
   while (copied < n) {
     const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(n - copied, kBufferSize));
     Result<std::size_t> got = source.read(buffer.get(), wanted);
-    if (!got) return got.error();
+    if (!got) return got.error().as(Failure::cannot_read);
     if (*got == 0) break;
     if (Status written = write(buffer.get(), *got); !written) return written.error();
     copied += *got;

@@ -27,9 +27,11 @@ class ByteSink {
   // Writes all n bytes or reports why not.
   virtual Status write(const void* data, std::size_t n) = 0;
   // Copies up to n bytes from the source's position on: the bytes copied,
-  // fewer than n only where the source ended. This one reads them through
-  // a buffer; a sink that can move a source's bytes more cheaply (a file
-  // from a file, inside the operating system) does so instead.
+  // fewer than n only where the source ended. A failure of the source is
+  // told as cannot_read, one of the sink as the sink's own, so that a
+  // caller can tell them apart. This one reads them through a buffer; a
+  // sink that can move a source's bytes more cheaply (a file from a file,
+  // inside the operating system) does so instead.
   virtual Result<std::uint64_t> copy_from(ByteSource& source, std::uint64_t n);
 };
 

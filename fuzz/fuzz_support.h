@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "archive/archive_format.h"
+#include "archive/format.h"
 #include "dos/names.h"
 #include "scratch_dir.h"
 

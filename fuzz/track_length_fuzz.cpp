@@ -9,7 +9,7 @@
 
 #include "archive_bytes.h"
 #include "host/files.h"
-#include "lapledger/archive_track_length.h"
+#include "archive/geometry.h"
 #include "scratch_dir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -18,9 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   scratch.write("track.dat", bytes);
   host::InputFile file;
   if (!file.open((scratch / "track.dat").string())) std::abort();
-  const float from_file = lapledger::archive_track_length(file);
+  const float from_file = archive::archive_track_length(file);
   testing_support::MemorySource memory(bytes);
-  const float from_memory = lapledger::archive_track_length(memory);
+  const float from_memory = archive::archive_track_length(memory);
   if (std::bit_cast<std::uint32_t>(from_file) != std::bit_cast<std::uint32_t>(from_memory)) std::abort();
   return 0;
 }

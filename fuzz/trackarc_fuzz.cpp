@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "arcsplice/archive_check.h"
-#include "arcsplice/pack.h"
-#include "arcsplice/unpack.h"
+#include "archive/check.h"
+#include "folder_packing.h"
+#include "host/files.h"
 #include "trackarc/commands.h"
 
 namespace {
@@ -76,10 +76,10 @@ bool repacks_to_itself(const std::filesystem::path& in, const std::filesystem::p
   std::filesystem::create_directory(folder);
   base::Result<host::WorkFolder> target = host::WorkFolder::open(folder.string());
   if (!target) std::abort();
-  if (!arcsplice::unpack_archive(in.string(), *target, std::nullopt, std::nullopt, std::nullopt)) return false;
+  if (!testing_support::unpack_archive(in.string(), *target, std::nullopt, std::nullopt, std::nullopt)) return false;
   base::Result<host::WorkFolder> source = host::WorkFolder::open(folder.string());
   if (!source) std::abort();
-  const base::Result<std::size_t> repacked = arcsplice::pack_folder(packed.string(), *source, std::nullopt);
+  const base::Result<std::size_t> repacked = testing_support::pack_folder(packed.string(), *source, std::nullopt);
   if (!repacked || *repacked == 0) return false;
   return fuzz_support::read(packed) == without_name_padding(bytes);
 }
@@ -108,9 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   host::InputFile archive;
   if (!archive.open(in.string())) std::abort();
-  base::Result<arcsplice::DirectorySurvey> survey = arcsplice::survey_directory(archive, archive.size());
+  base::Result<archive::DirectorySurvey> survey = archive::survey_directory(archive, archive.size());
   if (!survey) std::abort();
-  const bool in_layout = !arcsplice::writer_layout_difference(*survey).has_value();
+  const bool in_layout = !archive::writer_layout_difference(*survey).has_value();
   if (in_layout != repacks_to_itself(in, root / "files", root / "packed.dat", bytes)) std::abort();
   return 0;
 }

@@ -1,69 +1,76 @@
-// Any bytes as a track archive, unpacked (renaming a track) into a folder
-// and packed again. It holds that every result is a count or one of the
-// failure codes of the operation that gave it, that nothing lands outside
-// the folder, and that packing what was unpacked, then unpacking that,
-// gives the same member files.
+// Any bytes as a track archive, taken apart in memory as an extraction
+// takes it (every member's output name checked, the later of two names
+// that fold alike winning, bytes past the end as 0xFF), and the members
+// written again by the one writer. It holds that the check of any input
+// finishes, that whatever the writer writes is well-formed and in its own
+// layout, and that taking that apart gives the same members, byte for
+// byte.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "archive/check.h"
+#include "archive/format.h"
+#include "archive/names.h"
+#include "archive/writer.h"
+#include "archive_bytes.h"
+#include "dos/names.h"
 #include "fuzz_support.h"
-#include "arcsplice/pack.h"
-#include "arcsplice/unpack.h"
 
 namespace {
 
-// A count, or a failure of one of the kinds the operation may fail with.
-bool is_count_or_one_of(const base::Result<std::size_t>& result, std::initializer_list<base::Failure> kinds) {
-  if (result) return true;
-  for (base::Failure kind : kinds)
-    if (result.error().is(kind)) return true;
-  return false;
-}
+using Members = std::map<std::string, std::pair<std::string, std::string>>;  // folded name: name, bytes
 
-base::Result<std::size_t> unpack_into(const std::filesystem::path& archive, const std::filesystem::path& folder) {
-  base::Result<host::WorkFolder> target = host::WorkFolder::open(folder.string());
-  if (!target) std::abort();
-  return arcsplice::unpack_archive(archive.string(), *target, std::nullopt, "atlanta", "bristol");
+// The members as extraction would leave them as files, under their
+// upper-cased output names; none when extraction refuses the archive.
+std::optional<Members> taken_apart(const std::string& bytes) {
+  testing_support::MemorySource source(bytes);
+  Members members;
+  base::Status walked = archive::walk_members(source, [&](const archive::ArchiveEntry& entry) -> base::Status {
+    const std::string output_name = dos::to_lower_ascii(entry.name);
+    if (base::Status checked = archive::check_file_name(output_name); !checked) return checked;
+    testing_support::MemorySink member;
+    source.seek(entry.offset);
+    if (base::Status copied = archive::copy_padded(source, member, entry.size); !copied) std::abort();
+    members[output_name] = {dos::to_upper_ascii(output_name), member.bytes};
+    return {};
+  });
+  if (!walked) return std::nullopt;
+  return members;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  // Unpacking writes every claimed byte (0xFF past the archive's end).
+  testing_support::MemorySource input(bytes);
+  base::Result<archive::DirectorySurvey> survey = archive::survey_directory(input, bytes.size());
+  if (!survey) std::abort();
+  (void)archive::find_flaws(*survey);
+  // Every claimed byte is taken out (0xFF past the archive's end).
   if (fuzz_support::claimed_bytes(bytes) > (1u << 20)) return 0;
-  const std::filesystem::path root = fuzz_support::fresh_scratch();
-  const std::filesystem::path in = root / "in.dat", once = root / "once", packed = root / "packed.dat",
-                              twice = root / "twice";
-  fuzz_support::write(in, bytes);
-  std::filesystem::create_directory(once);
-  const base::Result<std::size_t> unpacked = unpack_into(in, once);
-  using enum base::Failure;
-  if (!is_count_or_one_of(unpacked, {cannot_open, cannot_read, not_a_name, cannot_write}))
-    std::abort();
-  // Everything unpacked stays in the folder.
-  for (const auto& entry : std::filesystem::directory_iterator(root))
-    if (entry.path() != in && entry.path() != once) std::abort();
 
-  base::Result<host::WorkFolder> source = host::WorkFolder::open(once.string());
-  if (!source) std::abort();
-  const base::Result<std::size_t> repacked = arcsplice::pack_folder(packed.string(), *source, std::nullopt);
-  if (!is_count_or_one_of(repacked, {too_large, not_a_name, cannot_write}))
+  const std::optional<Members> members = taken_apart(bytes);
+  if (!members) return 0;
+  std::vector<archive::MemberToWrite> to_write;
+  for (const auto& [folded, member] : *members)
+    to_write.push_back({member.first, member.second.size(), archive::FromBytes{member.second}});
+  base::Result<archive::Layout> layout = archive::Layout::plan(std::move(to_write));
+  if (!layout) {
+    if (!layout.error().is(base::Failure::too_large) && !layout.error().is(base::Failure::not_a_name)) std::abort();
+    return 0;
+  }
+  testing_support::MemorySink written;
+  if (!layout->write(written)) std::abort();
+
+  testing_support::MemorySource again(written.bytes);
+  base::Result<archive::DirectorySurvey> rewritten = archive::survey_directory(again, written.bytes.size());
+  if (!rewritten || !archive::find_flaws(*rewritten).empty() || archive::writer_layout_difference(*rewritten))
     std::abort();
-  if (!repacked || *repacked == 0) return 0;
-  std::filesystem::create_directory(twice);
-  const base::Result<std::size_t> again = unpack_into(packed, twice);
-  if (!again || *again != *repacked) std::abort();
-  // The same files, by the upper-cased names the packing gave them.
-  std::map<std::string, std::string> first, second;
-  for (const auto& entry : std::filesystem::directory_iterator(once))
-    first[fuzz_support::upper(entry.path().filename().string())] = fuzz_support::read(entry.path());
-  for (const auto& entry : std::filesystem::directory_iterator(twice))
-    second[fuzz_support::upper(entry.path().filename().string())] = fuzz_support::read(entry.path());
-  if (first != second) std::abort();
+  if (taken_apart(written.bytes) != members) std::abort();
   return 0;
 }

@@ -202,7 +202,7 @@ base::Result<std::uint64_t> FileSink::copy_from_file(InputFile& from, std::uint6
   }
   while (copied < n) {
     base::Result<bool> more = from.refill();
-    if (!more) return more.error();
+    if (!more) return more.error().as(base::Failure::cannot_read);
     if (!*more) break;
     if (base::Status done = write_buffered(); !done) return done.error();
   }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lapledger/track_length_table.h"
+#include "dos/track_table.h"
 
 namespace lapledger {
 
@@ -14,7 +14,7 @@ TEST(TrackLengthTable, MatchesWholeFoldedNamesOnly) {
       {"atlanta", 155692}, {"Atlanta", 155692}, {"ATLANTA", 155692}, {"nbristol", 56095}, {"texas", 149714},
       {"wilkes", 63845},   {"atlanta ", 0},     {"atlant", 0},       {"xatlanta", 0},     {"", 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(table_track_length(c.name), c.length) << '"' << c.name << '"';
+  for (const auto& c : cases) EXPECT_EQ(dos::table_track_length(c.name), c.length) << '"' << c.name << '"';
 }
 
 TEST(RederiveTrackLength, TableWinsAndNothingElseReplacesTheLength) {

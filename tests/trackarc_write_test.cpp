@@ -9,9 +9,8 @@
 #include <string>
 
 #include "dos/names.h"
+#include "folder_packing.h"
 #include "host/folders.h"
-#include "arcsplice/pack.h"
-#include "arcsplice/unpack.h"
 #include "trackarc_fixtures.h"
 #include "windows_under_wine.h"
 
@@ -33,7 +32,7 @@ void unpack(const fs::path& archive, const fs::path& folder) {
   fs::create_directories(folder);
   base::Result<host::WorkFolder> target = host::WorkFolder::open(folder.string());
   ASSERT_TRUE(target);
-  ASSERT_TRUE(arcsplice::unpack_archive(archive.string(), *target, std::nullopt, std::nullopt, std::nullopt));
+  ASSERT_TRUE(testing_support::unpack_archive(archive.string(), *target, std::nullopt, std::nullopt, std::nullopt));
 }
 
 // A file put into a folder as a DOS host would: replacing one whose name
@@ -53,7 +52,7 @@ std::string unpack_edit_pack(const std::string& archive, const std::function<voi
   edit(work / "files");
   base::Result<host::WorkFolder> source = host::WorkFolder::open((work / "files").string());
   EXPECT_TRUE(source);
-  EXPECT_TRUE(arcsplice::pack_folder((work / "out.dat").string(), *source, std::nullopt));
+  EXPECT_TRUE(testing_support::pack_folder((work / "out.dat").string(), *source, std::nullopt));
   return work.read("out.dat");
 }
 

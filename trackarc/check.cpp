@@ -5,7 +5,7 @@
 
 #include "dos/display.h"
 #include "host/console.h"
-#include "arcsplice/archive_check.h"
+#include "archive/check.h"
 #include "trackarc/commands.h"
 #include "trackarc/program.h"
 
@@ -13,12 +13,12 @@ namespace trackarc {
 
 namespace {
 
-std::string entry_named(const arcsplice::DirectorySurvey& survey, std::size_t k) {
+std::string entry_named(const archive::DirectorySurvey& survey, std::size_t k) {
   return host::format("entry %zu \"%s\"", k, dos::escaped_for_display(survey.entries[k].name).c_str());
 }
 
-std::string describe(const arcsplice::DirectorySurvey& survey, const arcsplice::Finding& found) {
-  using arcsplice::Flaw;
+std::string describe(const archive::DirectorySurvey& survey, const archive::Finding& found) {
+  using archive::Flaw;
   const auto count = static_cast<unsigned long long>(found.count);
   const auto first = static_cast<unsigned long long>(found.first);
   switch (found.flaw) {
@@ -52,13 +52,13 @@ int run_check(const cli::CommandLine& line) {
   base::Result<SurveyedArchive> surveyed = survey_archive(line.words[0]);
   if (!surveyed) return cannot_run(surveyed.error());
   OpenedArchive* archive = &surveyed->archive;
-  const arcsplice::DirectorySurvey* survey = &surveyed->survey;
+  const archive::DirectorySurvey* survey = &surveyed->survey;
   const std::string shown = dos::escaped_for_display(archive->shown);
   const char* where = shown.c_str();
-  const std::vector<arcsplice::Finding> flaws = arcsplice::find_flaws(*survey);
-  for (const arcsplice::Finding& found : flaws) std::printf("%s: %s\n", where, describe(*survey, found).c_str());
+  const std::vector<archive::Finding> flaws = archive::find_flaws(*survey);
+  for (const archive::Finding& found : flaws) std::printf("%s: %s\n", where, describe(*survey, found).c_str());
   if (flaws.empty()) {
-    const std::optional<std::string> difference = arcsplice::writer_layout_difference(*survey);
+    const std::optional<std::string> difference = archive::writer_layout_difference(*survey);
     if (difference)
       std::printf("%s: not in the writer's layout (a merge would rewrite it): %s\n", where,
                   difference->c_str());

@@ -7,7 +7,7 @@
 #include "dos/display.h"
 #include "dos/names.h"
 #include "host/interruption.h"
-#include "arcsplice/unpack.h"
+#include "archive/format.h"
 #include "trackarc/commands.h"
 #include "trackarc/program.h"
 
@@ -58,11 +58,11 @@ base::Result<std::uint64_t> hash_member(host::InputFile& archive, const archive:
 // two names that fold alike wins.
 base::Result<std::map<std::string, MemberPrint>> members_of(OpenedArchive& archive) {
   std::vector<archive::ArchiveEntry> entries;
-  base::Status walked = arcsplice::walk_members(archive.file, std::nullopt, arcsplice::TrackRename(std::nullopt, std::nullopt),
-                                             [&](const archive::ArchiveEntry& entry, const std::string&) {
-                                               entries.push_back(entry);
-                                               return base::Status();
-                                             });
+  base::Status walked = archive::walk_members(archive.file, [&](const archive::ArchiveEntry& entry) {
+    if (host::interrupted()) return base::Status(host::interruption_error());
+    entries.push_back(entry);
+    return base::Status();
+  });
   if (!walked) return walked.error().within(archive.shown);
   std::map<std::string, MemberPrint> members;
   for (const archive::ArchiveEntry& entry : entries) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "archive/names.h"
 #include "dos/names.h"
 #include "dos/wildcard.h"
 #include "host/files.h"
@@ -97,7 +98,7 @@ int run_rename(const cli::CommandLine& line) {
   return rewrite(line.words[0], [&](NewArchive& result, const std::string& shown, const host::Identity&) -> base::Status {
     NewMember* renamed = result.find(old_name);
     if (!renamed) return base::Error{shown, "no member is named " + old_name};
-    if (base::Status checked = check_member_name(new_name); !checked) return checked;
+    if (base::Status checked = archive::check_member_name(new_name); !checked) return checked;
     if (const NewMember* other = result.find(new_name); other && other != renamed)
       return base::Error{shown, "a member is named " + new_name + " already"};
     renamed->name = new_name;

@@ -9,9 +9,11 @@
 #include "dos/wildcard.h"
 #include "host/files.h"
 #include "host/interruption.h"
-#include "arcsplice/member_copy.h"
-#include "arcsplice/unpack.h"
+#include "archive/format.h"
+#include "archive/names.h"
+#include "archive/writer.h"
 #include "trackarc/commands.h"
+#include "trackarc/member_file.h"
 #include "trackarc/program.h"
 
 namespace trackarc {
@@ -29,8 +31,8 @@ base::Status replace_with_member(host::InputFile& archive, const host::WorkFolde
   if (base::Status begun = out.begin({std::move(held.value()), existing.name, shown, existing.status}); !begun)
     return begun.error().within(shown);
   archive.seek(entry.offset);
-  if (base::Status copied = arcsplice::copy_member(archive, out, entry.size); !copied)
-    return (out.has_failed() ? copied.error().within(shown) : copied.error().as(base::Failure::cannot_read));
+  if (base::Status copied = archive::copy_padded(archive, out, entry.size); !copied)
+    return out.has_failed() ? copied.error().within(shown) : copied.error();
   if (base::Status committed = out.commit(); !committed) return committed.error().within(shown);
   return {};
 }
@@ -42,7 +44,7 @@ class Extraction {
 
   base::Status visit(const archive::ArchiveEntry& entry, const std::string& output_name) {
     if (!wanted(entry.name)) return {};
-    if (base::Status checked = arcsplice::check_output_name(output_name); !checked)
+    if (base::Status checked = archive::check_file_name(output_name); !checked)
       return told(checked.error().within(archive_.shown));
     base::Result<host::WorkFolder::Entry> existing = folder_.look_up(output_name);
     if (!existing) return told(existing.error().within(folder_.shown(output_name)));
@@ -51,7 +53,7 @@ class Extraction {
     if (existing->status.kind == host::Kind::missing || written_.contains(folded)) {
       // A later member of the same name replaces the file an earlier one
       // made, as unpacking does.
-      written = arcsplice::unpack_member(archive_.file, folder_, folder_.spelling(output_name), entry);
+      written = write_member_file(archive_.file, folder_, folder_.spelling(output_name), entry);
     } else if (!force_) {
       return told(base::Error{folder_.shown(existing->name), "it exists; not replaced without --force"});
     } else if (existing->status.kind != host::Kind::regular) {
@@ -109,10 +111,10 @@ int run_extract(const cli::CommandLine& line) {
   base::Result<host::WorkFolder> folder = host::WorkFolder::open(chosen == line.options.end() ? "" : chosen->second);
   if (!folder) return cannot_run(folder.error());
   Extraction extraction(*archive, *folder, {line.words.begin() + 1, line.words.end()}, line.has("--force"));
-  base::Status walked = arcsplice::walk_members(archive->file, std::nullopt, arcsplice::TrackRename(std::nullopt, std::nullopt),
-                                             [&](const archive::ArchiveEntry& entry, const std::string& output_name) {
-                                               return extraction.visit(entry, output_name);
-                                             });
+  base::Status walked = archive::walk_members(archive->file, [&](const archive::ArchiveEntry& entry) {
+    if (host::interrupted()) return base::Status(host::interruption_error());
+    return extraction.visit(entry, dos::to_lower_ascii(entry.name));
+  });
   host::end_if_interrupted();
   if (!walked) return cannot_run(walked.error().within(archive->shown));
   return finish_output(extraction.status());

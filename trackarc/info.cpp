@@ -5,18 +5,15 @@
 
 #include "dos/display.h"
 #include "host/path.h"
-#include "lapledger/archive_track_length.h"
-#include "lapledger/track_length_table.h"
-#include "arcsplice/archive_check.h"
+#include "archive/check.h"
+#include "archive/geometry.h"
+#include "dos/track_table.h"
 #include "trackarc/commands.h"
 #include "trackarc/program.h"
 
 namespace trackarc {
 
 namespace {
-
-// Where a geometry member keeps its section_count (docs/formats.md).
-constexpr std::uint32_t kSectionCountPosition = 16;
 
 // The track the archive belongs to: its file name up to the first dot, as
 // the track folder and its archive are named alike.
@@ -31,24 +28,22 @@ int run_info(const cli::CommandLine& line) {
   base::Result<SurveyedArchive> surveyed = survey_archive(line.words[0]);
   if (!surveyed) return cannot_run(surveyed.error());
   OpenedArchive* archive = &surveyed->archive;
-  const arcsplice::DirectorySurvey* survey = &surveyed->survey;
+  const archive::DirectorySurvey* survey = &surveyed->survey;
   bool found = false;
   for (std::size_t k = 0; k < survey->entries.size(); ++k) {
     const archive::ArchiveEntry& entry = survey->entries[k];
-    if (!lapledger::is_track_geometry_name(entry.name)) continue;
+    if (!archive::is_track_geometry_name(entry.name)) continue;
     found = true;
-    std::uint8_t count[4];
-    base::Result<bool> read = archive::read_at(archive->file, entry.offset + kSectionCountPosition, count, 4);
-    std::string sections = "its header cut short";
-    if (read && *read) sections = std::to_string(std::int32_t(archive::get_u32(count))) + " sections";
+    const std::optional<std::int32_t> count = archive::section_count(archive->file, entry.offset);
+    std::string sections = count ? std::to_string(*count) + " sections" : "its header cut short";
     std::printf("geometry: %s (entry %zu), %s\n", dos::escaped_for_display(entry.name).c_str(), k, sections.c_str());
   }
   if (!found) std::printf("geometry: none\n");
   archive->file.seek(0);
-  const double miles = lapledger::archive_track_length(archive->file);
+  const double miles = archive::archive_track_length(archive->file);
   std::printf("length: %.3f thousandths of a mile, the sum of the section lengths\n", miles * 1000.0);
   const std::string track = track_of(archive->shown);
-  if (const std::int32_t table = lapledger::table_track_length(track); table > 0)
+  if (const std::int32_t table = dos::table_track_length(track); table > 0)
     std::printf("table: %.3f thousandths of a mile for track %s, which takes precedence\n", table * 0.01,
                 dos::escaped_for_display(track).c_str());
   else

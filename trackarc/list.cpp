@@ -4,7 +4,7 @@
 
 #include "dos/display.h"
 #include "host/console.h"
-#include "arcsplice/archive_check.h"
+#include "archive/check.h"
 #include "trackarc/commands.h"
 #include "trackarc/escaping.h"
 #include "trackarc/program.h"
@@ -52,7 +52,7 @@ int run_list(const cli::CommandLine& line) {
   base::Result<SurveyedArchive> surveyed = survey_archive(line.words[0]);
   if (!surveyed) return cannot_run(surveyed.error());
   OpenedArchive* archive = &surveyed->archive;
-  const arcsplice::DirectorySurvey* survey = &surveyed->survey;
+  const archive::DirectorySurvey* survey = &surveyed->survey;
   const std::vector<archive::ArchiveEntry>& entries = survey->entries;
   if (format == Format::kTsv) std::printf("index\tname\tsize\toffset\tkind\talt_size\n");
   if (format == Format::kJson) std::printf("[\n");

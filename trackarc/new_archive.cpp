@@ -2,23 +2,14 @@
 
 #include <algorithm>
 
-#include "archive/archive_format.h"
+#include "archive/format.h"
+#include "archive/names.h"
+#include "archive/writer.h"
 #include "dos/names.h"
-#include "dos/safe_names.h"
+#include "host/interruption.h"
 #include "host/path.h"
-#include "arcsplice/member_copy.h"
-#include "arcsplice/pack.h"
-#include "arcsplice/unpack.h"
 
 namespace trackarc {
-
-base::Status check_member_name(std::string_view name) {
-  std::string quoted(name);
-  quoted.insert(0, 1, '"').append("\" cannot be a member name");
-  if (name.size() > archive::kMaxNameLength) return base::Error{quoted, "it is longer than 12 characters"};
-  if (!dos::is_safe_file_name(dos::to_lower_ascii(name))) return base::Error{quoted, "it could not be a file"};
-  return {};
-}
 
 NewMember* NewArchive::find(std::string_view name) {
   const std::string folded = dos::to_lower_ascii(name);
@@ -27,19 +18,19 @@ NewMember* NewArchive::find(std::string_view name) {
   return nullptr;
 }
 
-base::Status NewArchive::take_members_of(host::InputFile& archive, const std::string& shown) {
-  archive_ = &archive;
-  base::Status walked = arcsplice::walk_members(
-      archive, std::nullopt, arcsplice::TrackRename(std::nullopt, std::nullopt),
-      [&](const archive::ArchiveEntry& entry, const std::string& output_name) -> base::Status {
-        if (base::Status checked = arcsplice::check_output_name(output_name); !checked) return checked;
-        NewMember member{dos::to_upper_ascii(output_name), entry.size, FromArchive{entry.offset}};
-        if (NewMember* earlier = find(member.name))
-          *earlier = std::move(member);
-        else
-          members_.push_back(std::move(member));
-        return {};
-      });
+base::Status NewArchive::take_members_of(host::InputFile& old, const std::string& shown) {
+  archive_ = &old;
+  base::Status walked = archive::walk_members(old, [&](const archive::ArchiveEntry& entry) -> base::Status {
+    if (host::interrupted()) return host::interruption_error();
+    const std::string output_name = dos::to_lower_ascii(entry.name);
+    if (base::Status checked = archive::check_file_name(output_name); !checked) return checked;
+    NewMember member{dos::to_upper_ascii(output_name), entry.size, FromArchive{entry.offset}};
+    if (NewMember* earlier = find(member.name))
+      *earlier = std::move(member);
+    else
+      members_.push_back(std::move(member));
+    return {};
+  });
   if (!walked) return walked.error().within(shown);
   return {};
 }
@@ -54,7 +45,7 @@ std::size_t NewArchive::hold(host::WorkFolder folder) {
 base::Status NewArchive::add_file(std::size_t folder, const std::string& name,
                                   const host::FileStatus& status, const std::string& shown) {
   const std::string packed = dos::to_upper_ascii(name);
-  if (base::Status checked = check_member_name(packed); !checked) return checked.error().within(shown);
+  if (base::Status checked = archive::check_member_name(packed); !checked) return checked.error().within(shown);
   const std::string folded = dos::to_lower_ascii(packed);
   if (std::find(added_.begin(), added_.end(), folded) != added_.end())
     return base::Error{shown, "a second file named " + packed};
@@ -94,41 +85,38 @@ base::Status NewArchive::add_path(std::string_view dos_path, const std::optional
   return {};
 }
 
-base::Status NewArchive::copy_file(const NewMember& member, const FromFile& from, host::ReplacementFile& out) {
+base::Result<std::unique_ptr<base::ByteSource>> NewArchive::open_file(const FromFile& from) const {
   const host::WorkFolder& folder = folders_[from.folder];
   const std::string shown = folder.shown(from.name);
-  host::InputFile in;
-  if (base::Status opened = in.open_in(folder, from.name); !opened) return opened.error().within(shown);
-  if (in.status().identity != from.identity) return base::Error{shown, "it is no longer the file that was listed"};
-  base::Status copied = arcsplice::copy_member(in, out, std::uint32_t(member.size));
-  if (!copied && !out.has_failed()) return copied.error().within(shown);
-  return copied;
+  auto in = std::make_unique<host::InputFile>();
+  if (base::Status opened = in->open_in(folder, from.name); !opened) return opened.error().within(shown);
+  if (in->status().identity != from.identity) return base::Error{shown, "it is no longer the file that was listed"};
+  return std::unique_ptr<base::ByteSource>(std::move(in));
 }
 
 base::Status NewArchive::write(host::WriteTarget target) {
-  std::sort(members_.begin(), members_.end(), [](const NewMember& a, const NewMember& b) { return a.name < b.name; });
-  std::vector<host::FileListing> listing;
-  for (const NewMember& member : members_) listing.push_back({member.name, member.size});
-  const std::string shown = target.shown;
-  base::Result<std::vector<std::uint8_t>> directory = arcsplice::packed_directory(listing);
-  if (!directory) return directory.error().within(shown);
-  host::ReplacementFile out;
-  if (base::Status begun = arcsplice::begin_archive(out, std::move(target), *directory); !begun)
-    return begun.error().within(shown);
+  std::vector<archive::MemberToWrite> members;
   for (const NewMember& member : members_) {
-    base::Status copied;
     if (const auto* from = std::get_if<FromFile>(&member.from)) {
-      copied = copy_file(member, *from, out);
+      const FromFile file = *from;
+      members.push_back({member.name, member.size,
+                         archive::FromOpened{[this, file] { return open_file(file); },
+                                             folders_[file.folder].shown(file.name)}});
     } else {
-      archive_->seek(std::get<FromArchive>(member.from).offset);
-      copied = arcsplice::copy_member(*archive_, out, std::uint32_t(member.size));
+      const std::uint32_t offset = std::get<FromArchive>(member.from).offset;
+      members.push_back({member.name, member.size, archive::FromArchive{archive_, offset}});
     }
-    if (!copied) return copied.error().within(shown);
   }
+  const std::string shown = target.shown;
+  base::Result<archive::Layout> layout = archive::Layout::plan(std::move(members));
+  if (!layout) return layout.error().within(shown);
+  host::ReplacementFile out;
+  if (base::Status begun = out.begin(std::move(target)); !begun) return begun.error().within(shown);
+  if (base::Status written = layout->write(out); !written) return written.error().within(shown);
   // The old archive is read to the end: closed, so that its replacement
   // can take its name where the host renames nothing over an open file.
   if (archive_) archive_->close();
-  if (base::Status committed = arcsplice::commit_archive(out); !committed) return committed.error().within(shown);
+  if (base::Status committed = out.commit(); !committed) return committed.error().within(shown);
   return {};
 }
 

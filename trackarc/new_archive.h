@@ -2,12 +2,12 @@
 // knows where its bytes come from: the archive being rewritten, held open,
 // or a file of a folder, held open by handle while the file itself is
 // opened only when its turn comes, so that a folder of thousands of files
-// never has more than one of them open. The archive comes out as the
-// packer writes one: kind 5, alt_size = size, the members back to back in
-// the order of their upper-cased names.
+// never has more than one of them open. The archive comes out of the one
+// writer (archive/writer.h), in its layout.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,20 +31,20 @@ struct FromFile {
 };
 
 struct NewMember {
-  std::string name;  // upper-cased, as the packer's listing reports it
+  std::string name;  // upper-cased, as a DOS listing reports it
   std::uint64_t size = 0;
   std::variant<FromArchive, FromFile> from;
 };
 
 class NewArchive {
  public:
-  // The members of the open archive as unpacking it would leave them as
-  // files: the unpacker's refusals apply, the later of two members whose
+  // The members of the open archive as extracting it would leave them as
+  // files: a name that cannot be a file is refused, the later of two members whose
   // names fold alike takes the earlier one's place, and bytes past the end
   // read as 0xFF.
   base::Status take_members_of(host::InputFile& archive, const std::string& shown);
 
-  // The file, or a folder's ordinary files as the packer lists them, as
+  // The file, or a folder's ordinary files as a DOS listing gives them, as
   // members: a name that cannot be a member's is refused, and so is one
   // given twice. A member of the same name, in any case, taken from the
   // archive is replaced. A file that is `skipped` (the archive being
@@ -67,16 +67,14 @@ class NewArchive {
                         const std::string& shown);
   // The folder's place among those held, the same folder held once.
   std::size_t hold(host::WorkFolder folder);
-  base::Status copy_file(const NewMember& member, const FromFile& from, host::ReplacementFile& out);
+  // The listed file, opened when its turn comes; refused when it is no
+  // longer the file that was listed.
+  base::Result<std::unique_ptr<base::ByteSource>> open_file(const FromFile& from) const;
 
   host::InputFile* archive_ = nullptr;
   std::vector<host::WorkFolder> folders_;
   std::vector<NewMember> members_;
   std::vector<std::string> added_;  // folded names of the files added
 };
-
-// Whether a name can be a member's: 12 characters at most, and a name the
-// unpacker lets become a file. Said in a message when it cannot.
-base::Status check_member_name(std::string_view name);
 
 }  // namespace trackarc

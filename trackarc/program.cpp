@@ -29,7 +29,7 @@ base::Result<OpenedArchive> open_archive(std::string_view dos_path) {
 base::Result<SurveyedArchive> survey_archive(std::string_view dos_path) {
   base::Result<OpenedArchive> opened = open_archive(dos_path);
   if (!opened) return opened.error();
-  base::Result<arcsplice::DirectorySurvey> survey = arcsplice::survey_directory(opened->file, opened->file.size());
+  base::Result<archive::DirectorySurvey> survey = archive::survey_directory(opened->file, opened->file.size());
   if (!survey) return survey.error().within(opened->shown);
   return SurveyedArchive{std::move(opened.value()), std::move(survey.value())};
 }

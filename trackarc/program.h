@@ -7,7 +7,7 @@
 
 #include "host/files.h"
 #include "base/result.h"
-#include "arcsplice/archive_check.h"
+#include "archive/check.h"
 
 namespace trackarc {
 
@@ -40,7 +40,7 @@ base::Result<OpenedArchive> open_archive(std::string_view dos_path);
 // An archive opened, and its directory as far as it can be read.
 struct SurveyedArchive {
   OpenedArchive archive;
-  arcsplice::DirectorySurvey survey;
+  archive::DirectorySurvey survey;
 };
 base::Result<SurveyedArchive> survey_archive(std::string_view dos_path);
 

@@ -26,6 +26,16 @@ class MemorySource final : public base::ByteSource {
   std::uint64_t at_ = 0;
 };
 
+// What is written to it, kept in memory.
+class MemorySink final : public base::ByteSink {
+ public:
+  base::Status write(const void* data, std::size_t n) override {
+    bytes.append(static_cast<const char*>(data), n);
+    return {};
+  }
+  std::string bytes;
+};
+
 // Writes a little-endian 32-bit value at a position, growing the bytes
 // with zeros as needed.
 void put_le32(std::string& bytes, std::size_t position, std::uint32_t value);
@@ -53,8 +63,9 @@ struct Member {
   std::string bytes;
 };
 
-// The archive as the packer lays out these members, in this order: kind 5,
-// alt_size = size, members back to back right after the directory.
+// The archive in the one layout this project writes, of these members in
+// this order: kind 5, alt_size = size, members back to back right after
+// the directory.
 std::string packed_archive(const std::vector<Member>& members);
 
 }  // namespace testing_support

@@ -1,15 +1,14 @@
-#include "lapledger/archive_track_length.h"
+#include "archive/geometry.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
 
-#include "archive/archive_format.h"
-#include "host/files.h"
+#include "archive/format.h"
 #include "dos/names.h"
 
-namespace lapledger {
+namespace archive {
 
 namespace {
 
@@ -30,7 +29,7 @@ constexpr std::size_t kBlockSize = 64 * 1024;
 // track's geometry (a few hundred KB) in any order.
 constexpr std::size_t kBlocksKept = 8;
 
-std::int32_t get_i32(const std::uint8_t* p) { return static_cast<std::int32_t>(archive::get_u32(p)); }
+std::int32_t get_i32(const std::uint8_t* p) { return static_cast<std::int32_t>(get_u32(p)); }
 
 // The three fields of a geometry member's 68-byte header that the walk uses.
 struct TrackGeometryHeader {
@@ -120,7 +119,7 @@ class BlockCache final : public base::ByteSource {
 
 // The n bytes at a position; false when they do not all come.
 bool read_whole(BlockCache& archive, std::uint32_t position, std::uint8_t* bytes, std::size_t n) {
-  base::Result<bool> read = archive::read_at(archive, position, bytes, n);
+  base::Result<bool> read = read_at(archive, position, bytes, n);
   return read && *read;
 }
 
@@ -138,15 +137,14 @@ bool add_member_sections(Walk& walk, std::uint32_t offset) {
   if (!read_whole(walk.archive, offset, header_bytes, kHeaderSize)) return false;
   const TrackGeometryHeader header = decode_header(header_bytes);
   const std::uint32_t table = offset + kHeaderSize;
-  const std::uint32_t records = table +
-                                (kItemSize * std::uint32_t(header.item_count) + kTableEntrySize) *
-                                    std::uint32_t(header.section_count) +
-                                std::uint32_t(header.extra_size);
+  const std::uint32_t records =
+      table + (kItemSize * std::uint32_t(header.item_count) + kTableEntrySize) * std::uint32_t(header.section_count) +
+      std::uint32_t(header.extra_size);
   for (std::int32_t j = 0; j < header.section_count; ++j) {
     std::uint8_t entry[kTableEntrySize];
     if (!read_whole(walk.archive, table + kTableEntrySize * std::uint32_t(j), entry, kTableEntrySize)) return false;
     std::uint8_t record_bytes[kSectionRecordSize];
-    if (!read_whole(walk.archive, records + archive::get_u32(entry), record_bytes, kSectionRecordSize)) return false;
+    if (!read_whole(walk.archive, records + get_u32(entry), record_bytes, kSectionRecordSize)) return false;
     const SectionRecord record = decode_record(record_bytes);
     walk.sum = static_cast<float>(double(walk.sum) + double(record.section_length) * kMilesPerLengthUnit);
   }
@@ -160,11 +158,18 @@ bool is_track_geometry_name(std::string_view member_name) {
   return mark != std::string::npos && mark >= 1;
 }
 
+std::optional<std::int32_t> section_count(base::ByteSource& archive, std::uint32_t member_offset) {
+  std::uint8_t count[4];
+  base::Result<bool> read = read_at(archive, member_offset + kSectionCountField, count, sizeof count);
+  if (!read || !*read) return std::nullopt;
+  return get_i32(count);
+}
+
 float archive_track_length(base::ByteSource& archive) {
   Walk walk{BlockCache(archive)};
   // entry_count is unsigned here, and a short read ends the sum.
-  const archive::DirectoryRules rules{.count_is_signed = false, .short_read_fails = false};
-  (void)archive::read_directory(walk.archive, rules, [&](const archive::ArchiveEntry& entry) -> base::Status {
+  const DirectoryRules rules{.count_is_signed = false, .short_read_fails = false};
+  (void)read_directory(walk.archive, rules, [&](const ArchiveEntry& entry) -> base::Status {
     if (is_track_geometry_name(entry.name) && !add_member_sections(walk, entry.offset))
       return base::Error{"the walk ends here", ""};
     return {};
@@ -172,4 +177,4 @@ float archive_track_length(base::ByteSource& archive) {
   return walk.sum;
 }
 
-}  // namespace lapledger
+}  // namespace archive

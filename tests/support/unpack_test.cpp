@@ -1,19 +1,13 @@
 // unpack_archive on real files: member files, result codes, the 0xFF fill
 // and names that match existing files without regard to case.
-#include "arcsplice/unpack.h"
-
 #include <gtest/gtest.h>
 
 #include "archive_bytes.h"
+#include "folder_packing.h"
 #include "hooked_platform.h"
 #include "scratch.h"
 
-namespace arcsplice {
-
-using testing_support::packed_archive;
-using testing_support::raw_archive;
-using testing_support::RawEntry;
-using testing_support::ScratchDir;
+namespace testing_support {
 
 namespace {
 
@@ -24,13 +18,11 @@ using enum base::Failure;
 // The kind of a failure as a number below 0, apart from every count.
 constexpr long code_of(base::Failure kind) { return -1 - long(kind); }
 // The count, or the kind of the failure.
-long code_of(const base::Result<std::size_t>& result) {
-  return result ? long(*result) : code_of(result.error().kind);
-}
+long code_of(const base::Result<std::size_t>& result) { return result ? long(*result) : code_of(result.error().kind); }
 
 long unpack(const ScratchDir& dir, std::optional<std::string_view> filter = std::nullopt,
-                    std::optional<std::string_view> source_track = std::nullopt,
-                    std::optional<std::string_view> destination_track = std::nullopt) {
+            std::optional<std::string_view> source_track = std::nullopt,
+            std::optional<std::string_view> destination_track = std::nullopt) {
   base::Result<host::WorkFolder> out = host::WorkFolder::open(path_in(dir, "out"));
   if (!out) return 99;
   return code_of(unpack_archive(path_in(dir, "a.dat"), *out, filter, source_track, destination_track));
@@ -98,12 +90,11 @@ TEST(UnpackArchive, ResultCodes) {
       {"entry_count 65535", raw_archive(65535, {{"A.TRK", 1, 29}}, "a"), 0, {}},
       {"shorter than entry_count", "\x01", code_of(cannot_read), {}},
       // Not a track archive: refused before any member is written.
-      {"directory that ends past the end of the file", raw_archive(3, {{"A.TRK", 0, 0}, {"B.TRK", 0, 0}}, "xx"),
-       code_of(cannot_read), {}},
-      {"name that climbs out",
-       raw_archive(2, {{"A.TRK", 0, 0}, {"../EVIL", 0, 0}}),
-       code_of(not_a_name),
-       {"a.trk"}},
+      {"directory that ends past the end of the file",
+       raw_archive(3, {{"A.TRK", 0, 0}, {"B.TRK", 0, 0}}, "xx"),
+       code_of(cannot_read),
+       {}},
+      {"name that climbs out", raw_archive(2, {{"A.TRK", 0, 0}, {"../EVIL", 0, 0}}), code_of(not_a_name), {"a.trk"}},
       {"name with a drive", raw_archive(1, {{"C:EVIL", 0, 0}}), code_of(not_a_name), {}},
       {"empty name", raw_archive(1, {{"", 0, 0}}), code_of(not_a_name), {}},
   };
@@ -148,4 +139,4 @@ TEST(UnpackArchive, BytesLostWhenTheMemberFileIsClosedFailTheUnpacking) {
   EXPECT_FALSE(result.error().reason.empty());
 }
 
-}  // namespace arcsplice
+}  // namespace testing_support

@@ -1,4 +1,4 @@
-#include "archive/archive_format.h"
+#include "archive/format.h"
 
 #include <cstring>
 
@@ -9,6 +9,9 @@ namespace {
 constexpr const char* kNotATrackArchive = "not a track archive: the file ends inside its directory";
 
 }  // namespace
+
+std::string name_limit_words() { return std::to_string(kMaxNameLength) + " characters"; }
+std::string member_limit_words() { return std::to_string(kMaxMembers); }
 
 ArchiveEntry decode_entry(const EntryBytes& bytes) {
   ArchiveEntry entry;
@@ -23,8 +26,8 @@ ArchiveEntry decode_entry(const EntryBytes& bytes) {
 
 base::Result<EntryBytes> encode_entry(const ArchiveEntry& entry) {
   if (entry.name.size() > kMaxNameLength)
-    return base::Error{"file name \"" + entry.name + "\" is longer than 12 characters", ""}.as(
-        base::Failure::not_a_name);
+    return base::Error{"file name \"" + entry.name + "\" is longer than " + name_limit_words(), "",
+                       base::Failure::not_a_name};
   EntryBytes bytes{};
   put_u16(&bytes[kKindField], entry.kind);
   put_u32(&bytes[kSizeField], entry.size);
@@ -41,8 +44,7 @@ base::Result<bool> read_at(base::ByteSource& source, std::uint32_t position, std
   return *got == n;
 }
 
-base::Status read_directory(base::ByteSource& source, DirectoryRules rules,
-                            const std::function<base::Status(const ArchiveEntry&)>& visit) {
+base::Status read_directory(base::ByteSource& source, DirectoryRules rules, const EntryVisitor& visit) {
   // Tells what a short read means under the rules.
   auto came_short = [&](const char* what) -> base::Status {
     if (rules.short_read_fails) return base::Error{what, ""};
@@ -77,29 +79,14 @@ base::Status read_directory(base::ByteSource& source, DirectoryRules rules,
   return {};
 }
 
-std::uint64_t archive_size(std::size_t member_count, std::uint64_t member_bytes) {
-  return kDirectoryStart + std::uint64_t(kEntrySize) * member_count + member_bytes;
+base::Status walk_members(base::ByteSource& source, const EntryVisitor& visit) {
+  base::Status walked = read_directory(source, {}, visit);
+  if (!walked && walked.error().is(base::Failure::other)) return walked.error().as(base::Failure::cannot_read);
+  return walked;
 }
 
-base::Result<std::vector<std::uint8_t>> build_directory(const std::vector<MemberToPack>& members) {
-  if (members.size() > kMaxMembers)
-    return base::Error{"more than 2427 files to pack", ""}.as(base::Failure::too_large);
-  std::uint64_t member_bytes = 0;
-  for (const MemberToPack& member : members) member_bytes += member.size;
-  if (archive_size(members.size(), member_bytes) > kLargestArchive)
-    return base::Error{"the archive would pass 4 GiB - 1 bytes", ""}.as(base::Failure::too_large);
-  // Every size and offset now fits 32 bits.
-  std::vector<std::uint8_t> block(entry_position(std::uint32_t(members.size())));
-  put_u16(block.data(), std::uint16_t(members.size()));
-  std::uint32_t offset = entry_position(std::uint32_t(members.size()));
-  for (std::size_t k = 0; k < members.size(); ++k) {
-    const std::uint32_t size = std::uint32_t(members[k].size);
-    base::Result<EntryBytes> bytes = encode_entry({kWrittenKind, size, size, members[k].name, offset});
-    if (!bytes) return bytes.error();
-    std::memcpy(&block[entry_position(std::uint32_t(k))], bytes->data(), kEntrySize);
-    offset += size;
-  }
-  return block;
+std::uint64_t archive_size(std::size_t member_count, std::uint64_t member_bytes) {
+  return kDirectoryStart + std::uint64_t(kEntrySize) * member_count + member_bytes;
 }
 
 }  // namespace archive

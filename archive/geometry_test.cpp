@@ -1,13 +1,13 @@
-#include "lapledger/archive_track_length.h"
+#include "archive/geometry.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "archive/archive_format.h"
+#include "archive/format.h"
 #include "archive_bytes.h"
 
-namespace lapledger {
+namespace archive {
 
 namespace {
 
@@ -38,7 +38,7 @@ TEST(ArchiveTrackLength, SumsEveryGeometryMemberAndIgnoresKindAndSizes) {
 
   // kind, size and alt_size of every entry set to values no writer stores.
   for (std::uint32_t k = 0; k < 3; ++k) {
-    const std::size_t entry = archive::entry_position(k);
+    const std::size_t entry = entry_position(k);
     testing_support::put_le32(archive, entry, 0xFFFFFFFFu);  // kind and half of size
     testing_support::put_le32(archive, entry + 2, 0);         // size
     testing_support::put_le32(archive, entry + 6, 0xFFFFFFFFu);
@@ -167,4 +167,4 @@ TEST(ArchiveTrackLength, TableAndRecordsFarApartAreReadInBlocksEachOnce) {
 
 TEST(ArchiveTrackLength, ArchiveWithoutEntriesGivesZero) { EXPECT_EQ(sum_of(std::string("\0\0", 2)), 0.0f); }
 
-}  // namespace lapledger
+}  // namespace archive

@@ -1,4 +1,4 @@
-#include "arcsplice/archive_check.h"
+#include "archive/check.h"
 
 #include <algorithm>
 #include <numeric>
@@ -6,24 +6,23 @@
 #include "dos/names.h"
 #include "dos/safe_names.h"
 
-namespace arcsplice {
+namespace archive {
 
 base::Result<DirectorySurvey> survey_directory(base::ByteSource& archive, std::uint64_t file_size) {
   DirectorySurvey survey;
   survey.file_size = file_size;
   std::uint8_t count_bytes[2];
-  base::Result<bool> read = archive::read_at(archive, 0, count_bytes, sizeof count_bytes);
+  base::Result<bool> read = read_at(archive, 0, count_bytes, sizeof count_bytes);
   if (!read) return read.error();
   if (!*read) return survey;
   survey.has_entry_count = true;
-  survey.entry_count = archive::get_u16(count_bytes);
+  survey.entry_count = get_u16(count_bytes);
   // Every entry the file holds, whatever a reader would make of the count.
   base::Status walked =
-      archive::read_directory(archive, {.count_is_signed = false, .short_read_fails = false},
-                              [&](const archive::ArchiveEntry& entry) {
-                                survey.entries.push_back(entry);
-                                return base::Status();
-                              });
+      read_directory(archive, {.count_is_signed = false, .short_read_fails = false}, [&](const ArchiveEntry& entry) {
+        survey.entries.push_back(entry);
+        return base::Status();
+      });
   if (!walked) return walked.error();
   return survey;
 }
@@ -31,10 +30,10 @@ base::Result<DirectorySurvey> survey_directory(base::ByteSource& archive, std::u
 namespace {
 
 std::uint64_t directory_end(const DirectorySurvey& survey) {
-  return archive::kDirectoryStart + std::uint64_t(archive::kEntrySize) * survey.entry_count;
+  return kDirectoryStart + std::uint64_t(kEntrySize) * survey.entry_count;
 }
 
-std::uint64_t end_of(const archive::ArchiveEntry& entry) { return std::uint64_t(entry.offset) + entry.size; }
+std::uint64_t end_of(const ArchiveEntry& entry) { return std::uint64_t(entry.offset) + entry.size; }
 
 // The entries that hold bytes, by where they start (then by their place).
 std::vector<std::size_t> by_offset(const DirectorySurvey& survey) {
@@ -51,7 +50,7 @@ std::vector<std::size_t> by_offset(const DirectorySurvey& survey) {
 void find_entry_flaws(const DirectorySurvey& survey, std::vector<Finding>& found) {
   const std::uint64_t directory = directory_end(survey);
   for (std::size_t k = 0; k < survey.entries.size(); ++k) {
-    const archive::ArchiveEntry& entry = survey.entries[k];
+    const ArchiveEntry& entry = survey.entries[k];
     if (end_of(entry) > survey.file_size)
       found.push_back({Flaw::kMemberPastEnd, k, 0, 0, end_of(entry) - survey.file_size});
     if (entry.size > 0 && entry.offset < directory) found.push_back({Flaw::kOverlapsDirectory, k});
@@ -67,9 +66,8 @@ void find_range_flaws(const DirectorySurvey& survey, std::vector<Finding>& found
   std::uint64_t covered_to = directory_end(survey);  // no gap is looked for inside the directory
   std::optional<std::size_t> furthest;
   for (std::size_t k : order) {
-    const archive::ArchiveEntry& entry = survey.entries[k];
-    if (furthest && entry.offset < end_of(survey.entries[*furthest]))
-      found.push_back({Flaw::kOverlap, k, *furthest});
+    const ArchiveEntry& entry = survey.entries[k];
+    if (furthest && entry.offset < end_of(survey.entries[*furthest])) found.push_back({Flaw::kOverlap, k, *furthest});
     const std::uint64_t start = std::min<std::uint64_t>(entry.offset, survey.file_size);
     if (start > covered_to) found.push_back({Flaw::kUncovered, 0, 0, covered_to, start - covered_to});
     covered_to = std::max(covered_to, end_of(entry));
@@ -82,7 +80,7 @@ void find_range_flaws(const DirectorySurvey& survey, std::vector<Finding>& found
 void find_collisions(const DirectorySurvey& survey, std::vector<Finding>& found) {
   std::vector<std::string> folded;
   folded.reserve(survey.entries.size());
-  for (const archive::ArchiveEntry& entry : survey.entries) folded.push_back(dos::to_lower_ascii(entry.name));
+  for (const ArchiveEntry& entry : survey.entries) folded.push_back(dos::to_lower_ascii(entry.name));
   std::vector<std::size_t> order(survey.entries.size());
   std::iota(order.begin(), order.end(), std::size_t(0));
   std::sort(order.begin(), order.end(),
@@ -103,16 +101,15 @@ std::vector<Finding> find_flaws(const DirectorySurvey& survey) {
   if (!survey.has_entry_count) return {{Flaw::kNoEntryCount}};
   if (survey.entry_count == 0) found.push_back({Flaw::kNoMembers});
   if (survey.entry_count >= 0x8000) found.push_back({Flaw::kSignedCount});
-  if (survey.entry_count > archive::kMaxMembers) found.push_back({Flaw::kTooManyMembers, 0, 0, 0, survey.entry_count});
+  if (survey.entry_count > kMaxMembers) found.push_back({Flaw::kTooManyMembers, 0, 0, 0, survey.entry_count});
   if (directory_end(survey) > survey.file_size)
     found.push_back({Flaw::kDirectoryPastEnd, 0, 0, survey.file_size, directory_end(survey)});
   find_entry_flaws(survey, found);
   find_range_flaws(survey, found);
   find_collisions(survey, found);
   std::uint64_t claimed = 0;
-  for (const archive::ArchiveEntry& entry : survey.entries) claimed += entry.size;
-  if (archive::archive_size(survey.entries.size(), claimed) > archive::kLargestArchive)
-    found.push_back({Flaw::kTooLarge});
+  for (const ArchiveEntry& entry : survey.entries) claimed += entry.size;
+  if (archive_size(survey.entries.size(), claimed) > kLargestArchive) found.push_back({Flaw::kTooLarge});
   std::stable_sort(found.begin(), found.end(), [](const Finding& a, const Finding& b) { return a.flaw < b.flaw; });
   return found;
 }
@@ -121,9 +118,9 @@ std::optional<std::string> writer_layout_difference(const DirectorySurvey& surve
   if (!find_flaws(survey).empty()) return "it is not well-formed";
   std::uint64_t next_offset = directory_end(survey);
   for (std::size_t k = 0; k < survey.entries.size(); ++k) {
-    const archive::ArchiveEntry& entry = survey.entries[k];
+    const ArchiveEntry& entry = survey.entries[k];
     const std::string at = "entry " + std::to_string(k);
-    if (entry.kind != archive::kWrittenKind) return at + " is of kind " + std::to_string(entry.kind) + ", not 5";
+    if (entry.kind != kWrittenKind) return at + " is of kind " + std::to_string(entry.kind) + ", not 5";
     if (entry.alt_size != entry.size) return at + " has an alt_size other than its size";
     if (entry.name != dos::to_upper_ascii(entry.name)) return at + " has lower-case letters in its name";
     if (k > 0 && !(survey.entries[k - 1].name < entry.name)) return at + " is out of the order of names";
@@ -133,4 +130,4 @@ std::optional<std::string> writer_layout_difference(const DirectorySurvey& surve
   return std::nullopt;
 }
 
-}  // namespace arcsplice
+}  // namespace archive

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
-namespace lapledger {
+namespace dos {
 
 // The length, in hundred-thousandths of a mile, of the track whose folder
 // name this is (compared after folding A-Z to a-z); 0 for any other name.
 std::int32_t table_track_length(std::string_view track_name);
 
-}  // namespace lapledger
+}  // namespace dos

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_format.h"
+#include "archive/format.h"
 #include "base/result.h"
 #include "base/stream.h"
 
-namespace arcsplice {
+namespace archive {
 
 // An archive's directory as far as it can be read, with the unsigned
 // entry_count: every entry a reader might meet.
@@ -23,14 +23,14 @@ struct DirectorySurvey {
   std::uint64_t file_size = 0;
   bool has_entry_count = false;  // the file holds its first two bytes
   std::uint16_t entry_count = 0;
-  std::vector<archive::ArchiveEntry> entries;  // fewer than entry_count when the file ends early
+  std::vector<ArchiveEntry> entries;  // fewer than entry_count when the file ends early
 };
 
 // Reads the directory; an Error only when the source cannot be read.
 base::Result<DirectorySurvey> survey_directory(base::ByteSource& archive, std::uint64_t file_size);
 
 // Whether a name field was filled to its end with no NUL in it.
-inline bool lacks_nul(const archive::ArchiveEntry& entry) { return entry.name.size() == archive::kNameFieldSize; }
+inline bool lacks_nul(const ArchiveEntry& entry) { return entry.name.size() == kNameFieldSize; }
 
 enum class Flaw {
   kNoEntryCount,       // the file is shorter than two bytes
@@ -64,4 +64,4 @@ std::vector<Finding> find_flaws(const DirectorySurvey& survey);
 // archive with flaws is never in it.
 std::optional<std::string> writer_layout_difference(const DirectorySurvey& survey);
 
-}  // namespace arcsplice
+}  // namespace archive

@@ -26,12 +26,20 @@ constexpr std::size_t kAltSizeField = 6;
 constexpr std::size_t kNameField = 10;
 constexpr std::size_t kOffsetField = 23;
 constexpr std::size_t kNameFieldSize = 13;
-constexpr std::size_t kMaxNameLength = kNameFieldSize - 1;  // and its NUL
 constexpr std::uint16_t kWrittenKind = 5;
+
+// The limits of what an archive can hold. Messages name them in these
+// words, so that every refusal says the same.
+constexpr std::size_t kMaxNameLength = kNameFieldSize - 1;  // and its NUL
 // The directory is built in one block below 64 KiB: 27 x 2427 = 65,529.
 constexpr std::size_t kMaxMembers = 2427;
 // Offsets and sizes are 32 bits: no archive may pass this many bytes.
 constexpr std::uint64_t kLargestArchive = 0xFFFFFFFFu;
+inline constexpr const char* kLargestArchiveWords = "4 GiB - 1 bytes";
+// The name and member limits in the words of messages: "<n> characters",
+// "<n>".
+std::string name_limit_words();
+std::string member_limit_words();
 
 struct ArchiveEntry {
   std::uint16_t kind = 0;
@@ -60,7 +68,7 @@ inline void put_u32(std::uint8_t* p, std::uint32_t v) {
 
 ArchiveEntry decode_entry(const EntryBytes& bytes);
 // The rest of the name field is filled with NULs; a name longer than
-// kMaxNameLength characters cannot be stored and is refused.
+// kMaxNameLength characters cannot be stored and is refused (not_a_name).
 base::Result<EntryBytes> encode_entry(const ArchiveEntry& entry);
 
 // File position of directory entry k, in 32-bit arithmetic.
@@ -82,28 +90,17 @@ struct DirectoryRules {
   bool short_read_fails = true;
 };
 
+using EntryVisitor = std::function<base::Status(const ArchiveEntry&)>;
+
 // Calls `visit` for each directory entry in order, each read at its stated
 // position, so a visitor may read members in between. A visitor's Error
 // ends the walk and is returned, as is a failure to read.
-base::Status read_directory(base::ByteSource& source, DirectoryRules rules,
-                            const std::function<base::Status(const ArchiveEntry&)>& visit);
+base::Status read_directory(base::ByteSource& source, DirectoryRules rules, const EntryVisitor& visit);
 
-// A member of an archive to be written: its name and length, in directory
-// order. The length is taken in 64 bits, so that a file past 4 GiB is
-// refused rather than wrapped into one that seems to fit.
-struct MemberToPack {
-  std::string name;
-  std::uint64_t size = 0;
-};
-
-// entry_count and the directory for these members, laid out as the writer
-// lays them out: kind 5, alt_size = size, the first member right after the
-// directory and each next one right after the one before. Refused, rather
-// than cut short, when the format cannot hold them: more than kMaxMembers
-// members, an archive that would pass kLargestArchive bytes (its offsets
-// would wrap), or a name longer than 12 characters. This is the one place
-// that holds a set of members against the format's limits.
-base::Result<std::vector<std::uint8_t>> build_directory(const std::vector<MemberToPack>& members);
+// The walk of an archive whose members are taken out (the default rules):
+// a failure of the archive itself, or any other failure of no kind of its
+// own, is cannot_read; a visitor's failure of a kind stays as it is.
+base::Status walk_members(base::ByteSource& source, const EntryVisitor& visit);
 
 // The size of the archive that holds members of these sizes.
 std::uint64_t archive_size(std::size_t member_count, std::uint64_t member_bytes);

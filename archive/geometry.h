@@ -3,11 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "base/stream.h"
 
-namespace lapledger {
+namespace archive {
 
 // A member holds track geometry when its lower-cased name contains ".trk"
 // and that first occurrence does not start the name.
@@ -26,4 +27,8 @@ constexpr std::uint64_t kTrackLengthReadBudget = 64u << 20;
 // entries that name the same member included.
 float archive_track_length(base::ByteSource& archive);
 
-}  // namespace lapledger
+// The section_count the header of the geometry member at this offset
+// stores; none when the header is cut short or cannot be read.
+std::optional<std::int32_t> section_count(base::ByteSource& archive, std::uint32_t member_offset);
+
+}  // namespace archive

@@ -1,16 +1,16 @@
-#include "archive/archive_format.h"
+#include "archive/format.h"
 
 #include <gtest/gtest.h>
 
+#include "archive/writer.h"
 #include "archive_bytes.h"
 
 namespace archive {
 
-// A folder listed as A.TRK (100 bytes) then B.TXT (50 bytes) packs into 206
-// bytes: the directory, then A at 56..155 and B at 156..205.
+// A.TRK (100 bytes) and B.TXT (50 bytes) make an archive of 206 bytes:
+// the directory, then A at 56..155 and B at 156..205.
 TEST(ArchiveFormat, WorkedExampleOfTwoMembersIn206Bytes) {
   const std::string a(100, 'a'), b(50, 'b');
-  std::vector<std::uint8_t> dir = *build_directory({{"A.TRK", 100}, {"B.TXT", 50}});
   const std::uint8_t expected[] = {
       0x02, 0x00,
       0x05, 0x00, 0x64, 0x00, 0x00, 0x00, 0x64, 0x00, 0x00, 0x00,
@@ -18,11 +18,13 @@ TEST(ArchiveFormat, WorkedExampleOfTwoMembersIn206Bytes) {
       0x05, 0x00, 0x32, 0x00, 0x00, 0x00, 0x32, 0x00, 0x00, 0x00,
       'B', '.', 'T', 'X', 'T', 0, 0, 0, 0, 0, 0, 0, 0, 0x9C, 0x00, 0x00, 0x00,
   };
-  EXPECT_EQ(dir, std::vector<std::uint8_t>(std::begin(expected), std::end(expected)));
+  testing_support::MemorySink written;
+  ASSERT_TRUE(Layout::plan({{"B.TXT", 50, FromBytes{b}}, {"A.TRK", 100, FromBytes{a}}})->write(written));
+  EXPECT_EQ(written.bytes, std::string(std::begin(expected), std::end(expected)) + a + b);
 
   std::string file = testing_support::packed_archive({{"A.TRK", a}, {"B.TXT", b}});
   ASSERT_EQ(file.size(), 206u);
-  EXPECT_EQ(file, std::string(std::begin(expected), std::end(expected)) + a + b);
+  EXPECT_EQ(file, written.bytes);
 
   // Read back entry by entry at the stated positions, whatever a visitor
   // reads in between.
@@ -81,18 +83,13 @@ TEST(ArchiveFormat, DirectoryRules) {
   }
 }
 
-// The writer refuses what the format cannot hold instead of cutting it.
-TEST(ArchiveFormat, WriterRefusesWhatTheFormatCannotHold) {
-  EXPECT_FALSE(encode_entry({5, 1, 1, "ABCDEFGHI.TRK", 7}));
-  EXPECT_FALSE(build_directory({{"A", 1}, {"ABCDEFGHI.TRK", 1}}));
-  EXPECT_FALSE(build_directory(std::vector<MemberToPack>(kMaxMembers + 1, {"A", 0})));
-  EXPECT_TRUE(build_directory(std::vector<MemberToPack>(kMaxMembers, {"A", 0})));
-  // 2 + 27 + (4 GiB - 30) bytes is the largest archive of one member.
-  EXPECT_TRUE(build_directory({{"A", 0xFFFFFFFFu - 29}}));
-  EXPECT_FALSE(build_directory({{"A", 0xFFFFFFFFu - 28}}));
-  EXPECT_FALSE(build_directory({{"A", 0x80000000u}, {"B", 0x80000000u}}));
-  // A member of 4 GiB, which 32 bits would wrap to 0.
-  EXPECT_FALSE(build_directory({{"A", 0x100000000u}, {"B", 0}}));
+// An entry whose name would not fit its field is refused, not cut.
+TEST(ArchiveFormat, EntryWithALongerNameIsRefused) {
+  EXPECT_TRUE(encode_entry({5, 1, 1, "ABCDEFGH.TRK", 7}));
+  const base::Result<EntryBytes> refused = encode_entry({5, 1, 1, "ABCDEFGHI.TRK", 7});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), "file name \"ABCDEFGHI.TRK\" is longer than 12 characters");
+  EXPECT_EQ(refused.error().kind, base::Failure::not_a_name);
 }
 
 TEST(ArchiveFormat, NameStopsAtNulAndNeverPassesItsField) {

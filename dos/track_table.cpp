@@ -1,10 +1,10 @@
-#include "lapledger/track_length_table.h"
+#include "dos/track_table.h"
 
 #include <string>
 
 #include "dos/names.h"
 
-namespace lapledger {
+namespace dos {
 
 namespace {
 
@@ -32,4 +32,4 @@ std::int32_t table_track_length(std::string_view track_name) {
   return 0;
 }
 
-}  // namespace lapledger
+}  // namespace dos

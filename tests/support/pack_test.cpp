@@ -1,29 +1,27 @@
 // pack_folder on real folders: which files become members, their layout,
 // and the refusals that leave an existing archive as it was.
-#include "arcsplice/pack.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "archive_bytes.h"
+#include "folder_packing.h"
 #include "scratch.h"
 
-namespace arcsplice {
-
-using testing_support::packed_archive;
-using testing_support::ScratchDir;
+namespace testing_support {
 
 namespace {
 
 using enum base::Failure;
 
+// A failure as a negative number, so that one column of a table holds a
+// count or the kind of a failure.
 constexpr long code_of(base::Failure kind) { return -1 - long(kind); }
 
-// The count, or the code of the failure and its words in `error`.
-long pack(const ScratchDir& dir, std::optional<std::string_view> pattern = std::nullopt,
-                  std::string* error = nullptr, const std::string& archive = "a.dat") {
+// The count, or the failure's kind and its words in `error`.
+long pack(const ScratchDir& dir, std::optional<std::string_view> pattern = std::nullopt, std::string* error = nullptr,
+          const std::string& archive = "a.dat") {
   base::Result<host::WorkFolder> in = host::WorkFolder::open((dir / "in").string());
   if (!in) return 99;
   base::Result<std::size_t> result = pack_folder((dir / archive).string(), *in, pattern);
@@ -115,4 +113,4 @@ TEST(PackFolder, ArchiveThatCannotBeCreated) {
   EXPECT_TRUE(error.starts_with("cannot open folder: ")) << error;
 }
 
-}  // namespace arcsplice
+}  // namespace testing_support

@@ -1,0 +1,77 @@
+#include "folder_packing.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "archive/format.h"
+#include "archive/names.h"
+#include "archive/writer.h"
+#include "arcsplice/member_name.h"
+#include "dos/names.h"
+#include "host/files.h"
+#include "trackarc/member_file.h"
+
+namespace testing_support {
+
+namespace {
+
+// A listed file of the folder, opened when the writer comes to it: one
+// that is gone would leave a hole in the archive, so the packing fails.
+archive::MemberToWrite member_of(const host::WorkFolder& source, const host::FileListing& file) {
+  const std::string shown = source.shown(file.name);
+  auto open = [&source, name = file.name, shown]() -> base::Result<std::unique_ptr<base::ByteSource>> {
+    auto in = std::make_unique<host::InputFile>();
+    if (base::Status opened = in->open_in(source, name); !opened) return opened.error().within(shown);
+    return std::unique_ptr<base::ByteSource>(std::move(in));
+  };
+  return {file.name, file.size, archive::FromOpened{open, shown}};
+}
+
+}  // namespace
+
+base::Result<std::size_t> pack_folder(std::string_view archive_path, const host::WorkFolder& source,
+                                      std::optional<std::string_view> pattern) {
+  using base::Failure;
+  const std::string_view wanted = pattern && !pattern->empty() ? *pattern : "*.*";
+  base::Result<std::vector<host::FileListing>> files = source.ordinary_files(wanted);
+  if (!files) return files.error().within("cannot list " + source.path()).as(Failure::cannot_write);
+  if (files->empty()) return std::size_t(0);
+  std::vector<archive::MemberToWrite> members;
+  for (const host::FileListing& file : *files) members.push_back(member_of(source, file));
+  base::Result<archive::Layout> layout = archive::Layout::plan(std::move(members));
+  if (!layout) return layout.error();
+  base::Result<host::WriteTarget> target = host::target_for_writing(archive_path);
+  if (!target) return target.error().as(Failure::cannot_write);
+  host::ReplacementFile out;
+  if (base::Status begun = out.begin(std::move(target.value())); !begun) return begun.error().as(Failure::cannot_write);
+  if (base::Status written = layout->write(out); !written) return written.error().as(Failure::cannot_write);
+  if (base::Status committed = out.commit(); !committed) return committed.error().as(Failure::cannot_write);
+  return files->size();
+}
+
+base::Result<std::size_t> unpack_archive(std::string_view archive_path, host::WorkFolder& target,
+                                         std::optional<std::string_view> filter,
+                                         std::optional<std::string_view> source_track,
+                                         std::optional<std::string_view> destination_track) {
+  host::InputFile archive;
+  if (base::Status opened = archive.open(archive_path); !opened) return opened.error().as(base::Failure::cannot_open);
+  const std::string lowered_filter = dos::to_lower_ascii(filter.value_or(""));
+  const arcsplice::TrackRename rename(source_track, destination_track);
+  std::size_t written = 0;
+  base::Status walked = archive::walk_members(archive, [&](const archive::ArchiveEntry& entry) -> base::Status {
+    const std::string name = dos::to_lower_ascii(entry.name);
+    if (name.find(lowered_filter) == std::string::npos) return {};
+    const std::string output_name = rename.output_name(name);
+    if (base::Status checked = archive::check_file_name(output_name); !checked) return checked;
+    // The later of two members whose names fold alike replaces the
+    // earlier one's file.
+    base::Status unpacked = trackarc::write_member_file(archive, target, target.spelling(output_name), entry);
+    written += unpacked.ok();
+    return unpacked;
+  });
+  if (!walked) return walked.error();
+  return written;
+}
+
+}  // namespace testing_support
