@@ -1,7 +1,7 @@
 // What is wrong with an archive, from its directory and its size alone:
 // every way it is malformed, and whether it is in the writer's layout
-// (packing its unpacked members again would give the same bytes, the bytes
-// after each name's NUL aside). The work is a few sorts of the entries,
+// (writer.h: taking its members out and writing them again would give the
+// same bytes, the bytes after each name's NUL aside). The work is a few sorts of the entries,
 // never a walk of the members' bytes, so a hostile archive (65,535 entries
 // sharing one member, a sparse file of gigabytes) is judged at once.
 #pragma once
@@ -36,16 +36,16 @@ enum class Flaw {
   kNoEntryCount,       // the file is shorter than two bytes
   kNoMembers,          // entry_count is 0
   kSignedCount,        // entry_count from 32768 up: unpacking sees no member
-  kTooManyMembers,     // more than 2427: a merge refuses it
+  kTooManyMembers,     // more than kMaxMembers: a merge refuses it
   kDirectoryPastEnd,   // count: bytes the directory needs, first: the file's size
   kMemberPastEnd,      // entry; count: by how many bytes
   kOverlapsDirectory,  // entry
   kOverlap,            // entry overlaps `other`, which starts no later
   kNameWithoutNul,     // entry
-  kNameNotAFile,       // entry: the unpacker refuses it (dos/safe_names.h)
+  kNameNotAFile,       // entry: a merge or extraction refuses it (names.h)
   kNameCollision,      // entry has the name of `other` without regard to case
   kUncovered,          // bytes first .. first + count - 1 are in no member
-  kTooLarge,           // the members reach past 4 GiB - 1 bytes: a merge refuses it
+  kTooLarge,           // the members reach past kLargestArchive: a merge refuses it
 };
 
 struct Finding {

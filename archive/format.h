@@ -82,7 +82,8 @@ base::Result<bool> read_at(base::ByteSource& source, std::uint32_t position, std
 // The two ways readers take a directory.
 struct DirectoryRules {
   // entry_count as a signed 16-bit value, so that a stored value from
-  // 32768 up lists no members (the unpacker); else unsigned.
+  // 32768 up lists no members (as a merge and extraction read it); else
+  // unsigned (as the check reads it).
   bool count_is_signed = true;
   // A file too short for the directory it claims is refused, before any
   // entry is visited, as "not a track archive", and a read that comes up

@@ -12,7 +12,9 @@ base::Status check_file_name(const std::string& output_name) {
 }
 
 base::Status check_member_name(std::string_view name) {
-  const std::string refused = "\"" + std::string(name) + "\" cannot be a member name";
+  // Built by appending: GCC 12 warns falsely (-Wrestrict) of "..." + std::string.
+  std::string refused = "\"";
+  refused.append(name).append("\" cannot be a member name");
   if (name.size() > kMaxNameLength)
     return base::Error{refused, "it is longer than " + name_limit_words(), base::Failure::not_a_name};
   if (!dos::is_safe_file_name(dos::to_lower_ascii(name)))

@@ -1,4 +1,4 @@
-// The name under which an unpacked member comes out: its lower-cased name,
+// The name under which a merged member comes out: its lower-cased name,
 // or, for a member of the track being renamed, the new track name followed
 // by the part of the name from its first ".".
 #pragma once

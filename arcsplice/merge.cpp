@@ -47,8 +47,8 @@ base::Result<MergeOutcome> merge_archives(const MergeRequest& request, host::Loc
   if (base::Status opened = source.open(request.source_archive); !opened)
     return failed_in(host::host_path(request.source_archive), opened.error().as(base::Failure::cannot_open));
 
-  const std::vector<Unpacking> order =
-      unpacking_order(request, source, destination_file ? &*destination_file : nullptr);
+  const std::vector<MergeInput> order =
+      input_order(request, source, destination_file ? &*destination_file : nullptr);
   // Both directories are read, and the merged archive checked, before
   // anything is written.
   base::Result<MergePlan> plan = plan_merge(order, shown);

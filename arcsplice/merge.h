@@ -42,12 +42,12 @@ base::Result<MergeOutcome> merge(const MergeRequest& request,
 // Merges into the destination. Each archive is opened once, and read only
 // through that opening; the destination's name must still lead to the
 // file planned from when the new archive takes it. Where both archives
-// hold a member under one name the one unpacked second wins: in a plain
+// hold a member under one name the one taken second wins: in a plain
 // merge the source's, in a renaming merge the destination's own. A
 // destination that does not exist is created from the source. The merge
 // is abandoned, with the destination as it was, when an archive cannot be
 // read to its end, the source cannot be opened, a member's name cannot be
-// a file or the packing fails; the Error then reads "<archive>: <reason>".
+// a file or the writing fails; the Error then reads "<archive>: <reason>".
 base::Result<MergeOutcome> merge_archives(const MergeRequest& request, host::Location destination);
 
 }  // namespace arcsplice

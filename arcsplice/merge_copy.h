@@ -2,8 +2,8 @@
 // the two archives, each kept member's bytes copied from where its archive
 // holds them to where the merged archive puts them. No member passes
 // through a file of its own, yet nothing seen from outside tells it from
-// one unpacking after the other, then the packing: the same archive, byte
-// for byte, and the same failures.
+// taking each archive apart into a folder in turn and packing the folder:
+// the same archive, byte for byte, and the same failures.
 #pragma once
 
 #include <vector>
@@ -18,10 +18,10 @@ namespace arcsplice {
 // destination's place once complete. The new file is created before a
 // member is read, so a destination that may not be written is refused at
 // once. A member that a later one replaces is not copied but still read,
-// as the unpacking that wrote it would read it. Fails as the steps one
-// after another would: with the first member, in the unpackings' order,
+// as taking its archive apart would. Fails as those steps one after
+// another would: with the first member, in the inputs' order,
 // that could not be read; else with the writing's failure. With no member
 // to pack, nothing is written.
-base::Status write_merged(const std::vector<Unpacking>& order, const MergePlan& plan, host::WriteTarget destination);
+base::Status write_merged(const std::vector<MergeInput>& order, const MergePlan& plan, host::WriteTarget destination);
 
 }  // namespace arcsplice

@@ -12,9 +12,9 @@
 
 namespace arcsplice {
 
-std::vector<Unpacking> unpacking_order(const MergeRequest& request, host::InputFile& source,
+std::vector<MergeInput> input_order(const MergeRequest& request, host::InputFile& source,
                                        host::InputFile* destination) {
-  std::vector<Unpacking> order;
+  std::vector<MergeInput> order;
   const bool renaming = request.source_track && request.destination_track;
   const std::string shown_source = host::host_path(request.source_archive);
   if (renaming) order.push_back({&source, shown_source, request.source_track, request.destination_track});
@@ -28,17 +28,17 @@ namespace {
 
 // Where a member's name came from, to blame it on: the track names typed
 // when renaming made it, else the archive that stores it.
-std::string origin_of(const Unpacking& step, const PlannedMember& member) {
+std::string origin_of(const MergeInput& step, const PlannedMember& member) {
   if (member.output_name == dos::to_lower_ascii(member.entry.name)) return step.shown;
   return "track names " + std::string(*step.source_track) + " " + std::string(*step.destination_track);
 }
 
-// Reads the unpackings' directories in turn, every member's name checked
-// as its unpacking checks it, each archive's claims added up.
+// Reads the inputs' directories in turn, every member's name checked as
+// a file name, each archive's claims added up.
 // Sets plan.renamed where a member is named after the track renamed.
-base::Status list_members(const std::vector<Unpacking>& order, MergePlan& plan) {
+base::Status list_members(const std::vector<MergeInput>& order, MergePlan& plan) {
   for (std::size_t k = 0; k < order.size(); ++k) {
-    const Unpacking& step = order[k];
+    const MergeInput& step = order[k];
     host::InputFile& file = *step.archive;
     std::uint64_t claimed = 0;
     std::string blamed;
@@ -67,7 +67,7 @@ base::Status list_members(const std::vector<Unpacking>& order, MergePlan& plan) 
 
 }  // namespace
 
-base::Result<MergePlan> plan_merge(const std::vector<Unpacking>& order, const std::string& shown_destination) {
+base::Result<MergePlan> plan_merge(const std::vector<MergeInput>& order, const std::string& shown_destination) {
   MergePlan plan;
   if (base::Status listed = list_members(order, plan); !listed) return listed.error();
   // A file takes the last member written under its name, in any case.
@@ -87,7 +87,7 @@ base::Result<MergePlan> plan_merge(const std::vector<Unpacking>& order, const st
     const PlannedMember& member = plan.members[k];
     if (member.replaced) continue;
     kept.push_back({dos::to_upper_ascii(member.output_name), member.entry.size,
-                    archive::FromArchive{order[member.unpacking].archive, member.entry.offset}});
+                    archive::FromArchive{order[member.input].archive, member.entry.offset}});
     kept_members.push_back(k);
   }
   std::variant<archive::Layout, archive::Refusal> laid_out = archive::Layout::lay_out(std::move(kept));
@@ -107,7 +107,7 @@ base::Result<MergePlan> plan_merge(const std::vector<Unpacking>& order, const st
   return base::Error{"member name \"" + dos::to_upper_ascii(member.output_name) + "\" is longer than " +
                          archive::name_limit_words(),
                      ""}
-      .within(origin_of(order[member.unpacking], member));
+      .within(origin_of(order[member.input], member));
 }
 
 base::Error failed_in(std::string_view shown_archive, const base::Error& error) {

@@ -1,6 +1,6 @@
 // What a merge will do, worked out from both directories before anything
-// is written: every member the two archives hold, in the order they are
-// taken (the unpackings) and under its output name; which of them a later
+// is written: every member the two archives hold, in the order the merge
+// takes the archives (its inputs) and under its output name; which of them a later
 // member replaces (those are never written); and the layout of the archive
 // the others make. A merge that could not complete is refused here, with
 // nothing written.
@@ -21,9 +21,9 @@
 
 namespace arcsplice {
 
-// One unpacking of the merge: an archive, opened once, and the track names
+// One input of the merge: an archive, opened once, and the track names
 // that rename its members when both are given.
-struct Unpacking {
+struct MergeInput {
   host::InputFile* archive = nullptr;
   std::string shown;  // the archive's path as messages show it
   std::optional<std::string_view> source_track;
@@ -32,11 +32,11 @@ struct Unpacking {
 
 // The destination first in a plain merge, the renamed source first in a
 // renaming merge; a destination that does not exist (nullptr) is left out.
-std::vector<Unpacking> unpacking_order(const MergeRequest& request, host::InputFile& source,
+std::vector<MergeInput> input_order(const MergeRequest& request, host::InputFile& source,
                                        host::InputFile* destination);
 
 struct PlannedMember {
-  std::size_t unpacking = 0;  // the archive it comes from, by its place in the order
+  std::size_t input = 0;    // the archive it comes from, by its place in the order
   archive::ArchiveEntry entry;
   std::string output_name;
   // A later member comes out under the same name (in any case) and takes
@@ -45,7 +45,7 @@ struct PlannedMember {
 };
 
 struct MergePlan {
-  std::vector<PlannedMember> members;  // in the order the unpackings meet them
+  std::vector<PlannedMember> members;  // in the inputs' order, then directory order
   // The merged archive: the members not replaced, under their upper-cased
   // output names, each read from where its archive holds it.
   archive::Layout layout;
@@ -57,9 +57,9 @@ struct MergePlan {
 // The plan, or why the merge cannot complete: an archive that cannot be
 // read to the end of its directory, or whose members add up to more than
 // the largest archive; a member whose name cannot be a file (the first in
-// the unpackings' order); a merged archive that the format cannot hold. A name is blamed on where it came from: the archive that stores
-// it, or the track names typed when renaming made it.
-base::Result<MergePlan> plan_merge(const std::vector<Unpacking>& order, const std::string& shown_destination);
+// inputs' order); a merged archive that the format cannot hold. A name is
+// blamed on where it came from: the archive that stores it, or the track names typed when renaming made it.
+base::Result<MergePlan> plan_merge(const std::vector<MergeInput>& order, const std::string& shown_destination);
 
 // A failure of a merge's step on an archive, as messages show its path:
 // "<archive>: <what>".

@@ -1,5 +1,6 @@
-// The temporary folder in which a merge unpacks both archives: dir2, dir3,
-// ... under the folder named by TMP, or beside the destination archive.
+// The temporary folder a merge holds while it runs: dir2, dir3, ... under
+// the folder named by TMP, or beside the destination archive. The merge
+// writes nothing into it; the program shows its path.
 #pragma once
 
 #include "host/folders.h"

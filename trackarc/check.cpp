@@ -26,7 +26,9 @@ std::string describe(const archive::DirectorySurvey& survey, const archive::Find
     case Flaw::kNoMembers: return "no members: entry_count is 0";
     case Flaw::kSignedCount:
       return host::format("entry_count %u is 32768 or more: unpacking sees no member", unsigned(survey.entry_count));
-    case Flaw::kTooManyMembers: return host::format("%llu members, more than 2427: a merge would refuse it", count);
+    case Flaw::kTooManyMembers:
+      return host::format("%llu members, more than %s: a merge would refuse it", count,
+                          archive::member_limit_words().c_str());
     case Flaw::kDirectoryPastEnd:
       return host::format("the directory runs past the end of the file: it needs %llu bytes, the file has %llu", count,
                           first);
@@ -41,7 +43,9 @@ std::string describe(const archive::DirectorySurvey& survey, const archive::Find
              " without regard to case";
     case Flaw::kUncovered:
       return host::format("bytes %llu to %llu (%llu) are in no member", first, first + count - 1, count);
-    case Flaw::kTooLarge: return "the members add up to more than 4 GiB - 1 bytes: a merge would refuse it";
+    case Flaw::kTooLarge:
+      return std::string("the members add up to more than ") + archive::kLargestArchiveWords +
+             ": a merge would refuse it";
   }
   return "";
 }

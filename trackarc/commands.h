@@ -1,5 +1,5 @@
 // Trackarc's commands, each run on its command line once the options are
-// split (options.h); each returns the exit status (program.h).
+// split (cli/command_line.h); each returns the exit status (program.h).
 #pragma once
 
 #include <string_view>

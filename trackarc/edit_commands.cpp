@@ -1,6 +1,6 @@
 // trackarc create, add, remove and rename: each works out the new member
 // set (new_archive.h) before anything is written, and then writes the
-// archive as the packer would write a folder holding those files.
+// archive that packing a folder holding those files would give.
 #include <algorithm>
 #include <functional>
 #include <optional>

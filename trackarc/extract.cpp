@@ -1,4 +1,4 @@
-// trackarc extract: members written as files, by the unpacker's rules, one
+// trackarc extract: members written as files, by a merge's rules for names, one
 // member at a time; a member that cannot be written is told and the
 // others still go.
 #include <set>
