@@ -87,7 +87,8 @@ TEST(Writer, LimitsAtAndPastTheirEdges) {
   };
   const auto sized = [](std::vector<std::uint64_t> sizes) {
     std::vector<MemberToWrite> members;
-    for (std::uint64_t size : sizes) members.push_back({std::string("M").append(std::to_string(members.size())), size, FromBytes{}});
+    for (std::uint64_t size : sizes)
+      members.push_back({std::string("M").append(std::to_string(members.size())), size, FromBytes{}});
     return members;
   };
   const struct {

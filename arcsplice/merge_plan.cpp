@@ -60,7 +60,8 @@ base::Status list_members(const std::vector<MergeInput>& order, MergePlan& plan)
     // An archive of a few bytes that claims gigabytes would fill the disk
     // with 0xFF padding, even where a later member replaces them.
     if (claimed > archive::kLargestArchive)
-      return failed_in(step.shown, {std::string("its members add up to more than ") + archive::kLargestArchiveWords, ""});
+      return failed_in(step.shown,
+                       {std::string("its members add up to more than ") + archive::kLargestArchiveWords, ""});
   }
   return {};
 }
