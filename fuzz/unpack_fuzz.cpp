@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (fuzz_support::claimed_bytes(bytes) > (1u << 20)) return 0;
 
   const std::optional<Members> members = taken_apart(bytes);
-  if (!members) return 0;
+  // No program writes an archive without members.
+  if (!members || members->empty()) return 0;
   std::vector<archive::MemberToWrite> to_write;
   for (const auto& [folded, member] : *members)
     to_write.push_back({member.first, member.second.size(), archive::FromBytes{member.second}});

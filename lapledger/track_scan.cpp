@@ -79,7 +79,8 @@ TrackOutcome read_track_folder(const host::WorkFolder& tracks, const std::string
   base::Result<host::WorkFolder> folder = tracks.open_folder_exactly(name);
   if (!folder) {
     // A plain file, a link to nothing: no track, in silence.
-    if (!folder.error().is(base::Failure::missing) && !folder.error().is(base::Failure::not_a_folder)) return {{}, unlisted(tracks.shown(name), folder.error())};
+    if (!folder.error().is(base::Failure::missing) && !folder.error().is(base::Failure::not_a_folder))
+      return {{}, unlisted(tracks.shown(name), folder.error())};
     return {};
   }
   const TrackFiles files{*folder, name + ".txt", "records.txt", name + ".dat"};
