@@ -10,8 +10,8 @@
 // whose reason it captured at once (errno, GetLastError), never to be read
 // back later.
 //
-// Calls may come from several threads at once (a merge unpacks on a few
-// while it packs), each on files and handles of its own.
+// Calls may come from several threads at once (Lapledger's report readers,
+// lapledger/ordered_read_ahead.h), each on files and handles of its own.
 #pragma once
 
 #include <cstdint>
@@ -158,7 +158,8 @@ class Platform {
   // Creates a new file named `prefix` and a unique ending in the folder;
   // its name goes to `name`.
   virtual base::Result<Handle> create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) = 0;
-  // Another handle of the same open file (its own for another thread).
+  // Another handle of the same open file or folder, held and closed apart
+  // from this one.
   virtual base::Result<Handle> duplicate(NativeHandle file) = 0;
   // Up to n bytes at the position (fewer only at the end of the file). A
   // read that an interruption breaks fails with interruption_error().

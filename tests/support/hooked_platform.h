@@ -2,8 +2,8 @@
 // counting them, and lets a test act after a chosen call (swap a folder,
 // note an interruption) or make a chosen call fail, so that "at this step"
 // does not depend on timing. It is in place while the object lives. Calls
-// from several threads (a merge unpacks on a few) are taken one at a time,
-// each with its number and its hook.
+// from several threads (Lapledger's report readers) are taken one at a
+// time, each with its number and its hook.
 #pragma once
 
 #include <atomic>
