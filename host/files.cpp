@@ -46,14 +46,6 @@ base::Status InputFile::open_in(const WorkFolder& folder, std::string_view name)
   return adopt(host_platform().open_read_in(folder.folder(), folder.spelling(name), true));
 }
 
-base::Result<InputFile> InputFile::duplicate() const {
-  InputFile copy;
-  if (base::Status opened = copy.adopt(host_platform().duplicate(file_.get())); !opened) return opened.error();
-  // The size is the one this opening found, so every reader ends alike.
-  copy.status_ = status_;
-  return copy;
-}
-
 std::size_t InputFile::readable(std::size_t n) const {
   if (position_ >= status_.size) return 0;
   return static_cast<std::size_t>(std::min<std::uint64_t>(n, status_.size - position_));

@@ -33,9 +33,6 @@ class InputFile final : public base::ByteSource {
   base::Status open(std::string_view dos_path);
   base::Status open(const Location& where);
   base::Status open_in(const WorkFolder& folder, std::string_view name);
-  // Another opening of the same file, with a buffer and a position of its
-  // own: what another thread reads it through.
-  base::Result<InputFile> duplicate() const;
   // What the file was when it was opened.
   const platform::FileStatus& status() const { return status_; }
   // Lets go of the file: Windows renames nothing over a file that is open,
