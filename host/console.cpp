@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "dos/display.h"
-#include "host/platform.h"
+#include "host/process.h"
 
 namespace host {
 
@@ -36,7 +36,7 @@ void tell_error(std::string_view program, std::string_view message) {
 
 int run_program(std::string_view program, int status_on_exception, const std::function<int()>& work) {
   try {
-    platform::current().start_process();
+    platform::start_process();
     return work();
   } catch (const std::exception& unexpected) {
     tell_error(program, unexpected.what());

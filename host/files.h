@@ -117,8 +117,8 @@ class OutputFile final : public FileSink {
   OutputFile& operator=(const OutputFile&) = delete;
 
   base::Status create(std::string_view dos_path);
-  // A file of the folder: the name as it is (a file the program made
-  // itself, in a folder of its own), never through a link.
+  // A file of the folder under the name as it is spelled (one a look-up
+  // found free, or a file this run wrote), never through a link.
   base::Status create_in(const WorkFolder& folder, const std::string& name);
   bool is_open() const { return file_.valid(); }
   // Flushes and closes; the first failure of any write or of the flush.
@@ -149,7 +149,7 @@ base::Result<WriteTarget> target_for_writing(std::string_view dos_path);
 // The permissions a copy of a file gets that its owner may always replace:
 // the file's own, writable by the owner (POSIX: u+w; Windows: without the
 // read-only attribute).
-std::uint32_t writable_by_owner(std::uint32_t permissions);
+using platform::writable_by_owner;
 
 // A safe replacement of a file: the new content goes to a new file beside
 // the target, created in the target's folder held open, which commit()

@@ -19,7 +19,7 @@
 namespace host::platform::windows {
 namespace {
 
-Platform& host() { return native(); }
+FileSystem& host() { return native_file_system(); }
 
 void write_file(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -323,7 +323,7 @@ TEST_F(WindowsPlatform, ReadOnlyAttributeStandsForThePermissions) {
       {FILE_ATTRIBUTE_ARCHIVE, FILE_ATTRIBUTE_ARCHIVE},
       {0, 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(host().writable_by_owner(c.permissions), c.without) << c.permissions;
+  for (const auto& c : cases) EXPECT_EQ(writable_by_owner(c.permissions), c.without) << c.permissions;
 
   // A read-only file: the user may not write it, and a copy given its
   // permissions less the read-only attribute can be written.
@@ -338,7 +338,7 @@ TEST_F(WindowsPlatform, ReadOnlyAttributeStandsForThePermissions) {
   std::string name;
   base::Result<Handle> copy = host().create_unique_in(folder_, ".records.000.", name);
   ASSERT_TRUE(copy);
-  ASSERT_TRUE(host().set_permissions(copy->get(), host().writable_by_owner(records->permissions)));
+  ASSERT_TRUE(host().set_permissions(copy->get(), writable_by_owner(records->permissions)));
   copy->reset();
   const DWORD attributes = GetFileAttributesA(at(name).c_str());
   EXPECT_FALSE(attributes & FILE_ATTRIBUTE_READONLY) << attributes;
