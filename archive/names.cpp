@@ -12,7 +12,11 @@ base::Status check_file_name(const std::string& output_name) {
 }
 
 base::Status check_member_name(std::string_view name) {
-  const std::string refused = "\"" + std::string(name) + "\" cannot be a member name";
+  // Built up in place: GCC 12 takes "\"" + std::string(name) for an
+  // overlapping copy and warns (-Wrestrict).
+  std::string refused = "\"";
+  refused.append(name);
+  refused += "\" cannot be a member name";
   if (name.size() > kMaxNameLength)
     return base::Error{refused, "it is longer than " + name_limit_words(), base::Failure::not_a_name};
   if (!dos::is_safe_file_name(dos::to_lower_ascii(name)))
