@@ -31,7 +31,7 @@ base::Result<MergeOutcome> merge_archives(const MergeRequest& request, host::Loc
   std::optional<host::InputFile> destination_file;
   if (destination.seen.kind != host::Kind::missing) {
     if (destination.seen.kind == host::Kind::link)
-      if (base::Result<host::FileStatus> named = destination.status(true);
+      if (base::Result<host::FileStatus> named = destination.status(host::Links::follow);
           named && named->kind == host::Kind::missing)
         return failed_in(shown, {"it is a link to a file that does not exist", ""});
     destination_file.emplace();

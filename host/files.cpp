@@ -39,11 +39,11 @@ base::Status InputFile::open(std::string_view dos_path) {
 }
 
 base::Status InputFile::open(const Location& where) {
-  return adopt(file_system().open_read_in(where.folder.folder(), where.name, true));
+  return adopt(file_system().open_read_in(where.folder.folder(), where.name, Links::follow));
 }
 
 base::Status InputFile::open_in(const WorkFolder& folder, std::string_view name) {
-  return adopt(file_system().open_read_in(folder.folder(), folder.spelling(name), true));
+  return adopt(file_system().open_read_in(folder.folder(), folder.spelling(name), Links::follow));
 }
 
 std::size_t InputFile::readable(std::size_t n) const {
@@ -211,11 +211,11 @@ base::Status OutputFile::create(std::string_view dos_path) {
   if (!where) return where.error().within("cannot create");
   // Creating the file a dangling link names is how a program comes to
   // write where its user never meant it to: refused, as cp refuses it.
-  base::Result<platform::FileStatus> itself = where->status(false);
+  base::Result<platform::FileStatus> itself = where->status(Links::dont_follow);
   if (itself && itself->kind == platform::Kind::link)
-    if (base::Result<platform::FileStatus> named = where->status(true); named && named->kind == platform::Kind::missing)
+    if (base::Result<platform::FileStatus> named = where->status(Links::follow); named && named->kind == platform::Kind::missing)
       return base::Error{"cannot create", "it is a link to a file that does not exist"};
-  base::Result<platform::Handle> file = file_system().create_in(where->folder.folder(), where->name, true);
+  base::Result<platform::Handle> file = file_system().create_in(where->folder.folder(), where->name, Links::follow);
   if (!file) return file.error();
   reset(std::move(file.value()), false);
   return {};
@@ -223,7 +223,7 @@ base::Status OutputFile::create(std::string_view dos_path) {
 
 base::Status OutputFile::create_in(const WorkFolder& folder, const std::string& name) {
   (void)close();
-  base::Result<platform::Handle> file = file_system().create_in(folder.folder(), name, false);
+  base::Result<platform::Handle> file = file_system().create_in(folder.folder(), name, Links::dont_follow);
   if (!file) return file.error();
   folder.note_created(name);
   reset(std::move(file.value()), false);
@@ -244,7 +244,7 @@ base::Result<WriteTarget> target_for_writing(Location where) {
   for (int links = 0; links <= kMostLinks; ++links) {
     // What the name was when it was looked up; each link's target as it is
     // reached.
-    base::Result<platform::FileStatus> found = through_link ? where.status(false) : where.seen;
+    base::Result<platform::FileStatus> found = through_link ? where.status(Links::dont_follow) : where.seen;
     if (!found) return found.error();
     switch (found->kind) {
       case platform::Kind::missing:
@@ -314,7 +314,7 @@ base::Status ReplacementFile::commit() {
   if (done) {
     // The name must still lead where it did: a file put in its place
     // meanwhile is not the one to replace.
-    base::Result<platform::FileStatus> now = target_->folder.status(target_->name, false);
+    base::Result<platform::FileStatus> now = target_->folder.status(target_->name, Links::dont_follow);
     if (!now) {
       done = now.error();
     } else if (now->kind != target_->found.kind ||

@@ -33,7 +33,7 @@ WorkFolder open_folder(const ScratchDir& dir) { return std::move(WorkFolder::ope
 bool exists(const std::string& dos_path) {
   base::Result<Location> where = locate(dos_path);
   if (!where) return false;
-  base::Result<platform::FileStatus> status = where->status(false);
+  base::Result<platform::FileStatus> status = where->status(Links::dont_follow);
   return status && status->kind != platform::Kind::missing;
 }
 

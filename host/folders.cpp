@@ -121,7 +121,7 @@ base::Result<WorkFolder::Entry> WorkFolder::look_up(std::string_view name) const
   // spelling.
   const bool own_spelling = !platform::host_path_rules().folds_case || entry.name == "." || entry.name == "..";
   if (own_spelling) {
-    base::Result<platform::FileStatus> status = file_system().status_in(folder_, entry.name, false);
+    base::Result<platform::FileStatus> status = file_system().status_in(folder_, entry.name, Links::dont_follow);
     if (!status) return status.error();
     entry.status = *status;
     if (entry.status.kind != platform::Kind::missing || entry.name == "." || entry.name == "..") return entry;
@@ -129,7 +129,7 @@ base::Result<WorkFolder::Entry> WorkFolder::look_up(std::string_view name) const
   base::Result<std::string> match = index_->match(folder_, name);
   if (!match) return match.error();
   if (match->empty()) return entry;
-  base::Result<platform::FileStatus> status = file_system().status_in(folder_, *match, false);
+  base::Result<platform::FileStatus> status = file_system().status_in(folder_, *match, Links::dont_follow);
   if (!status) return status.error();
   return Entry{std::move(match.value()), *status};
 }
@@ -146,8 +146,8 @@ std::string WorkFolder::spelling(std::string_view name) const {
   return found && *found ? **found : std::string(name);
 }
 
-base::Result<platform::FileStatus> WorkFolder::status(const std::string& name, bool follow_link) const {
-  return file_system().status_in(folder_, name, follow_link);
+base::Result<platform::FileStatus> WorkFolder::status(const std::string& name, Links links) const {
+  return file_system().status_in(folder_, name, links);
 }
 
 base::Result<std::vector<std::string>> WorkFolder::entries(std::string_view pattern) const {

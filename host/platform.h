@@ -71,6 +71,10 @@ struct Folder {
 
 enum class Kind : std::uint8_t { missing, regular, folder, link, other };
 
+// What a call does with a name that is a link: follows it to what it leads
+// to, or takes the link itself.
+enum class Links : std::uint8_t { follow, dont_follow };
+
 // Tells that two names are one file.
 struct Identity {
   std::uint64_t device = 0;
@@ -120,7 +124,7 @@ class FileSystem {
   // --- Names ---
   // What the name of the folder is; Kind::missing (not a failure) when
   // nothing is. A final link is followed only when asked.
-  virtual base::Result<FileStatus> status_in(const Folder& folder, const std::string& name, bool follow_link) = 0;
+  virtual base::Result<FileStatus> status_in(const Folder& folder, const std::string& name, Links links) = 0;
   // The text of the link `name` of the folder.
   virtual base::Result<std::string> read_link_in(const Folder& folder, const std::string& name) = 0;
   // Fails, with the host's reason, when the user may not write the
@@ -151,11 +155,11 @@ class FileSystem {
   // Opening never blocks, and only a regular file opens; anything else
   // fails as a file that cannot be opened. A final link is followed only
   // when asked.
-  virtual base::Result<Handle> open_read_in(const Folder& folder, const std::string& name, bool follow_link) = 0;
+  virtual base::Result<Handle> open_read_in(const Folder& folder, const std::string& name, Links links) = 0;
   // Creates or truncates a regular file of an open folder, for writing; a
   // final link is followed only when asked, and anything but a regular
   // file under the name is refused, never truncated.
-  virtual base::Result<Handle> create_in(const Folder& folder, const std::string& name, bool follow_link) = 0;
+  virtual base::Result<Handle> create_in(const Folder& folder, const std::string& name, Links links) = 0;
   // Creates a new file named `prefix` and a unique ending in the folder;
   // its name goes to `name`.
   virtual base::Result<Handle> create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) = 0;

@@ -66,7 +66,7 @@ base::Result<bool> blank_in(const host::WorkFolder& track, const BlankingNames& 
   host::InputFile source;
   if (base::Status opened = source.open(*records); !opened) {
     if (opened.error().is(base::Failure::missing)) return false;
-    if (base::Result<host::FileStatus> named = records->status(true); named && named->kind != Kind::regular)
+    if (base::Result<host::FileStatus> named = records->status(host::Links::follow); named && named->kind != Kind::regular)
       return base::Error{"not a regular file: nothing to blank", ""};
     return opened.error().within("cannot read " + shown.records);
   }

@@ -107,9 +107,9 @@ using OpenDir = std::unique_ptr<DIR, DirCloser>;
 
 class PosixFileSystem final : public FileSystem {
  public:
-  base::Result<FileStatus> status_in(const Folder& folder, const std::string& name, bool follow_link) override {
+  base::Result<FileStatus> status_in(const Folder& folder, const std::string& name, Links links) override {
     struct stat st;
-    if (fstatat(fd_of(folder), name.c_str(), &st, follow_link ? 0 : AT_SYMLINK_NOFOLLOW) == 0) return status_from(st);
+    if (fstatat(fd_of(folder), name.c_str(), &st, links == Links::follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0) return status_from(st);
     if (errno == ENOENT || errno == ENOTDIR) return FileStatus{};
     return failed("cannot examine");
   }
@@ -198,7 +198,7 @@ class PosixFileSystem final : public FileSystem {
   }
 
   base::Status remove_folder_in(const Folder& parent, const std::string& name, const Identity& expected) override {
-    base::Result<FileStatus> now = status_in(parent, name, false);
+    base::Result<FileStatus> now = status_in(parent, name, Links::dont_follow);
     if (!now) return now.error();
     if (now->kind != Kind::folder || now->identity != expected)
       return base::Error{"cannot remove", "the name no longer names the folder this program made"};
@@ -206,15 +206,15 @@ class PosixFileSystem final : public FileSystem {
     return {};
   }
 
-  base::Result<Handle> open_read_in(const Folder& folder, const std::string& name, bool follow_link) override {
-    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (follow_link ? 0 : O_NOFOLLOW);
+  base::Result<Handle> open_read_in(const Folder& folder, const std::string& name, Links links) override {
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == Links::follow ? 0 : O_NOFOLLOW);
     return regular_only(openat(fd_of(folder), name.c_str(), flags), "cannot open");
   }
 
-  base::Result<Handle> create_in(const Folder& folder, const std::string& name, bool follow_link) override {
+  base::Result<Handle> create_in(const Folder& folder, const std::string& name, Links links) override {
     // Truncated only once it is known to be a regular file: a device or a
     // FIFO under the name is refused, not written.
-    const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | (follow_link ? 0 : O_NOFOLLOW);
+    const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | (links == Links::follow ? 0 : O_NOFOLLOW);
     base::Result<Handle> file = regular_only(openat(fd_of(folder), name.c_str(), flags, 0666), "cannot create");
     if (!file) return file;
     if (ftruncate(fd_of(file->get()), 0) != 0) return failed("cannot create");

@@ -22,7 +22,7 @@ base::Result<Handle> only_disk_file(OwnedHandle handle, const std::string& what)
 
 // The flags that open the name itself, not what a final link leads to,
 // unless the link is to be followed.
-DWORD link_flags(bool follow_link) { return follow_link ? 0 : FILE_FLAG_OPEN_REPARSE_POINT; }
+DWORD link_flags(Links links) { return links == Links::follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT; }
 
 // A name ending that no file in the folder is likely to have already.
 std::string unique_ending(unsigned attempt) {
@@ -38,22 +38,22 @@ std::string unique_ending(unsigned attempt) {
 
 }  // namespace
 
-base::Result<Handle> WindowsFileSystem::open_read_in(const Folder& folder, const std::string& name, bool follow_link) {
+base::Result<Handle> WindowsFileSystem::open_read_in(const Folder& folder, const std::string& name, Links links) {
   // Every kind of sharing: reading keeps no one from writing, renaming or
   // removing the file meanwhile, and what this opening reads stays its own.
   OwnedHandle handle(CreateFileA(path_in(folder, name).c_str(), GENERIC_READ,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL | link_flags(follow_link), nullptr));
+                                 FILE_ATTRIBUTE_NORMAL | link_flags(links), nullptr));
   if (!handle.valid()) return last_error("cannot open");
   return only_disk_file(std::move(handle), "cannot open");
 }
 
-base::Result<Handle> WindowsFileSystem::create_in(const Folder& folder, const std::string& name, bool follow_link) {
+base::Result<Handle> WindowsFileSystem::create_in(const Folder& folder, const std::string& name, Links links) {
   // Opened or made for writing; others may read it meanwhile, but a file
   // someone else holds open for writing is refused, not written at the same
   // time. A folder does not open this way at all.
   OwnedHandle handle(CreateFileA(path_in(folder, name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL | link_flags(follow_link), nullptr));
+                                 FILE_ATTRIBUTE_NORMAL | link_flags(links), nullptr));
   if (!handle.valid()) return last_error("cannot create");
   base::Result<Handle> file = only_disk_file(std::move(handle), "cannot create");
   // Emptied only once it is known to be a file; OPEN_ALWAYS keeps the

@@ -132,8 +132,8 @@ base::Result<FileStatus> status_of_handle(HANDLE handle, const std::string& what
   return status;
 }
 
-base::Result<FileStatus> WindowsFileSystem::status_in(const Folder& folder, const std::string& name, bool follow_link) {
-  OwnedHandle handle = open_to_query(path_in(folder, name), follow_link ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+base::Result<FileStatus> WindowsFileSystem::status_in(const Folder& folder, const std::string& name, Links links) {
+  OwnedHandle handle = open_to_query(path_in(folder, name), links == Links::follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
   if (!handle.valid()) {
     const DWORD code = GetLastError();
     if (is_missing(code)) return FileStatus{};

@@ -98,7 +98,7 @@ base::Result<FileStatus> status_of_handle(HANDLE handle, const std::string& what
 
 class WindowsFileSystem final : public FileSystem {
  public:
-  base::Result<FileStatus> status_in(const Folder& folder, const std::string& name, bool follow_link) override;
+  base::Result<FileStatus> status_in(const Folder& folder, const std::string& name, Links links) override;
   base::Result<std::string> read_link_in(const Folder& folder, const std::string& name) override;
   base::Status check_may_write_in(const Folder& folder, const std::string& name) override;
 
@@ -108,8 +108,8 @@ class WindowsFileSystem final : public FileSystem {
   base::Result<std::vector<ListedEntry>> list(const Folder& folder) override;
   base::Status remove_folder_in(const Folder& parent, const std::string& name, const Identity& expected) override;
 
-  base::Result<Handle> open_read_in(const Folder& folder, const std::string& name, bool follow_link) override;
-  base::Result<Handle> create_in(const Folder& folder, const std::string& name, bool follow_link) override;
+  base::Result<Handle> open_read_in(const Folder& folder, const std::string& name, Links links) override;
+  base::Result<Handle> create_in(const Folder& folder, const std::string& name, Links links) override;
   base::Result<Handle> create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) override;
   base::Result<Handle> duplicate(NativeHandle file) override;
   base::Result<std::size_t> read_at(NativeHandle file, void* buffer, std::size_t n, std::uint64_t position) override;

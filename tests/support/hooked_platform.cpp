@@ -15,10 +15,10 @@ HookedPlatform::Call HookedPlatform::enter() {
   return call;
 }
 
-base::Result<FileStatus> HookedPlatform::status_in(const Folder& folder, const std::string& name, bool follow_link) {
+base::Result<FileStatus> HookedPlatform::status_in(const Folder& folder, const std::string& name, Links links) {
   Call call = enter();
   if (call.injected) return *call.injected;
-  return leave(call, "status_in", real_.status_in(folder, name, follow_link));
+  return leave(call, "status_in", real_.status_in(folder, name, links));
 }
 
 base::Result<std::string> HookedPlatform::read_link_in(const Folder& folder, const std::string& name) {
@@ -63,16 +63,16 @@ base::Status HookedPlatform::remove_folder_in(const Folder& parent, const std::s
   return leave(call, "remove_folder_in", real_.remove_folder_in(parent, name, expected));
 }
 
-base::Result<Handle> HookedPlatform::open_read_in(const Folder& folder, const std::string& name, bool follow_link) {
+base::Result<Handle> HookedPlatform::open_read_in(const Folder& folder, const std::string& name, Links links) {
   Call call = enter();
   if (call.injected) return *call.injected;
-  return leave(call, "open_read_in", real_.open_read_in(folder, name, follow_link));
+  return leave(call, "open_read_in", real_.open_read_in(folder, name, links));
 }
 
-base::Result<Handle> HookedPlatform::create_in(const Folder& folder, const std::string& name, bool follow_link) {
+base::Result<Handle> HookedPlatform::create_in(const Folder& folder, const std::string& name, Links links) {
   Call call = enter();
   if (call.injected) return *call.injected;
-  return leave(call, "create_in", real_.create_in(folder, name, follow_link));
+  return leave(call, "create_in", real_.create_in(folder, name, links));
 }
 
 base::Result<Handle> HookedPlatform::create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) {
