@@ -43,6 +43,13 @@ class InputFile final : public base::ByteSource {
   std::uint64_t position() const { return position_; }
   std::uint64_t size() const { return status_.size; }
 
+ private:
+  // A file sink copies from the buffer, and past it inside the operating
+  // system, without a trip through a buffer of its own.
+  friend class FileSink;
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
+  base::Status adopt(base::Result<platform::Handle> opened);
   // What is buffered at the position, at most n bytes, and moves past it.
   std::string_view take_buffered(std::uint64_t n);
   // Refills the buffer from the position; false at the end of the file.
@@ -52,11 +59,6 @@ class InputFile final : public base::ByteSource {
   // Moves the position on by bytes consumed without this object.
   void skip(std::uint64_t n) { position_ += n; }
   platform::NativeHandle handle() const { return file_.get(); }
-
- private:
-  static constexpr std::size_t kBufferSize = 64 * 1024;
-
-  base::Status adopt(base::Result<platform::Handle> opened);
   // How many of the buffered bytes lie at and after position_.
   std::size_t buffered() const;
 
