@@ -87,7 +87,11 @@ TEST(Writer, LimitsAtAndPastTheirEdges) {
   };
   const auto sized = [](std::vector<std::uint64_t> sizes) {
     std::vector<MemberToWrite> members;
-    for (std::uint64_t size : sizes) members.push_back({"M" + std::to_string(members.size()), size, FromBytes{}});
+    for (std::uint64_t size : sizes) {
+      std::string name = "M";  // not "M" + ...: GCC 12 warns of an overlapping copy (-Wrestrict)
+      name += std::to_string(members.size());
+      members.push_back({std::move(name), size, FromBytes{}});
+    }
     return members;
   };
   const struct {
