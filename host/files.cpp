@@ -340,4 +340,21 @@ void ReplacementFile::abandon() {
   target_.reset();
 }
 
+// --- Rewrite ---
+
+base::Result<Rewrite> open_for_rewrite(Location where) {
+  InputFile file;
+  if (base::Status opened = file.open(where); !opened) return opened.error();
+  return Rewrite(std::move(file), std::move(where));
+}
+
+base::Result<WriteTarget> Rewrite::target() {
+  base::Result<WriteTarget> target = target_for_writing(std::move(where_));
+  if (!target) return target;
+  // What the name leads to now must be what was opened and read.
+  if (target->found.identity != file_.status().identity)
+    return base::Error{"it was replaced as it was opened", "", base::Failure::replaced};
+  return target;
+}
+
 }  // namespace host

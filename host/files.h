@@ -148,6 +148,29 @@ base::Result<WriteTarget> target_for_writing(Location where);
 // The same for a DOS-form path.
 base::Result<WriteTarget> target_for_writing(std::string_view dos_path);
 
+// A file that is read and then replaced by what is made of it: opened
+// once, held open while it is read, and replaced only while its name still
+// leads to the file that was opened.
+class Rewrite {
+ public:
+  InputFile& file() { return file_; }
+  // Where the replacement goes, once (target_for_writing): the file that
+  // was opened. Another file that has taken the name since is refused with
+  // "it was replaced as it was opened" (Failure::replaced).
+  base::Result<WriteTarget> target();
+
+ private:
+  friend base::Result<Rewrite> open_for_rewrite(Location where);
+  Rewrite(InputFile file, Location where) : file_(std::move(file)), where_(std::move(where)) {}
+
+  InputFile file_;
+  Location where_;
+};
+
+// Opens what the location names for reading, a final link followed, to be
+// rewritten; a failure is the opening's.
+base::Result<Rewrite> open_for_rewrite(Location where);
+
 // The permissions a copy of a file gets that its owner may always replace:
 // the file's own, writable by the owner (POSIX: u+w; Windows: without the
 // read-only attribute).

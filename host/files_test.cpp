@@ -301,6 +301,41 @@ TEST(Files, ReplacementRefusesANameThatNowLeadsElsewhere) {
   }
 }
 
+// A rewrite's target is the file it opened, reached again by its name (a
+// link followed); a file that has taken the name since is refused.
+TEST(Files, RewriteTargetsOnlyTheFileItOpened) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* what;
+    void (*change)(const ScratchDir&);
+    bool refused;
+  } cases[] = {
+      {"unchanged", [](const ScratchDir&) {}, false},
+      {"another file", [](const ScratchDir& d) { d.write("swapped", "theirs"); fs::rename(d / "swapped", d / "real"); }, true},
+      {"the link led on", [](const ScratchDir& d) { d.write("other", "theirs"); fs::remove(d / "named"); fs::create_symlink("other", d / "named"); }, true},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    dir.write("real", "old");
+    fs::create_symlink("real", dir / "named");
+    base::Result<Location> where = locate(dos(dir, "NAMED"));
+    ASSERT_TRUE(where) << c.what;
+    base::Result<Rewrite> rewrite = open_for_rewrite(std::move(where.value()));
+    ASSERT_TRUE(rewrite) << c.what;
+    c.change(dir);
+    const base::Result<WriteTarget> target = rewrite->target();
+    if (c.refused) {
+      ASSERT_FALSE(target) << c.what;
+      EXPECT_TRUE(target.error().is(base::Failure::replaced)) << c.what;
+      EXPECT_EQ(target.error().message(), "it was replaced as it was opened") << c.what;
+    } else {
+      ASSERT_TRUE(target) << c.what << ": " << target.error().message();
+      EXPECT_EQ(target->name, "real") << c.what;
+      EXPECT_EQ(target->found.identity, rewrite->file().status().identity) << c.what;
+    }
+  }
+}
+
 // What a replacement may write: a regular file or nothing, through links
 // whose owner may be trusted; a link owned by another user is never
 // followed (as root: the link is given to another user).
