@@ -34,6 +34,11 @@ void tell_error(std::string_view program, std::string_view message) {
   tell(std::string(program) + ": " + std::string(message));
 }
 
+base::Status flush_standard_output() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return {};
+  return base::Error{"standard output cannot be written", "", base::Failure::cannot_write};
+}
+
 int run_program(std::string_view program, int status_on_exception, const std::function<int()>& work) {
   try {
     platform::start_process();
