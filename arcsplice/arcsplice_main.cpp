@@ -79,8 +79,8 @@ int run(const std::vector<std::string>& arguments) {
   host::end_if_interrupted();
   tell_outcome(request, *merged);
   // The merge is complete whatever becomes of its one line of output.
-  if (std::fflush(stdout) != 0 || std::ferror(stdout))
-    host::tell_error(kProgram, "the temporary folder's name could not be shown: standard output cannot be written");
+  if (base::Status flushed = host::flush_standard_output(); !flushed)
+    host::tell_error(kProgram, flushed.error().within("the temporary folder's name could not be shown").message());
   return 0;
 }
 

@@ -1,20 +1,27 @@
 #include "arcsplice/member_copy.h"
 
+#include "base/stream.h"
 #include "host/interruption.h"
 
 namespace arcsplice {
 
-base::Status read_member(host::InputFile& from, std::uint32_t size) {
-  for (std::uint64_t left = size; left > 0;) {
+namespace {
+
+// Takes every byte and keeps none; an interruption stops it, as it stops
+// a file being written.
+class DroppingSink final : public base::ByteSink {
+ public:
+  base::Status write(const void*, std::size_t) override {
     if (host::interrupted()) return host::interruption_error();
-    if (std::string_view bytes = from.take_buffered(left); !bytes.empty()) {
-      left -= bytes.size();
-      continue;
-    }
-    base::Result<bool> more = from.refill();
-    if (!more) return more.error();
-    if (!*more) break;
+    return {};
   }
+};
+
+}  // namespace
+
+base::Status read_member(host::InputFile& from, std::uint32_t size) {
+  DroppingSink nowhere;
+  if (base::Result<std::uint64_t> read = nowhere.copy_from(from, size); !read) return read.error();
   return {};
 }
 

@@ -25,30 +25,28 @@ base::Result<MergeOutcome> merge(const MergeRequest& request,
 
 base::Result<MergeOutcome> merge_archives(const MergeRequest& request, host::Location destination) {
   const std::string shown = destination.shown;
-  // The destination as it is now, opened to be read when it is there; what
-  // its name leads to is then checked for writing, and must be the file
-  // that was opened.
-  std::optional<host::InputFile> destination_file;
+  // The destination as it is now, opened to be read and rewritten when it
+  // is there; else a new file takes its name.
+  std::optional<host::Rewrite> existing;
   if (destination.seen.kind != host::Kind::missing) {
     if (destination.seen.kind == host::Kind::link)
-      if (base::Result<host::FileStatus> named = destination.status(true);
+      if (base::Result<host::FileStatus> named = destination.status(host::Links::follow);
           named && named->kind == host::Kind::missing)
         return failed_in(shown, {"it is a link to a file that does not exist", ""});
-    destination_file.emplace();
-    if (base::Status opened = destination_file->open(destination); !opened)
-      return failed_in(shown, opened.error().as(base::Failure::cannot_open));
+    base::Result<host::Rewrite> opened = host::open_for_rewrite(std::move(destination));
+    if (!opened) return failed_in(shown, opened.error().as(base::Failure::cannot_open));
+    existing.emplace(std::move(opened.value()));
   }
-  base::Result<host::WriteTarget> target = host::target_for_writing(std::move(destination));
+  // The location is still the caller's only where nothing was opened.
+  base::Result<host::WriteTarget> target =
+      existing ? existing->target() : host::target_for_writing(std::move(destination));
   if (!target) return failed_in(shown, target.error());
-  if (destination_file && destination_file->status().identity != target->found.identity)
-    return failed_in(shown, {"it was replaced as it was opened", ""});
 
   host::InputFile source;
   if (base::Status opened = source.open(request.source_archive); !opened)
     return failed_in(host::host_path(request.source_archive), opened.error().as(base::Failure::cannot_open));
 
-  const std::vector<MergeInput> order =
-      input_order(request, source, destination_file ? &*destination_file : nullptr);
+  const std::vector<MergeInput> order = input_order(request, source, existing ? &existing->file() : nullptr);
   // Both directories are read, and the merged archive checked, before
   // anything is written.
   base::Result<MergePlan> plan = plan_merge(order, shown);

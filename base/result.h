@@ -21,6 +21,7 @@ enum class Failure : std::uint8_t {
   cannot_write,  // an output could not be created or written
   not_a_name,    // a name that cannot be a member or a file
   too_large,     // more than the archive format can hold
+  replaced,      // the name came to lead to another file while the program held it
 };
 
 struct Error {

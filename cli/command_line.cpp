@@ -97,8 +97,9 @@ std::optional<int> answer(const CommandLine& line, std::string_view program, std
 }
 
 int answered(std::string_view program, std::string_view what) {
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-  host::tell_error(program, std::string(what) + " could not be shown: standard output cannot be written");
+  base::Status flushed = host::flush_standard_output();
+  if (flushed) return 0;
+  host::tell_error(program, flushed.error().within(std::string(what) + " could not be shown").message());
   return 2;
 }
 

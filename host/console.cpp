@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "dos/display.h"
-#include "host/platform.h"
+#include "host/process.h"
 
 namespace host {
 
@@ -34,9 +34,14 @@ void tell_error(std::string_view program, std::string_view message) {
   tell(std::string(program) + ": " + std::string(message));
 }
 
+base::Status flush_standard_output() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return {};
+  return base::Error{"standard output cannot be written", "", base::Failure::cannot_write};
+}
+
 int run_program(std::string_view program, int status_on_exception, const std::function<int()>& work) {
   try {
-    platform::current().start_process();
+    platform::start_process();
     return work();
   } catch (const std::exception& unexpected) {
     tell_error(program, unexpected.what());

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
+
 // printf argument checking for the formatting helpers. HOST_PRINTF_ARCHETYPE
 // comes from the build: gnu_printf where the toolchain would otherwise
 // check the rules of another C library's printf.
@@ -22,6 +24,11 @@ std::string format(const char* pattern, ...) HOST_CHECKS_PRINTF(1, 2);
 void tell(std::string_view line);
 // The same for "program: message".
 void tell_error(std::string_view program, std::string_view message);
+
+// Flushes standard output: a failure ("standard output cannot be written")
+// when any of what was printed has not reached it (a full disk, a pipe
+// whose reader has gone), for the program to tell in its own words.
+base::Status flush_standard_output();
 
 // What a program's main() does around its work: the host's process set-up
 // first (interruption, signals), then the work, whose status it returns;

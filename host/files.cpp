@@ -10,7 +10,7 @@ namespace host {
 
 namespace {
 
-platform::Platform& host_platform() { return platform::current(); }
+using platform::file_system;
 
 // How many links a name may lead through, as the system itself follows
 // before it gives up.
@@ -22,7 +22,7 @@ constexpr int kMostLinks = 40;
 
 base::Status InputFile::adopt(base::Result<platform::Handle> opened) {
   if (!opened) return opened.error();
-  base::Result<platform::FileStatus> status = host_platform().status_of(opened->get());
+  base::Result<platform::FileStatus> status = file_system().status_of(opened->get());
   if (!status) return status.error().within("cannot open");
   file_ = std::move(opened.value());
   status_ = *status;
@@ -39,19 +39,11 @@ base::Status InputFile::open(std::string_view dos_path) {
 }
 
 base::Status InputFile::open(const Location& where) {
-  return adopt(host_platform().open_read_in(where.folder.folder(), where.name, true));
+  return adopt(file_system().open_read_in(where.folder.folder(), where.name, Links::follow));
 }
 
 base::Status InputFile::open_in(const WorkFolder& folder, std::string_view name) {
-  return adopt(host_platform().open_read_in(folder.folder(), folder.spelling(name), true));
-}
-
-base::Result<InputFile> InputFile::duplicate() const {
-  InputFile copy;
-  if (base::Status opened = copy.adopt(host_platform().duplicate(file_.get())); !opened) return opened.error();
-  // The size is the one this opening found, so every reader ends alike.
-  copy.status_ = status_;
-  return copy;
+  return adopt(file_system().open_read_in(folder.folder(), folder.spelling(name), Links::follow));
 }
 
 std::size_t InputFile::readable(std::size_t n) const {
@@ -76,7 +68,7 @@ std::string_view InputFile::take_buffered(std::uint64_t n) {
 base::Result<bool> InputFile::refill() {
   if (interrupted()) return interruption_error();
   const std::size_t wanted = readable(kBufferSize);
-  base::Result<std::size_t> got = wanted == 0 ? base::Result<std::size_t>(0) : host_platform().read_at(file_.get(), buffer_.get(), wanted, position_);
+  base::Result<std::size_t> got = wanted == 0 ? base::Result<std::size_t>(0) : file_system().read_at(file_.get(), buffer_.get(), wanted, position_);
   if (!got) return got.error();
   window_start_ = position_;
   window_length_ = *got;
@@ -97,7 +89,7 @@ base::Result<std::size_t> InputFile::read(void* buffer, std::size_t n) {
       if (interrupted()) return interruption_error();
       const std::size_t wanted = readable(n - done);
       if (wanted == 0) break;
-      base::Result<std::size_t> got = host_platform().read_at(file_.get(), out + done, wanted, position_);
+      base::Result<std::size_t> got = file_system().read_at(file_.get(), out + done, wanted, position_);
       if (!got) return got.error();
       position_ += *got;
       done += *got;
@@ -130,7 +122,7 @@ base::Status FileSink::fail(base::Error error) {
 base::Status FileSink::flush() {
   if (failure_) return *failure_;
   if (buffered_ == 0) return {};
-  base::Status done = host_platform().write(file_.get(), buffer_.get(), buffered_);
+  base::Status done = file_system().write(file_.get(), buffer_.get(), buffered_);
   buffered_ = 0;
   if (!done) return fail(done.error());
   return {};
@@ -144,7 +136,7 @@ base::Status FileSink::write(const void* data, std::size_t n) {
   if (buffered_ + n > kBufferSize) {
     if (base::Status flushed = flush(); !flushed) return flushed;
     if (n >= kBufferSize) {  // a large write goes straight to the file
-      base::Status done = host_platform().write(file_.get(), in, n);
+      base::Status done = file_system().write(file_.get(), in, n);
       if (!done) return fail(done.error());
       wrote(n);
       return {};
@@ -162,7 +154,7 @@ void FileSink::wrote(std::uint64_t n) {
   constexpr std::uint64_t kWritebackStep = 1 << 20;
   not_yet_on_its_way_ += n;
   if (!bound_for_disk_ || not_yet_on_its_way_ < kWritebackStep) return;
-  if (flush()) host_platform().start_writeback(file_.get());
+  if (flush()) file_system().start_writeback(file_.get());
   not_yet_on_its_way_ = 0;
 }
 
@@ -193,7 +185,7 @@ base::Result<std::uint64_t> FileSink::copy_from_file(InputFile& from, std::uint6
       if (interrupted()) return fail(interruption_error()).error();
       const std::uint64_t step = from.readable(static_cast<std::size_t>(std::min(n - copied, kKernelStep)));
       if (step == 0) break;
-      const std::uint64_t moved = host_platform().copy_in_kernel(from.handle(), from.position(), file_.get(), step);
+      const std::uint64_t moved = file_system().copy_in_kernel(from.handle(), from.position(), file_.get(), step);
       if (moved == 0) break;  // the end of the input, or a case for the buffered copy
       from.skip(moved);
       copied += moved;
@@ -219,11 +211,11 @@ base::Status OutputFile::create(std::string_view dos_path) {
   if (!where) return where.error().within("cannot create");
   // Creating the file a dangling link names is how a program comes to
   // write where its user never meant it to: refused, as cp refuses it.
-  base::Result<platform::FileStatus> itself = where->status(false);
+  base::Result<platform::FileStatus> itself = where->status(Links::dont_follow);
   if (itself && itself->kind == platform::Kind::link)
-    if (base::Result<platform::FileStatus> named = where->status(true); named && named->kind == platform::Kind::missing)
+    if (base::Result<platform::FileStatus> named = where->status(Links::follow); named && named->kind == platform::Kind::missing)
       return base::Error{"cannot create", "it is a link to a file that does not exist"};
-  base::Result<platform::Handle> file = host_platform().create_in(where->folder.folder(), where->name, true);
+  base::Result<platform::Handle> file = file_system().create_in(where->folder.folder(), where->name, Links::follow);
   if (!file) return file.error();
   reset(std::move(file.value()), false);
   return {};
@@ -231,7 +223,7 @@ base::Status OutputFile::create(std::string_view dos_path) {
 
 base::Status OutputFile::create_in(const WorkFolder& folder, const std::string& name) {
   (void)close();
-  base::Result<platform::Handle> file = host_platform().create_in(folder.folder(), name, false);
+  base::Result<platform::Handle> file = file_system().create_in(folder.folder(), name, Links::dont_follow);
   if (!file) return file.error();
   folder.note_created(name);
   reset(std::move(file.value()), false);
@@ -252,7 +244,7 @@ base::Result<WriteTarget> target_for_writing(Location where) {
   for (int links = 0; links <= kMostLinks; ++links) {
     // What the name was when it was looked up; each link's target as it is
     // reached.
-    base::Result<platform::FileStatus> found = through_link ? where.status(false) : where.seen;
+    base::Result<platform::FileStatus> found = through_link ? where.status(Links::dont_follow) : where.seen;
     if (!found) return found.error();
     switch (found->kind) {
       case platform::Kind::missing:
@@ -266,7 +258,7 @@ base::Result<WriteTarget> target_for_writing(Location where) {
         return base::Error{"cannot replace", "not a regular file"};
     }
     if (!found->trusted_owner) return base::Error{"cannot replace", "it is a link owned by another user"};
-    base::Result<std::string> text = host_platform().read_link_in(where.folder.folder(), where.name);
+    base::Result<std::string> text = file_system().read_link_in(where.folder.folder(), where.name);
     if (!text) return text.error();
     // The link's text leads on from the folder that holds the link, or
     // from the root when it begins there; it is not a DOS path.
@@ -281,10 +273,6 @@ base::Result<WriteTarget> target_for_writing(Location where) {
     through_link = true;
   }
   return base::Error{"cannot replace", "it leads through too many links"};
-}
-
-std::uint32_t writable_by_owner(std::uint32_t permissions) {
-  return host_platform().writable_by_owner(permissions);
 }
 
 base::Result<WriteTarget> target_for_writing(std::string_view dos_path) {
@@ -303,7 +291,7 @@ base::Status ReplacementFile::begin(std::string_view dos_target) {
 
 base::Status ReplacementFile::begin(WriteTarget target) {
   abandon();
-  platform::Platform& host = host_platform();
+  platform::FileSystem& host = file_system();
   if (target.found.kind != platform::Kind::missing)
     if (base::Status writable = host.check_may_write_in(target.folder.folder(), target.name); !writable) return writable;
   base::Result<platform::Handle> file = host.create_unique_in(target.folder.folder(), "." + target.name + ".", temp_name_);
@@ -315,7 +303,7 @@ base::Status ReplacementFile::begin(WriteTarget target) {
 
 base::Status ReplacementFile::commit() {
   if (!target_) return fail({"cannot write", "nothing to commit"});
-  platform::Platform& host = host_platform();
+  platform::FileSystem& host = file_system();
   std::optional<std::uint32_t> permissions = permissions_;
   if (!permissions && target_->found.kind != platform::Kind::missing) permissions = target_->found.permissions;
   base::Status done = flush();
@@ -326,7 +314,7 @@ base::Status ReplacementFile::commit() {
   if (done) {
     // The name must still lead where it did: a file put in its place
     // meanwhile is not the one to replace.
-    base::Result<platform::FileStatus> now = target_->folder.status(target_->name, false);
+    base::Result<platform::FileStatus> now = target_->folder.status(target_->name, Links::dont_follow);
     if (!now) {
       done = now.error();
     } else if (now->kind != target_->found.kind ||
@@ -347,9 +335,26 @@ base::Status ReplacementFile::commit() {
 
 void ReplacementFile::abandon() {
   file_.reset();
-  if (target_ && !temp_name_.empty()) (void)host_platform().remove_in(target_->folder.folder(), temp_name_);
+  if (target_ && !temp_name_.empty()) (void)file_system().remove_in(target_->folder.folder(), temp_name_);
   temp_name_.clear();
   target_.reset();
+}
+
+// --- Rewrite ---
+
+base::Result<Rewrite> open_for_rewrite(Location where) {
+  InputFile file;
+  if (base::Status opened = file.open(where); !opened) return opened.error();
+  return Rewrite(std::move(file), std::move(where));
+}
+
+base::Result<WriteTarget> Rewrite::target() {
+  base::Result<WriteTarget> target = target_for_writing(std::move(where_));
+  if (!target) return target;
+  // What the name leads to now must be what was opened and read.
+  if (target->found.identity != file_.status().identity)
+    return base::Error{"it was replaced as it was opened", "", base::Failure::replaced};
+  return target;
 }
 
 }  // namespace host

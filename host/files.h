@@ -33,9 +33,6 @@ class InputFile final : public base::ByteSource {
   base::Status open(std::string_view dos_path);
   base::Status open(const Location& where);
   base::Status open_in(const WorkFolder& folder, std::string_view name);
-  // Another opening of the same file, with a buffer and a position of its
-  // own: what another thread reads it through.
-  base::Result<InputFile> duplicate() const;
   // What the file was when it was opened.
   const platform::FileStatus& status() const { return status_; }
   // Lets go of the file: Windows renames nothing over a file that is open,
@@ -46,6 +43,13 @@ class InputFile final : public base::ByteSource {
   std::uint64_t position() const { return position_; }
   std::uint64_t size() const { return status_.size; }
 
+ private:
+  // A file sink copies from the buffer, and past it inside the operating
+  // system, without a trip through a buffer of its own.
+  friend class FileSink;
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
+  base::Status adopt(base::Result<platform::Handle> opened);
   // What is buffered at the position, at most n bytes, and moves past it.
   std::string_view take_buffered(std::uint64_t n);
   // Refills the buffer from the position; false at the end of the file.
@@ -55,11 +59,6 @@ class InputFile final : public base::ByteSource {
   // Moves the position on by bytes consumed without this object.
   void skip(std::uint64_t n) { position_ += n; }
   platform::NativeHandle handle() const { return file_.get(); }
-
- private:
-  static constexpr std::size_t kBufferSize = 64 * 1024;
-
-  base::Status adopt(base::Result<platform::Handle> opened);
   // How many of the buffered bytes lie at and after position_.
   std::size_t buffered() const;
 
@@ -120,8 +119,8 @@ class OutputFile final : public FileSink {
   OutputFile& operator=(const OutputFile&) = delete;
 
   base::Status create(std::string_view dos_path);
-  // A file of the folder: the name as it is (a file the program made
-  // itself, in a folder of its own), never through a link.
+  // A file of the folder under the name as it is spelled (one a look-up
+  // found free, or a file this run wrote), never through a link.
   base::Status create_in(const WorkFolder& folder, const std::string& name);
   bool is_open() const { return file_.valid(); }
   // Flushes and closes; the first failure of any write or of the flush.
@@ -149,10 +148,33 @@ base::Result<WriteTarget> target_for_writing(Location where);
 // The same for a DOS-form path.
 base::Result<WriteTarget> target_for_writing(std::string_view dos_path);
 
+// A file that is read and then replaced by what is made of it: opened
+// once, held open while it is read, and replaced only while its name still
+// leads to the file that was opened.
+class Rewrite {
+ public:
+  InputFile& file() { return file_; }
+  // Where the replacement goes, once (target_for_writing): the file that
+  // was opened. Another file that has taken the name since is refused with
+  // "it was replaced as it was opened" (Failure::replaced).
+  base::Result<WriteTarget> target();
+
+ private:
+  friend base::Result<Rewrite> open_for_rewrite(Location where);
+  Rewrite(InputFile file, Location where) : file_(std::move(file)), where_(std::move(where)) {}
+
+  InputFile file_;
+  Location where_;
+};
+
+// Opens what the location names for reading, a final link followed, to be
+// rewritten; a failure is the opening's.
+base::Result<Rewrite> open_for_rewrite(Location where);
+
 // The permissions a copy of a file gets that its owner may always replace:
 // the file's own, writable by the owner (POSIX: u+w; Windows: without the
 // read-only attribute).
-std::uint32_t writable_by_owner(std::uint32_t permissions);
+using platform::writable_by_owner;
 
 // A safe replacement of a file: the new content goes to a new file beside
 // the target, created in the target's folder held open, which commit()

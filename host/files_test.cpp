@@ -33,7 +33,7 @@ WorkFolder open_folder(const ScratchDir& dir) { return std::move(WorkFolder::ope
 bool exists(const std::string& dos_path) {
   base::Result<Location> where = locate(dos_path);
   if (!where) return false;
-  base::Result<platform::FileStatus> status = where->status(false);
+  base::Result<platform::FileStatus> status = where->status(Links::dont_follow);
   return status && status->kind != platform::Kind::missing;
 }
 
@@ -298,6 +298,41 @@ TEST(Files, ReplacementRefusesANameThatNowLeadsElsewhere) {
     std::vector<std::string> after = changed;
     std::erase(after, before.front());
     EXPECT_EQ(dir.names(), after) << c.what;
+  }
+}
+
+// A rewrite's target is the file it opened, reached again by its name (a
+// link followed); a file that has taken the name since is refused.
+TEST(Files, RewriteTargetsOnlyTheFileItOpened) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* what;
+    void (*change)(const ScratchDir&);
+    bool refused;
+  } cases[] = {
+      {"unchanged", [](const ScratchDir&) {}, false},
+      {"another file", [](const ScratchDir& d) { d.write("swapped", "theirs"); fs::rename(d / "swapped", d / "real"); }, true},
+      {"the link led on", [](const ScratchDir& d) { d.write("other", "theirs"); fs::remove(d / "named"); fs::create_symlink("other", d / "named"); }, true},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    dir.write("real", "old");
+    fs::create_symlink("real", dir / "named");
+    base::Result<Location> where = locate(dos(dir, "NAMED"));
+    ASSERT_TRUE(where) << c.what;
+    base::Result<Rewrite> rewrite = open_for_rewrite(std::move(where.value()));
+    ASSERT_TRUE(rewrite) << c.what;
+    c.change(dir);
+    const base::Result<WriteTarget> target = rewrite->target();
+    if (c.refused) {
+      ASSERT_FALSE(target) << c.what;
+      EXPECT_TRUE(target.error().is(base::Failure::replaced)) << c.what;
+      EXPECT_EQ(target.error().message(), "it was replaced as it was opened") << c.what;
+    } else {
+      ASSERT_TRUE(target) << c.what << ": " << target.error().message();
+      EXPECT_EQ(target->name, "real") << c.what;
+      EXPECT_EQ(target->found.identity, rewrite->file().status().identity) << c.what;
+    }
   }
 }
 

@@ -8,12 +8,13 @@
 #include "dos/names.h"
 #include "dos/wildcard.h"
 #include "host/path.h"
+#include "host/process.h"
 
 namespace host {
 
 namespace {
 
-platform::Platform& host_platform() { return platform::current(); }
+using platform::file_system;
 
 }  // namespace
 
@@ -38,7 +39,7 @@ class WorkFolder::NameIndex {
   base::Result<std::string> match(const platform::Folder& folder, std::string_view name) {
     const std::lock_guard<std::mutex> held(mutex_);
     if (!read_) {
-      base::Result<std::vector<platform::ListedEntry>> entries = host_platform().list(folder);
+      base::Result<std::vector<platform::ListedEntry>> entries = file_system().list(folder);
       if (!entries) return entries.error();
       for (const platform::ListedEntry& entry : *entries) by_folded_[dos::to_lower_ascii(entry.name)].insert(entry.name);
       read_ = true;
@@ -86,7 +87,7 @@ base::Result<WorkFolder> WorkFolder::open(std::string_view dos_path) {
 }
 
 base::Result<WorkFolder> WorkFolder::open_root(const std::string& root) {
-  base::Result<platform::Folder> opened = host_platform().open_root(root);
+  base::Result<platform::Folder> opened = file_system().open_root(root);
   if (!opened) return opened.error();
   opened->path = root;
   return WorkFolder(std::move(opened.value()));
@@ -99,14 +100,14 @@ base::Result<WorkFolder> WorkFolder::open_folder(std::string_view name) const {
 }
 
 base::Result<WorkFolder> WorkFolder::open_folder_exactly(const std::string& name) const {
-  base::Result<platform::Folder> opened = host_platform().open_folder_in(folder_, name);
+  base::Result<platform::Folder> opened = file_system().open_folder_in(folder_, name);
   if (!opened) return opened.error();
   opened->path = shown(name);
   return WorkFolder(std::move(opened.value()));
 }
 
 base::Result<WorkFolder> WorkFolder::duplicate() const {
-  base::Result<platform::Handle> handle = host_platform().duplicate(folder_.handle.get());
+  base::Result<platform::Handle> handle = file_system().duplicate(folder_.handle.get());
   if (!handle) return handle.error();
   return WorkFolder(platform::Folder{std::move(handle.value()), folder_.path});
 }
@@ -120,7 +121,7 @@ base::Result<WorkFolder::Entry> WorkFolder::look_up(std::string_view name) const
   // spelling.
   const bool own_spelling = !platform::host_path_rules().folds_case || entry.name == "." || entry.name == "..";
   if (own_spelling) {
-    base::Result<platform::FileStatus> status = host_platform().status_in(folder_, entry.name, false);
+    base::Result<platform::FileStatus> status = file_system().status_in(folder_, entry.name, Links::dont_follow);
     if (!status) return status.error();
     entry.status = *status;
     if (entry.status.kind != platform::Kind::missing || entry.name == "." || entry.name == "..") return entry;
@@ -128,7 +129,7 @@ base::Result<WorkFolder::Entry> WorkFolder::look_up(std::string_view name) const
   base::Result<std::string> match = index_->match(folder_, name);
   if (!match) return match.error();
   if (match->empty()) return entry;
-  base::Result<platform::FileStatus> status = host_platform().status_in(folder_, *match, false);
+  base::Result<platform::FileStatus> status = file_system().status_in(folder_, *match, Links::dont_follow);
   if (!status) return status.error();
   return Entry{std::move(match.value()), *status};
 }
@@ -145,12 +146,12 @@ std::string WorkFolder::spelling(std::string_view name) const {
   return found && *found ? **found : std::string(name);
 }
 
-base::Result<platform::FileStatus> WorkFolder::status(const std::string& name, bool follow_link) const {
-  return host_platform().status_in(folder_, name, follow_link);
+base::Result<platform::FileStatus> WorkFolder::status(const std::string& name, Links links) const {
+  return file_system().status_in(folder_, name, links);
 }
 
 base::Result<std::vector<std::string>> WorkFolder::entries(std::string_view pattern) const {
-  base::Result<std::vector<platform::ListedEntry>> entries = host_platform().list(folder_);
+  base::Result<std::vector<platform::ListedEntry>> entries = file_system().list(folder_);
   if (!entries) return entries.error();
   std::vector<std::string> names;
   for (platform::ListedEntry& entry : *entries)
@@ -160,7 +161,7 @@ base::Result<std::vector<std::string>> WorkFolder::entries(std::string_view patt
 }
 
 base::Result<std::vector<FileListing>> WorkFolder::ordinary_files(std::string_view pattern) const {
-  base::Result<std::vector<platform::ListedEntry>> entries = host_platform().list(folder_);
+  base::Result<std::vector<platform::ListedEntry>> entries = file_system().list(folder_);
   if (!entries) return entries.error();
   return host::ordinary_files(*entries, pattern);
 }
@@ -170,14 +171,14 @@ void WorkFolder::note_removed(const std::string& name) const { index_->removed(n
 
 base::Status WorkFolder::remove(const std::string& name) {
   const std::string spelled = spelling(name);
-  if (base::Status removed = host_platform().remove_in(folder_, spelled); !removed) return removed;
+  if (base::Status removed = file_system().remove_in(folder_, spelled); !removed) return removed;
   note_removed(spelled);
   return {};
 }
 
 bool same_folder(const WorkFolder& a, const WorkFolder& b) {
-  base::Result<platform::FileStatus> first = host_platform().status_of(a.folder().handle.get());
-  base::Result<platform::FileStatus> second = host_platform().status_of(b.folder().handle.get());
+  base::Result<platform::FileStatus> first = file_system().status_of(a.folder().handle.get());
+  base::Result<platform::FileStatus> second = file_system().status_of(b.folder().handle.get());
   return first && second && first->identity == second->identity;
 }
 
@@ -212,7 +213,7 @@ TemporaryFolder::TemporaryFolder(platform::Folder folder, WorkFolder parent, std
     : WorkFolder(std::move(folder)), parent_(std::move(parent)), name_(std::move(name)), identity_(identity) {}
 
 base::Result<std::optional<TemporaryFolder>> TemporaryFolder::make(const WorkFolder& parent, const std::string& name) {
-  platform::Platform& host = host_platform();
+  platform::FileSystem& host = file_system();
   // The parent is held by a handle of its own, so the removal later asks
   // the same folder, whatever becomes of the caller's.
   base::Result<WorkFolder> held_parent = parent.duplicate();
@@ -234,16 +235,16 @@ TemporaryFolder::~TemporaryFolder() { remove_all(); }
 void TemporaryFolder::remove_all() noexcept {
   if (!folder().handle.valid()) return;  // moved from
   try {
-    if (base::Result<std::vector<platform::ListedEntry>> entries = host_platform().list(folder()))
+    if (base::Result<std::vector<platform::ListedEntry>> entries = file_system().list(folder()))
       for (const platform::ListedEntry& entry : *entries)
-        if (entry.kind != platform::Kind::folder) (void)host_platform().remove_in(folder(), entry.name);
+        if (entry.kind != platform::Kind::folder) (void)file_system().remove_in(folder(), entry.name);
     close_folder();
-    (void)host_platform().remove_folder_in(parent_.folder(), name_, identity_);
+    (void)file_system().remove_folder_in(parent_.folder(), name_, identity_);
   } catch (...) {
     // Out of memory on the way out: the folder stays, nothing else is lost.
   }
 }
 
-std::optional<std::string> environment_variable(const char* name) { return host_platform().environment(name); }
+std::optional<std::string> environment_variable(const char* name) { return platform::environment(name); }
 
 }  // namespace host

@@ -20,6 +20,7 @@ namespace host {
 
 // What a name is, and what a file is, as the programs ask about them.
 using Kind = platform::Kind;
+using Links = platform::Links;
 using FileStatus = platform::FileStatus;
 using Identity = platform::Identity;
 
@@ -79,7 +80,7 @@ class WorkFolder {
   // be looked through).
   std::string spelling(std::string_view name) const;
   // What the entry of that exact name is (Kind::missing when nothing).
-  base::Result<platform::FileStatus> status(const std::string& name, bool follow_link) const;
+  base::Result<platform::FileStatus> status(const std::string& name, Links links) const;
 
   // Every entry whose name matches the DOS wildcard pattern, in the host's
   // own listing order, "." and ".." included. A name that holds a '\\'
@@ -123,7 +124,7 @@ struct Location {
   platform::FileStatus seen;  // a link not followed
 
   // What the name is now.
-  base::Result<platform::FileStatus> status(bool follow_link) const { return folder.status(name, follow_link); }
+  base::Result<platform::FileStatus> status(Links links) const { return folder.status(name, links); }
 };
 
 // The location of a name of the folder, held by a handle of its own.

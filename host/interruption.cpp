@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "host/platform.h"
+#include "host/process.h"
 
 namespace host {
 
@@ -21,11 +21,11 @@ bool interrupted() { return noted_signal.load(std::memory_order_relaxed) != 0; }
 base::Error interruption_error() { return {"interrupted", ""}; }
 
 void pass_interruption_to(std::thread& thread) {
-  if (int signal = noted_signal.load(std::memory_order_relaxed)) platform::current().pass_interruption(thread, signal);
+  if (int signal = noted_signal.load(std::memory_order_relaxed)) platform::pass_interruption(thread, signal);
 }
 
 void end_if_interrupted() {
-  if (int signal = noted_signal.load(std::memory_order_relaxed)) platform::current().end_by_interruption(signal);
+  if (int signal = noted_signal.load(std::memory_order_relaxed)) platform::end_by_interruption(signal);
 }
 
 void clear_interruption() { noted_signal.store(0, std::memory_order_relaxed); }

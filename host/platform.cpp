@@ -4,16 +4,16 @@ namespace host::platform {
 
 namespace {
 
-Platform* replacement = nullptr;
+FileSystem* replacement = nullptr;
 
 }  // namespace
 
 void Handle::reset() {
-  if (valid()) current().close(release());
+  if (valid()) file_system().close(release());
 }
 
-Platform& current() { return replacement ? *replacement : native(); }
+FileSystem& file_system() { return replacement ? *replacement : native_file_system(); }
 
-void replace_for_testing(Platform* platform) { replacement = platform; }
+void replace_file_system_for_testing(FileSystem* file_system) { replacement = file_system; }
 
 }  // namespace host::platform

@@ -1,23 +1,25 @@
-// The one per-host interface: the raw calls that differ from host to host.
-// Each host's folder (posix/, windows/) implements it once; everything that
-// is the same on every host (listing order, path rules, buffering, safe
-// replacement) is written once above it, in host/; rules that need no host
-// at all (wildcards, case folding, safe names, text lines) are in dos/.
-// Internal to host/: the programs use files.h, folders.h, path.h.
+// The per-host interface to the file system: the raw calls on files and
+// folders that differ from host to host. Each host's folder (posix/,
+// windows/) implements it once, beside the calls on the process itself
+// (process.h); a test may put a file system of its own in its place.
+// Everything that is the same on every host (listing order, path rules,
+// buffering, safe replacement) is written once above it, in host/; rules
+// that need no host at all (wildcards, case folding, safe names, text
+// lines) are in dos/. Internal to host/: the programs use files.h,
+// folders.h, path.h.
 //
 // Names given here are one component, in a folder held open: nothing but
 // a root is ever looked up by a path. A failing call returns an Error
 // whose reason it captured at once (errno, GetLastError), never to be read
 // back later.
 //
-// Calls may come from several threads at once (a merge unpacks on a few
-// while it packs), each on files and handles of its own.
+// Calls may come from several threads at once (Lapledger's report readers,
+// lapledger/ordered_read_ahead.h), each on files and handles of its own.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/result.h"
@@ -69,6 +71,10 @@ struct Folder {
 
 enum class Kind : std::uint8_t { missing, regular, folder, link, other };
 
+// What a call does with a name that is a link: follows it to what it leads
+// to, or takes the link itself.
+enum class Links : std::uint8_t { follow, dont_follow };
+
 // Tells that two names are one file.
 struct Identity {
   std::uint64_t device = 0;
@@ -108,9 +114,9 @@ struct PathRules {
   bool folds_case = false;
 };
 
-class Platform {
+class FileSystem {
  public:
-  virtual ~Platform() = default;
+  virtual ~FileSystem() = default;
 
   // Every name below is one component of a folder held open: only a root
   // (open_root) is reached by a path.
@@ -118,13 +124,12 @@ class Platform {
   // --- Names ---
   // What the name of the folder is; Kind::missing (not a failure) when
   // nothing is. A final link is followed only when asked.
-  virtual base::Result<FileStatus> status_in(const Folder& folder, const std::string& name, bool follow_link) = 0;
+  virtual base::Result<FileStatus> status_in(const Folder& folder, const std::string& name, Links links) = 0;
   // The text of the link `name` of the folder.
   virtual base::Result<std::string> read_link_in(const Folder& folder, const std::string& name) = 0;
   // Fails, with the host's reason, when the user may not write the
   // existing file; succeeds when there is none.
   virtual base::Status check_may_write_in(const Folder& folder, const std::string& name) = 0;
-  virtual std::optional<std::string> environment(const char* name) = 0;
 
   // --- Folders ---
   // The folder a path in the host's form starts from (path.h,
@@ -150,15 +155,16 @@ class Platform {
   // Opening never blocks, and only a regular file opens; anything else
   // fails as a file that cannot be opened. A final link is followed only
   // when asked.
-  virtual base::Result<Handle> open_read_in(const Folder& folder, const std::string& name, bool follow_link) = 0;
+  virtual base::Result<Handle> open_read_in(const Folder& folder, const std::string& name, Links links) = 0;
   // Creates or truncates a regular file of an open folder, for writing; a
   // final link is followed only when asked, and anything but a regular
   // file under the name is refused, never truncated.
-  virtual base::Result<Handle> create_in(const Folder& folder, const std::string& name, bool follow_link) = 0;
+  virtual base::Result<Handle> create_in(const Folder& folder, const std::string& name, Links links) = 0;
   // Creates a new file named `prefix` and a unique ending in the folder;
   // its name goes to `name`.
   virtual base::Result<Handle> create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) = 0;
-  // Another handle of the same open file (its own for another thread).
+  // Another handle of the same open file or folder, held and closed apart
+  // from this one.
   virtual base::Result<Handle> duplicate(NativeHandle file) = 0;
   // Up to n bytes at the position (fewer only at the end of the file). A
   // read that an interruption breaks fails with interruption_error().
@@ -169,9 +175,6 @@ class Platform {
   // Gives the file these permissions (a FileStatus::permissions value), or
   // without one those of a newly created file.
   virtual base::Status set_permissions(NativeHandle file, std::optional<std::uint32_t> permissions) = 0;
-  // The permissions with what their owner needs to write the file: the
-  // read-only attribute cleared (Windows), the owner's write bit set (POSIX).
-  virtual std::uint32_t writable_by_owner(std::uint32_t permissions) = 0;
   virtual base::Status sync(NativeHandle file) = 0;
   // Starts writing the file's data to the disk without waiting for it.
   virtual void start_writeback(NativeHandle file) = 0;
@@ -184,28 +187,20 @@ class Platform {
   // rename durable.
   virtual base::Status rename_in(const Folder& folder, const std::string& from, const std::string& to) = 0;
   virtual base::Status remove_in(const Folder& folder, const std::string& name) = 0;
-
-  // --- The process ---
-  // Before any work: a write past a file-size limit or to a closed pipe
-  // fails instead of killing the program, and an interruption (SIGINT,
-  // SIGTERM, SIGHUP; Ctrl-C or a closed console) only calls
-  // note_interruption() (interruption.h) and breaks a read that waits.
-  virtual void start_process() = 0;
-  // Breaks off a call that waits on another of the program's threads, as
-  // the interruption `signal` broke off the main thread's: a signal reaches
-  // one thread only.
-  virtual void pass_interruption(std::thread& thread, int signal) = 0;
-  // Ends the process as the interruption would have ended it.
-  virtual void end_by_interruption(int signal) = 0;
 };
 
-// The host's platform, or the one a test has put in its place.
-Platform& current();
-// Puts a platform in place of the host's (tests); nullptr restores it.
-void replace_for_testing(Platform* platform);
+// The host's file system, or the one a test has put in its place.
+FileSystem& file_system();
+// Puts a file system in place of the host's (tests); nullptr restores it.
+void replace_file_system_for_testing(FileSystem* file_system);
 // The host's own, whatever is in place.
-Platform& native();
+FileSystem& native_file_system();
 
+// What each host defines once, with no call to the file system.
 PathRules host_path_rules();
+// The permissions (a FileStatus::permissions value) with what their owner
+// needs to write the file: the owner's write bit set (POSIX), the
+// read-only attribute cleared (Windows).
+std::uint32_t writable_by_owner(std::uint32_t permissions);
 
 }  // namespace host::platform

@@ -63,13 +63,15 @@ base::Result<bool> blank_in(const host::WorkFolder& track, const BlankingNames& 
   // A folder without records, or records that are a link to nothing:
   // nothing to blank.
   if (records->seen.kind == Kind::missing) return false;
-  host::InputFile source;
-  if (base::Status opened = source.open(*records); !opened) {
-    if (opened.error().is(base::Failure::missing)) return false;
-    if (base::Result<host::FileStatus> named = records->status(true); named && named->kind != Kind::regular)
+  const std::string name = records->name;  // asked again should the opening fail
+  base::Result<host::Rewrite> rewrite = host::open_for_rewrite(std::move(records.value()));
+  if (!rewrite) {
+    if (rewrite.error().is(base::Failure::missing)) return false;
+    if (base::Result<host::FileStatus> named = track.status(name, host::Links::follow); named && named->kind != Kind::regular)
       return base::Error{"not a regular file: nothing to blank", ""};
-    return opened.error().within("cannot read " + shown.records);
+    return rewrite.error().within("cannot read " + shown.records);
   }
+  host::InputFile& source = rewrite->file();
   // Without a RACEO line there is nothing to remove, and the backup is
   // left as it is: a second blanking must not replace the only copy of
   // the opponent's times with the blanked file.
@@ -78,11 +80,10 @@ base::Result<bool> blank_in(const host::WorkFolder& track, const BlankingNames& 
   if (!holds_raceo) return holds_raceo.error().within("cannot read " + shown.records);
   if (!*holds_raceo) return true;
 
-  base::Result<host::WriteTarget> records_target = host::target_for_writing(std::move(records.value()));
-  if (!records_target) return records_target.error();
-  // What was opened is what the name leads to.
-  if (source.status().identity != records_target->found.identity)
+  base::Result<host::WriteTarget> records_target = rewrite->target();
+  if (!records_target && records_target.error().is(base::Failure::replaced))
     return base::Error{"it was replaced as it was opened: nothing changed", ""};
+  if (!records_target) return records_target.error();
   base::Result<host::Location> backup = host::locate_in(track, "records.000", shown.backup);
   if (!backup) return backup.error();
   base::Result<host::WriteTarget> backup_target = host::target_for_writing(std::move(backup.value()));

@@ -77,8 +77,8 @@ int run(const std::vector<std::string>& arguments) {
 
   // A console that cannot be written (a full disk, a pipe whose reader has
   // gone) loses the report lines, not records.csv.
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    host::tell_error(kProgram, "the console report was lost: standard output cannot be written");
+  if (base::Status flushed = host::flush_standard_output(); !flushed) {
+    host::tell_error(kProgram, flushed.error().within("the console report was lost").message());
     status = 2;
   }
   if (report_file.is_open())

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "host/interruption.h"
-#include "host/platform.h"
+#include "host/process.h"
 
 namespace lapledger {
 namespace {
@@ -104,7 +104,7 @@ TEST(OrderedReadAhead, AnExceptionOfAReadIsThrownInItsTurn) {
 // that wait in a read that never ends by itself (a pipe no one writes) are
 // broken off, so that the reading ends.
 TEST(OrderedReadAhead, AnInterruptionStopsTheTakingAndBreaksOffTheReaders) {
-  host::platform::current().start_process();  // a signal only notes the interruption
+  host::platform::start_process();  // a signal only notes the interruption
   int pipe_ends[2];
   ASSERT_EQ(pipe(pipe_ends), 0);
   constexpr unsigned kReaders = 4;

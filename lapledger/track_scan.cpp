@@ -88,7 +88,7 @@ TrackOutcome read_track_folder(const host::WorkFolder& tracks, const std::string
   if (!track.described)
     // No description file: no track, in silence; unless the folder's
     // entries could not even be looked at.
-    if (base::Result<host::FileStatus> searchable = folder->status(".", true); !searchable)
+    if (base::Result<host::FileStatus> searchable = folder->status(".", host::Links::follow); !searchable)
       return {{}, unlisted(folder->path(), searchable.error())};
   return {std::move(track.lines), std::nullopt};
 }

@@ -8,6 +8,7 @@
 #include "dos/names.h"
 #include "host/interruption.h"
 #include "archive/format.h"
+#include "base/stream.h"
 #include "trackarc/commands.h"
 #include "trackarc/program.h"
 
@@ -22,11 +23,15 @@ struct MemberPrint {
 };
 
 // FNV-1a over the member's bytes as unpacking writes them: 0xFF past the
-// end of the archive.
-class MemberHash {
+// end of the archive. The bytes come as a sink's; an interruption stops
+// it, as it stops a file being written.
+class MemberHash final : public base::ByteSink {
  public:
-  void add(std::string_view bytes) {
-    for (const char c : bytes) add_byte(static_cast<unsigned char>(c));
+  base::Status write(const void* data, std::size_t n) override {
+    if (host::interrupted()) return host::interruption_error();
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t k = 0; k < n; ++k) add_byte(bytes[k]);
+    return {};
   }
   void add_byte(unsigned char byte) { value_ = (value_ ^ byte) * 0x100000001b3ull; }
   std::uint64_t value() const { return value_; }
@@ -38,19 +43,9 @@ class MemberHash {
 base::Result<std::uint64_t> hash_member(host::InputFile& archive, const archive::ArchiveEntry& entry) {
   MemberHash hash;
   archive.seek(entry.offset);
-  std::uint64_t left = entry.size;
-  while (left > 0) {
-    if (host::interrupted()) return host::interruption_error();
-    if (std::string_view bytes = archive.take_buffered(left); !bytes.empty()) {
-      hash.add(bytes);
-      left -= bytes.size();
-      continue;
-    }
-    base::Result<bool> more = archive.refill();
-    if (!more) return more.error();
-    if (!*more) break;
-  }
-  for (; left > 0; --left) hash.add_byte(0xFF);
+  base::Result<std::uint64_t> read = hash.copy_from(archive, entry.size);
+  if (!read) return read.error();
+  for (std::uint64_t left = entry.size - *read; left > 0; --left) hash.add_byte(0xFF);
   return hash.value();
 }
 

@@ -31,15 +31,14 @@ int rewrite(const std::string& path, const std::function<base::Status(NewArchive
   base::Result<host::Location> where = host::locate(path);
   if (!where) return failed(where.error());
   const std::string shown = where->shown;
-  host::InputFile archive;
-  if (base::Status opened = archive.open(*where); !opened) return failed(opened.error().within(shown));
-  base::Result<host::WriteTarget> target = host::target_for_writing(std::move(where.value()));
+  base::Result<host::Rewrite> archive = host::open_for_rewrite(std::move(where.value()));
+  if (!archive) return failed(archive.error().within(shown));
+  base::Result<host::WriteTarget> target = archive->target();
   if (!target) return failed(target.error().within(shown));
-  if (archive.status().identity != target->found.identity)
-    return failed(base::Error{shown, "it was replaced as it was opened"});
   NewArchive result;
-  if (base::Status taken = result.take_members_of(archive, shown); !taken) return failed(taken.error());
-  if (base::Status edited = edit(result, shown, archive.status().identity); !edited) return failed(edited.error());
+  if (base::Status taken = result.take_members_of(archive->file(), shown); !taken) return failed(taken.error());
+  if (base::Status edited = edit(result, shown, archive->file().status().identity); !edited)
+    return failed(edited.error());
   if (base::Status written = result.write(std::move(target.value())); !written) return failed(written.error());
   return finish_output(kDone);
 }

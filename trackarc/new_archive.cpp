@@ -61,7 +61,7 @@ base::Status NewArchive::add_file(std::size_t folder, const std::string& name,
 base::Status NewArchive::add_path(std::string_view dos_path, const std::optional<host::Identity>& skipped) {
   base::Result<host::Location> where = host::locate(dos_path);
   if (!where) return where.error().within(host::host_path(dos_path));
-  base::Result<host::FileStatus> named = where->status(true);
+  base::Result<host::FileStatus> named = where->status(host::Links::follow);
   if (!named) return named.error().within(where->shown);
   if (named->kind == host::Kind::regular) {
     if (skipped && named->identity == *skipped) return base::Error{where->shown, "it is the archive being written"};

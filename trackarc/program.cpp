@@ -1,7 +1,5 @@
 #include "trackarc/program.h"
 
-#include <cstdio>
-
 #include "host/console.h"
 #include "host/path.h"
 
@@ -15,8 +13,9 @@ int cannot_run(const base::Error& why) {
 }
 
 int finish_output(int status) {
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
-  tell("standard output cannot be written");
+  base::Status flushed = host::flush_standard_output();
+  if (flushed) return status;
+  tell(flushed.error().message());
   return kCannotRun;
 }
 

@@ -1,5 +1,5 @@
-// The host interface on POSIX: descriptors, and *at() calls relative to
-// held folders for every name.
+// The host on POSIX: descriptors, and *at() calls relative to held folders
+// for every name; signals for the process.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,6 +16,7 @@
 
 #include "host/interruption.h"
 #include "host/platform.h"
+#include "host/process.h"
 
 // The calls only Linux has (copy_file_range, sync_file_range); without
 // them the program does the same work through the portable calls.
@@ -104,11 +105,11 @@ struct DirCloser {
 };
 using OpenDir = std::unique_ptr<DIR, DirCloser>;
 
-class PosixPlatform final : public Platform {
+class PosixFileSystem final : public FileSystem {
  public:
-  base::Result<FileStatus> status_in(const Folder& folder, const std::string& name, bool follow_link) override {
+  base::Result<FileStatus> status_in(const Folder& folder, const std::string& name, Links links) override {
     struct stat st;
-    if (fstatat(fd_of(folder), name.c_str(), &st, follow_link ? 0 : AT_SYMLINK_NOFOLLOW) == 0) return status_from(st);
+    if (fstatat(fd_of(folder), name.c_str(), &st, links == Links::follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0) return status_from(st);
     if (errno == ENOENT || errno == ENOTDIR) return FileStatus{};
     return failed("cannot examine");
   }
@@ -128,12 +129,6 @@ class PosixPlatform final : public Platform {
   base::Status check_may_write_in(const Folder& folder, const std::string& name) override {
     if (faccessat(fd_of(folder), name.c_str(), W_OK, 0) == 0 || errno == ENOENT) return {};
     return failed("may not write");
-  }
-
-  std::optional<std::string> environment(const char* name) override {
-    const char* value = std::getenv(name);
-    if (!value) return std::nullopt;
-    return std::string(value);
   }
 
   base::Result<Folder> open_root(const std::string& root) override {
@@ -203,7 +198,7 @@ class PosixPlatform final : public Platform {
   }
 
   base::Status remove_folder_in(const Folder& parent, const std::string& name, const Identity& expected) override {
-    base::Result<FileStatus> now = status_in(parent, name, false);
+    base::Result<FileStatus> now = status_in(parent, name, Links::dont_follow);
     if (!now) return now.error();
     if (now->kind != Kind::folder || now->identity != expected)
       return base::Error{"cannot remove", "the name no longer names the folder this program made"};
@@ -211,15 +206,15 @@ class PosixPlatform final : public Platform {
     return {};
   }
 
-  base::Result<Handle> open_read_in(const Folder& folder, const std::string& name, bool follow_link) override {
-    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (follow_link ? 0 : O_NOFOLLOW);
+  base::Result<Handle> open_read_in(const Folder& folder, const std::string& name, Links links) override {
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == Links::follow ? 0 : O_NOFOLLOW);
     return regular_only(openat(fd_of(folder), name.c_str(), flags), "cannot open");
   }
 
-  base::Result<Handle> create_in(const Folder& folder, const std::string& name, bool follow_link) override {
+  base::Result<Handle> create_in(const Folder& folder, const std::string& name, Links links) override {
     // Truncated only once it is known to be a regular file: a device or a
     // FIFO under the name is refused, not written.
-    const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | (follow_link ? 0 : O_NOFOLLOW);
+    const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | (links == Links::follow ? 0 : O_NOFOLLOW);
     base::Result<Handle> file = regular_only(openat(fd_of(folder), name.c_str(), flags, 0666), "cannot create");
     if (!file) return file;
     if (ftruncate(fd_of(file->get()), 0) != 0) return failed("cannot create");
@@ -288,8 +283,6 @@ class PosixPlatform final : public Platform {
     return {};
   }
 
-  std::uint32_t writable_by_owner(std::uint32_t permissions) override { return permissions | S_IWUSR; }
-
   base::Status sync(NativeHandle file) override {
     while (fsync(fd_of(file)) != 0)
       if (!try_again_after(errno)) return failed("cannot sync");
@@ -330,40 +323,6 @@ class PosixPlatform final : public Platform {
     return {};
   }
 
-  void start_process() override {
-    (void)new_file_mode();  // read before any thread starts
-    std::signal(SIGXFSZ, SIG_IGN);
-    std::signal(SIGPIPE, SIG_IGN);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-      struct sigaction action {};
-      sigaction(signal, nullptr, &action);
-      if (action.sa_handler == SIG_IGN) continue;  // started immune to it: stay so
-      action.sa_handler = on_interruption;
-      sigemptyset(&action.sa_mask);
-      // No SA_RESTART: a read that waits (a pipe, a device, a slow disk)
-      // breaks off with EINTR, and the step fails as interrupted.
-      action.sa_flags = 0;
-      sigaction(signal, &action, nullptr);
-    }
-  }
-
-  void pass_interruption(std::thread& thread, int signal) override {
-    // The handler only notes the signal again; the call it lands in fails
-    // with EINTR, as an interruption, and is not tried again.
-    pthread_kill(thread.native_handle(), signal);
-  }
-
-  [[noreturn]] void end_by_interruption(int signal) override {
-    std::fflush(stdout);
-    std::signal(signal, SIG_DFL);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, signal);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    raise(signal);
-    _exit(128 + signal);
-  }
-
  private:
   // The folder just made, opened without following a link and checked: a
   // folder, the user's, empty.
@@ -383,11 +342,53 @@ class PosixPlatform final : public Platform {
 
 }  // namespace
 
-Platform& native() {
-  static PosixPlatform platform;
-  return platform;
+FileSystem& native_file_system() {
+  static PosixFileSystem file_system;
+  return file_system;
+}
+
+void start_process() {
+  (void)new_file_mode();  // read before any thread starts
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction action {};
+    sigaction(signal, nullptr, &action);
+    if (action.sa_handler == SIG_IGN) continue;  // started immune to it: stay so
+    action.sa_handler = on_interruption;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a read that waits (a pipe, a device, a slow disk)
+    // breaks off with EINTR, and the step fails as interrupted.
+    action.sa_flags = 0;
+    sigaction(signal, &action, nullptr);
+  }
+}
+
+void pass_interruption(std::thread& thread, int signal) {
+  // The handler only notes the signal again; the call it lands in fails
+  // with EINTR, as an interruption, and is not tried again.
+  pthread_kill(thread.native_handle(), signal);
+}
+
+void end_by_interruption(int signal) {
+  std::fflush(stdout);
+  std::signal(signal, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signal);
+  _exit(128 + signal);
+}
+
+std::optional<std::string> environment(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value) return std::nullopt;
+  return std::string(value);
 }
 
 PathRules host_path_rules() { return kRules; }
+
+std::uint32_t writable_by_owner(std::uint32_t permissions) { return permissions | S_IWUSR; }
 
 }  // namespace host::platform

@@ -22,7 +22,7 @@ base::Result<Handle> only_disk_file(OwnedHandle handle, const std::string& what)
 
 // The flags that open the name itself, not what a final link leads to,
 // unless the link is to be followed.
-DWORD link_flags(bool follow_link) { return follow_link ? 0 : FILE_FLAG_OPEN_REPARSE_POINT; }
+DWORD link_flags(Links links) { return links == Links::follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT; }
 
 // A name ending that no file in the folder is likely to have already.
 std::string unique_ending(unsigned attempt) {
@@ -38,22 +38,22 @@ std::string unique_ending(unsigned attempt) {
 
 }  // namespace
 
-base::Result<Handle> WindowsPlatform::open_read_in(const Folder& folder, const std::string& name, bool follow_link) {
+base::Result<Handle> WindowsFileSystem::open_read_in(const Folder& folder, const std::string& name, Links links) {
   // Every kind of sharing: reading keeps no one from writing, renaming or
   // removing the file meanwhile, and what this opening reads stays its own.
   OwnedHandle handle(CreateFileA(path_in(folder, name).c_str(), GENERIC_READ,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL | link_flags(follow_link), nullptr));
+                                 FILE_ATTRIBUTE_NORMAL | link_flags(links), nullptr));
   if (!handle.valid()) return last_error("cannot open");
   return only_disk_file(std::move(handle), "cannot open");
 }
 
-base::Result<Handle> WindowsPlatform::create_in(const Folder& folder, const std::string& name, bool follow_link) {
+base::Result<Handle> WindowsFileSystem::create_in(const Folder& folder, const std::string& name, Links links) {
   // Opened or made for writing; others may read it meanwhile, but a file
   // someone else holds open for writing is refused, not written at the same
   // time. A folder does not open this way at all.
   OwnedHandle handle(CreateFileA(path_in(folder, name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL | link_flags(follow_link), nullptr));
+                                 FILE_ATTRIBUTE_NORMAL | link_flags(links), nullptr));
   if (!handle.valid()) return last_error("cannot create");
   base::Result<Handle> file = only_disk_file(std::move(handle), "cannot create");
   // Emptied only once it is known to be a file; OPEN_ALWAYS keeps the
@@ -62,7 +62,7 @@ base::Result<Handle> WindowsPlatform::create_in(const Folder& folder, const std:
   return file;
 }
 
-base::Result<Handle> WindowsPlatform::create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) {
+base::Result<Handle> WindowsFileSystem::create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) {
   // Delete sharing, so that the new file can be renamed over its target, or
   // removed, while it is still open.
   for (unsigned attempt = 0;; ++attempt) {
@@ -79,7 +79,7 @@ base::Result<Handle> WindowsPlatform::create_unique_in(const Folder& folder, con
   }
 }
 
-base::Result<Handle> WindowsPlatform::duplicate(NativeHandle file) {
+base::Result<Handle> WindowsFileSystem::duplicate(NativeHandle file) {
   HANDLE copy = INVALID_HANDLE_VALUE;
   if (!DuplicateHandle(GetCurrentProcess(), to_handle(file), GetCurrentProcess(), &copy, 0, FALSE,
                        DUPLICATE_SAME_ACCESS))
@@ -87,7 +87,7 @@ base::Result<Handle> WindowsPlatform::duplicate(NativeHandle file) {
   return OwnedHandle(copy).to_seam();
 }
 
-base::Result<std::size_t> WindowsPlatform::read_at(NativeHandle file, void* buffer, std::size_t n, std::uint64_t position) {
+base::Result<std::size_t> WindowsFileSystem::read_at(NativeHandle file, void* buffer, std::size_t n, std::uint64_t position) {
   std::size_t done = 0;
   while (done < n) {
     OVERLAPPED at{};
@@ -105,7 +105,7 @@ base::Result<std::size_t> WindowsPlatform::read_at(NativeHandle file, void* buff
   return done;
 }
 
-base::Status WindowsPlatform::write(NativeHandle file, const void* data, std::size_t n) {
+base::Status WindowsFileSystem::write(NativeHandle file, const void* data, std::size_t n) {
   std::size_t done = 0;
   while (done < n) {
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(n - done, 1u << 30));
@@ -118,9 +118,9 @@ base::Status WindowsPlatform::write(NativeHandle file, const void* data, std::si
   return {};
 }
 
-base::Result<FileStatus> WindowsPlatform::status_of(NativeHandle file) { return status_of_handle(to_handle(file), "cannot examine"); }
+base::Result<FileStatus> WindowsFileSystem::status_of(NativeHandle file) { return status_of_handle(to_handle(file), "cannot examine"); }
 
-base::Status WindowsPlatform::set_permissions(NativeHandle file, std::optional<std::uint32_t> permissions) {
+base::Status WindowsFileSystem::set_permissions(NativeHandle file, std::optional<std::uint32_t> permissions) {
   // A new file already has what a new file gets.
   if (!permissions) return {};
   FILE_BASIC_INFO info{};  // times left at 0: unchanged
@@ -130,14 +130,14 @@ base::Status WindowsPlatform::set_permissions(NativeHandle file, std::optional<s
   return {};
 }
 
-base::Status WindowsPlatform::sync(NativeHandle file) {
+base::Status WindowsFileSystem::sync(NativeHandle file) {
   if (!FlushFileBuffers(to_handle(file))) return last_error("cannot sync");
   return {};
 }
 
-void WindowsPlatform::close(NativeHandle handle) { CloseHandle(to_handle(handle)); }
+void WindowsFileSystem::close(NativeHandle handle) { CloseHandle(to_handle(handle)); }
 
-base::Status WindowsPlatform::rename_in(const Folder& folder, const std::string& from, const std::string& to) {
+base::Status WindowsFileSystem::rename_in(const Folder& folder, const std::string& from, const std::string& to) {
   // `to` is the spelling the folder lists (folds_case): renamed onto
   // "records.txt", a "RECORDS.TXT" keeps its case.
   constexpr DWORD kReplace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
@@ -155,7 +155,7 @@ base::Status WindowsPlatform::rename_in(const Folder& folder, const std::string&
   return {};
 }
 
-base::Status WindowsPlatform::remove_in(const Folder& folder, const std::string& name) {
+base::Status WindowsFileSystem::remove_in(const Folder& folder, const std::string& name) {
   if (!DeleteFileA(path_in(folder, name).c_str())) return last_error("cannot remove");
   return {};
 }

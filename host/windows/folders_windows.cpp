@@ -70,18 +70,18 @@ bool is_drive(const std::string& root) { return root.size() == 2 && root[1] == '
 
 }  // namespace
 
-base::Result<Folder> WindowsPlatform::open_root(const std::string& root) {
+base::Result<Folder> WindowsFileSystem::open_root(const std::string& root) {
   // "" is the current folder, "C:" the current folder of drive C.
   const std::string opened_as = root.empty() ? "." : is_drive(root) ? root + "." : root;
   return held_folder(opened_as, root, 0, "cannot open folder");
 }
 
-base::Result<Folder> WindowsPlatform::open_folder_in(const Folder& parent, const std::string& name) {
+base::Result<Folder> WindowsFileSystem::open_folder_in(const Folder& parent, const std::string& name) {
   // A link on the way is followed: the folder held is where it leads.
   return held_folder(path_in(parent, name), join(parent.path, name), 0, "cannot open folder");
 }
 
-base::Result<std::optional<Folder>> WindowsPlatform::make_private_folder_in(const Folder& parent, const std::string& name) {
+base::Result<std::optional<Folder>> WindowsFileSystem::make_private_folder_in(const Folder& parent, const std::string& name) {
   // Whatever has the name, in any case, makes the call fail with "already
   // exists", and only that means "try another name". The new folder takes
   // the access rights of the one it is made in (a user's Temp folder is the
@@ -108,7 +108,7 @@ base::Result<std::optional<Folder>> WindowsPlatform::make_private_folder_in(cons
   return std::optional<Folder>(std::move(folder.value()));
 }
 
-base::Result<std::vector<ListedEntry>> WindowsPlatform::list(const Folder& folder) {
+base::Result<std::vector<ListedEntry>> WindowsFileSystem::list(const Folder& folder) {
   // Every name, matched above the seam: a pattern here would also match
   // the 8.3 short names, so that "*.rec" found "x.record".
   std::vector<ListedEntry> entries;
@@ -126,7 +126,7 @@ base::Result<std::vector<ListedEntry>> WindowsPlatform::list(const Folder& folde
   return entries;
 }
 
-base::Status WindowsPlatform::remove_folder_in(const Folder& parent, const std::string& name, const Identity& expected) {
+base::Status WindowsFileSystem::remove_folder_in(const Folder& parent, const std::string& name, const Identity& expected) {
   // Removed through a handle of the folder itself, once it has shown to be
   // the folder expected: a link or another folder that has taken the name
   // is left alone.

@@ -1,5 +1,5 @@
-// Names, what they stand for, and the environment, on Windows; the pieces
-// of the seam that each host defines once.
+// Names and what they stand for, on Windows; the pieces of the seam that
+// each host defines once.
 #include <windows.h>
 
 #include "host/path.h"
@@ -7,14 +7,17 @@
 
 namespace host::platform {
 
-Platform& native() {
-  static windows::WindowsPlatform platform;
-  return platform;
+FileSystem& native_file_system() {
+  static windows::WindowsFileSystem file_system;
+  return file_system;
 }
 
 // The file system matches names without regard to case: only a listing
 // tells a name's own spelling.
 PathRules host_path_rules() { return {'\\', false, true}; }
+
+// The read-only attribute stands for the owner's write permission.
+std::uint32_t writable_by_owner(std::uint32_t permissions) { return permissions & ~FILE_ATTRIBUTE_READONLY; }
 
 }  // namespace host::platform
 
@@ -129,8 +132,8 @@ base::Result<FileStatus> status_of_handle(HANDLE handle, const std::string& what
   return status;
 }
 
-base::Result<FileStatus> WindowsPlatform::status_in(const Folder& folder, const std::string& name, bool follow_link) {
-  OwnedHandle handle = open_to_query(path_in(folder, name), follow_link ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+base::Result<FileStatus> WindowsFileSystem::status_in(const Folder& folder, const std::string& name, Links links) {
+  OwnedHandle handle = open_to_query(path_in(folder, name), links == Links::follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
   if (!handle.valid()) {
     const DWORD code = GetLastError();
     if (is_missing(code)) return FileStatus{};
@@ -139,7 +142,7 @@ base::Result<FileStatus> WindowsPlatform::status_in(const Folder& folder, const 
   return status_of_handle(handle.get(), "cannot examine");
 }
 
-base::Result<std::string> WindowsPlatform::read_link_in(const Folder& folder, const std::string& name) {
+base::Result<std::string> WindowsFileSystem::read_link_in(const Folder& folder, const std::string& name) {
   const std::string path = path_in(folder, name);
   {
     OwnedHandle link = open_to_query(path, FILE_FLAG_OPEN_REPARSE_POINT);
@@ -153,7 +156,7 @@ base::Result<std::string> WindowsPlatform::read_link_in(const Folder& folder, co
   return final_path_of(target.get(), "cannot follow the link");
 }
 
-base::Status WindowsPlatform::check_may_write_in(const Folder& folder, const std::string& name) {
+base::Status WindowsFileSystem::check_may_write_in(const Folder& folder, const std::string& name) {
   // The read-only attribute is asked for itself: where the system maps it
   // onto permission bits that the user's rights pass over (Wine run as
   // root), opening would not refuse. Opening for writing, touching nothing,
@@ -171,23 +174,6 @@ base::Status WindowsPlatform::check_may_write_in(const Folder& folder, const std
     return error_of("may not write", code);
   }
   return {};
-}
-
-std::optional<std::string> WindowsPlatform::environment(const char* name) {
-  std::string value(256, '\0');
-  for (;;) {
-    SetLastError(ERROR_SUCCESS);
-    const DWORD length = GetEnvironmentVariableA(name, value.data(), static_cast<DWORD>(value.size()));
-    if (length == 0) {
-      if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
-      return std::string();
-    }
-    if (length < value.size()) {
-      value.resize(length);
-      return value;
-    }
-    value.resize(length);  // the size needed, its terminating NUL included
-  }
 }
 
 }  // namespace host::platform::windows

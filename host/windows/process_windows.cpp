@@ -1,15 +1,15 @@
 // The process on Windows: Ctrl-C, Ctrl-Break and a closed console only
-// raise the seam's flag, and an interrupted program ends as a console
-// program stopped by Ctrl-C does.
+// raise the seam's flag, an interrupted program ends as a console program
+// stopped by Ctrl-C does, and the environment is GetEnvironmentVariable's.
 #include <windows.h>
 
 #include <csignal>
 #include <cstdio>
 
 #include "host/interruption.h"
-#include "host/windows/windows_platform.h"
+#include "host/process.h"
 
-namespace host::platform::windows {
+namespace host::platform {
 
 namespace {
 
@@ -40,15 +40,32 @@ BOOL WINAPI on_console_event(DWORD event) {
 
 }  // namespace
 
-void WindowsPlatform::start_process() { SetConsoleCtrlHandler(on_console_event, TRUE); }
+void start_process() { SetConsoleCtrlHandler(on_console_event, TRUE); }
 
 // Ctrl-C breaks off no call of the main thread either (its handler runs on
 // a thread of its own): each thread looks at the flag between its steps.
-void WindowsPlatform::pass_interruption(std::thread&, int) {}
+void pass_interruption(std::thread&, int) {}
 
-void WindowsPlatform::end_by_interruption(int) {
+void end_by_interruption(int) {
   std::fflush(nullptr);
   ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 
-}  // namespace host::platform::windows
+std::optional<std::string> environment(const char* name) {
+  std::string value(256, '\0');
+  for (;;) {
+    SetLastError(ERROR_SUCCESS);
+    const DWORD length = GetEnvironmentVariableA(name, value.data(), static_cast<DWORD>(value.size()));
+    if (length == 0) {
+      if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+      return std::string();
+    }
+    if (length < value.size()) {
+      value.resize(length);
+      return value;
+    }
+    value.resize(length);  // the size needed, its terminating NUL included
+  }
+}
+
+}  // namespace host::platform

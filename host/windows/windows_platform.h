@@ -1,7 +1,8 @@
-// The host seam on the native Windows API (the A functions: the programs
-// handle names as bytes), and what its files share: handles as the seam
-// carries them and as this layer owns them, paths joined the Windows way,
-// failures worded by the system.
+// The host's file system on the native Windows API (the A functions: the
+// programs handle names as bytes), and what its files share: handles as
+// the seam carries them and as this layer owns them, paths joined the
+// Windows way, failures worded by the system. The process's own calls are
+// in process_windows.cpp.
 //
 // A Folder is held open without delete sharing, so that it can be neither
 // renamed nor removed while it is held, and a name in it is reached by
@@ -95,12 +96,11 @@ OwnedHandle open_to_query(const std::string& path, DWORD flags);
 // What an open handle is.
 base::Result<FileStatus> status_of_handle(HANDLE handle, const std::string& what);
 
-class WindowsPlatform final : public Platform {
+class WindowsFileSystem final : public FileSystem {
  public:
-  base::Result<FileStatus> status_in(const Folder& folder, const std::string& name, bool follow_link) override;
+  base::Result<FileStatus> status_in(const Folder& folder, const std::string& name, Links links) override;
   base::Result<std::string> read_link_in(const Folder& folder, const std::string& name) override;
   base::Status check_may_write_in(const Folder& folder, const std::string& name) override;
-  std::optional<std::string> environment(const char* name) override;
 
   base::Result<Folder> open_root(const std::string& root) override;
   base::Result<Folder> open_folder_in(const Folder& parent, const std::string& name) override;
@@ -108,25 +108,20 @@ class WindowsPlatform final : public Platform {
   base::Result<std::vector<ListedEntry>> list(const Folder& folder) override;
   base::Status remove_folder_in(const Folder& parent, const std::string& name, const Identity& expected) override;
 
-  base::Result<Handle> open_read_in(const Folder& folder, const std::string& name, bool follow_link) override;
-  base::Result<Handle> create_in(const Folder& folder, const std::string& name, bool follow_link) override;
+  base::Result<Handle> open_read_in(const Folder& folder, const std::string& name, Links links) override;
+  base::Result<Handle> create_in(const Folder& folder, const std::string& name, Links links) override;
   base::Result<Handle> create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) override;
   base::Result<Handle> duplicate(NativeHandle file) override;
   base::Result<std::size_t> read_at(NativeHandle file, void* buffer, std::size_t n, std::uint64_t position) override;
   base::Status write(NativeHandle file, const void* data, std::size_t n) override;
   base::Result<FileStatus> status_of(NativeHandle file) override;
   base::Status set_permissions(NativeHandle file, std::optional<std::uint32_t> permissions) override;
-  std::uint32_t writable_by_owner(std::uint32_t permissions) override { return permissions & ~FILE_ATTRIBUTE_READONLY; }
   base::Status sync(NativeHandle file) override;
   void start_writeback(NativeHandle) override {}  // FlushFileBuffers at the end does it all
   std::uint64_t copy_in_kernel(NativeHandle, std::uint64_t, NativeHandle, std::uint64_t) override { return 0; }
   void close(NativeHandle handle) override;
   base::Status rename_in(const Folder& folder, const std::string& from, const std::string& to) override;
   base::Status remove_in(const Folder& folder, const std::string& name) override;
-
-  void start_process() override;
-  void pass_interruption(std::thread& thread, int signal) override;
-  [[noreturn]] void end_by_interruption(int signal) override;
 };
 
 }  // namespace host::platform::windows

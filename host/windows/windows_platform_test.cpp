@@ -19,7 +19,7 @@
 namespace host::platform::windows {
 namespace {
 
-Platform& host() { return native(); }
+FileSystem& host() { return native_file_system(); }
 
 void write_file(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -180,8 +180,8 @@ TEST_F(WindowsPlatform, StatusInTellsWhatANameIs) {
       {"trailing", Kind::missing, 0},
   };
   for (const auto& c : cases) {
-    for (bool follow : {false, true}) {
-      base::Result<FileStatus> status = host().status_in(folder_, c.name, follow);
+    for (Links links : {Links::dont_follow, Links::follow}) {
+      base::Result<FileStatus> status = host().status_in(folder_, c.name, links);
       ASSERT_TRUE(status) << c.name << ": " << status.error().message();
       EXPECT_EQ(status->kind, c.kind) << c.name;
       if (c.kind == Kind::regular) {
@@ -191,13 +191,13 @@ TEST_F(WindowsPlatform, StatusInTellsWhatANameIs) {
     }
   }
   // The identity is the file's, whichever way it is asked for.
-  base::Result<FileStatus> named = host().status_in(folder_, "a.txt", false);
-  base::Result<Handle> open = host().open_read_in(folder_, "a.txt", false);
+  base::Result<FileStatus> named = host().status_in(folder_, "a.txt", Links::dont_follow);
+  base::Result<Handle> open = host().open_read_in(folder_, "a.txt", Links::dont_follow);
   ASSERT_TRUE(named && open);
   base::Result<FileStatus> opened = host().status_of(open->get());
   ASSERT_TRUE(opened);
   EXPECT_EQ(named->identity, opened->identity);
-  EXPECT_NE(named->identity, host().status_in(folder_, "sub", false)->identity);
+  EXPECT_NE(named->identity, host().status_in(folder_, "sub", Links::dont_follow)->identity);
   open->reset();
 
   // The name with its space is the one removed.
@@ -228,15 +228,15 @@ TEST_F(WindowsPlatform, PrivateFolderOnlyWhereTheNameIsFreeAndHeldOnceMade) {
   base::Result<FileStatus> status = host().status_of(dir.handle.get());
   ASSERT_TRUE(status);
   EXPECT_EQ(status->kind, Kind::folder);
-  EXPECT_EQ(host().status_in(folder_, "dir2", false)->identity, status->identity);
+  EXPECT_EQ(host().status_in(folder_, "dir2", Links::dont_follow)->identity, status->identity);
 
   // Once let go of, it goes only as the folder it was.
   dir.handle.reset();
-  EXPECT_FALSE(host().remove_folder_in(folder_, "dir2", host().status_in(folder_, "folder", false)->identity));
-  EXPECT_EQ(host().status_in(folder_, "dir2", false)->kind, Kind::folder);
+  EXPECT_FALSE(host().remove_folder_in(folder_, "dir2", host().status_in(folder_, "folder", Links::dont_follow)->identity));
+  EXPECT_EQ(host().status_in(folder_, "dir2", Links::dont_follow)->kind, Kind::folder);
   base::Status removed = host().remove_folder_in(folder_, "dir2", status->identity);
   EXPECT_TRUE(removed) << removed.error().message();
-  EXPECT_EQ(host().status_in(folder_, "dir2", false)->kind, Kind::missing);
+  EXPECT_EQ(host().status_in(folder_, "dir2", Links::dont_follow)->kind, Kind::missing);
 }
 
 TEST_F(WindowsPlatform, OnlyRegularFilesOpenOrAreCreated) {
@@ -244,19 +244,19 @@ TEST_F(WindowsPlatform, OnlyRegularFilesOpenOrAreCreated) {
   write_file(at("sub\\inner.txt"), "x");
   write_file(at("old.txt"), "old contents");
   for (const char* name : {"sub", "NUL", "CON"}) {
-    EXPECT_FALSE(host().create_in(folder_, name, false)) << name;
-    EXPECT_FALSE(host().create_in(folder_, name, true)) << name;
-    EXPECT_FALSE(host().open_read_in(folder_, name, true)) << name;
+    EXPECT_FALSE(host().create_in(folder_, name, Links::dont_follow)) << name;
+    EXPECT_FALSE(host().create_in(folder_, name, Links::follow)) << name;
+    EXPECT_FALSE(host().open_read_in(folder_, name, Links::follow)) << name;
   }
-  EXPECT_EQ(host().status_in(folder_, "sub", false)->kind, Kind::folder);
+  EXPECT_EQ(host().status_in(folder_, "sub", Links::dont_follow)->kind, Kind::folder);
   EXPECT_EQ(read_file(at("sub\\inner.txt")), "x");
-  base::Result<Handle> missing = host().open_read_in(folder_, "nothing", true);
+  base::Result<Handle> missing = host().open_read_in(folder_, "nothing", Links::follow);
   ASSERT_FALSE(missing);
   EXPECT_TRUE(missing.error().is(base::Failure::missing)) << missing.error().message();
 
   // A regular file is emptied and written; a new one is made.
   for (const char* name : {"old.txt", "new.txt"}) {
-    base::Result<Handle> file = host().create_in(folder_, name, false);
+    base::Result<Handle> file = host().create_in(folder_, name, Links::dont_follow);
     ASSERT_TRUE(file) << name << ": " << file.error().message();
     ASSERT_TRUE(host().write(file->get(), "abc", 3));
     file->reset();
@@ -289,7 +289,7 @@ TEST_F(WindowsPlatform, UniqueFileRenamedOverExistingOnes) {
 
   // Not over a file that is still open: the name keeps the old bytes, and
   // nothing else is left.
-  base::Result<Handle> reader = host().open_read_in(folder_, "target.txt", false);
+  base::Result<Handle> reader = host().open_read_in(folder_, "target.txt", Links::dont_follow);
   ASSERT_TRUE(reader);
   EXPECT_FALSE(replace("held"));
   EXPECT_EQ(read_all(reader->get(), 16), "new");
@@ -303,7 +303,7 @@ TEST_F(WindowsPlatform, UniqueFileRenamedOverExistingOnes) {
   // A read-only file is not replaced, open or not.
   ASSERT_TRUE(SetFileAttributesA(at("target.txt").c_str(), FILE_ATTRIBUTE_READONLY));
   for (bool held : {false, true}) {
-    base::Result<Handle> holder = held ? host().open_read_in(folder_, "target.txt", false) : base::Result<Handle>(Handle());
+    base::Result<Handle> holder = held ? host().open_read_in(folder_, "target.txt", Links::dont_follow) : base::Result<Handle>(Handle());
     ASSERT_TRUE(holder);
     EXPECT_FALSE(replace("refused")) << held;
     holder->reset();
@@ -323,13 +323,13 @@ TEST_F(WindowsPlatform, ReadOnlyAttributeStandsForThePermissions) {
       {FILE_ATTRIBUTE_ARCHIVE, FILE_ATTRIBUTE_ARCHIVE},
       {0, 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(host().writable_by_owner(c.permissions), c.without) << c.permissions;
+  for (const auto& c : cases) EXPECT_EQ(writable_by_owner(c.permissions), c.without) << c.permissions;
 
   // A read-only file: the user may not write it, and a copy given its
   // permissions less the read-only attribute can be written.
   write_file(at("records.txt"), "x");
   ASSERT_TRUE(SetFileAttributesA(at("records.txt").c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
-  base::Result<FileStatus> records = host().status_in(folder_, "records.txt", false);
+  base::Result<FileStatus> records = host().status_in(folder_, "records.txt", Links::dont_follow);
   ASSERT_TRUE(records);
   EXPECT_TRUE(records->permissions & FILE_ATTRIBUTE_READONLY);
   EXPECT_FALSE(host().check_may_write_in(folder_, "records.txt"));
@@ -338,7 +338,7 @@ TEST_F(WindowsPlatform, ReadOnlyAttributeStandsForThePermissions) {
   std::string name;
   base::Result<Handle> copy = host().create_unique_in(folder_, ".records.000.", name);
   ASSERT_TRUE(copy);
-  ASSERT_TRUE(host().set_permissions(copy->get(), host().writable_by_owner(records->permissions)));
+  ASSERT_TRUE(host().set_permissions(copy->get(), writable_by_owner(records->permissions)));
   copy->reset();
   const DWORD attributes = GetFileAttributesA(at(name).c_str());
   EXPECT_FALSE(attributes & FILE_ATTRIBUTE_READONLY) << attributes;
@@ -347,7 +347,7 @@ TEST_F(WindowsPlatform, ReadOnlyAttributeStandsForThePermissions) {
 
 TEST_F(WindowsPlatform, DuplicateIsAnIndependentHandleOfTheSameFile) {
   write_file(at("data.bin"), "0123456789");
-  base::Result<Handle> first = host().open_read_in(folder_, "data.bin", true);
+  base::Result<Handle> first = host().open_read_in(folder_, "data.bin", Links::follow);
   ASSERT_TRUE(first) << first.error().message();
   base::Result<Handle> second = host().duplicate(first->get());
   ASSERT_TRUE(second) << second.error().message();

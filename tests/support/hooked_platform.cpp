@@ -4,9 +4,9 @@ namespace testing_support {
 
 using namespace host::platform;
 
-HookedPlatform::HookedPlatform() : real_(native()) { replace_for_testing(this); }
+HookedPlatform::HookedPlatform() : real_(native_file_system()) { replace_file_system_for_testing(this); }
 
-HookedPlatform::~HookedPlatform() { replace_for_testing(nullptr); }
+HookedPlatform::~HookedPlatform() { replace_file_system_for_testing(nullptr); }
 
 HookedPlatform::Call HookedPlatform::enter() {
   Call call{std::unique_lock<std::recursive_mutex>(mutex_), ++calls_, std::nullopt};
@@ -15,10 +15,10 @@ HookedPlatform::Call HookedPlatform::enter() {
   return call;
 }
 
-base::Result<FileStatus> HookedPlatform::status_in(const Folder& folder, const std::string& name, bool follow_link) {
+base::Result<FileStatus> HookedPlatform::status_in(const Folder& folder, const std::string& name, Links links) {
   Call call = enter();
   if (call.injected) return *call.injected;
-  return leave(call, "status_in", real_.status_in(folder, name, follow_link));
+  return leave(call, "status_in", real_.status_in(folder, name, links));
 }
 
 base::Result<std::string> HookedPlatform::read_link_in(const Folder& folder, const std::string& name) {
@@ -31,11 +31,6 @@ base::Status HookedPlatform::check_may_write_in(const Folder& folder, const std:
   Call call = enter();
   if (call.injected) return *call.injected;
   return leave(call, "check_may_write_in", real_.check_may_write_in(folder, name));
-}
-
-std::optional<std::string> HookedPlatform::environment(const char* name) {
-  Call call = enter();
-  return leave(call, "environment", real_.environment(name));
 }
 
 base::Result<Folder> HookedPlatform::open_root(const std::string& root) {
@@ -68,16 +63,16 @@ base::Status HookedPlatform::remove_folder_in(const Folder& parent, const std::s
   return leave(call, "remove_folder_in", real_.remove_folder_in(parent, name, expected));
 }
 
-base::Result<Handle> HookedPlatform::open_read_in(const Folder& folder, const std::string& name, bool follow_link) {
+base::Result<Handle> HookedPlatform::open_read_in(const Folder& folder, const std::string& name, Links links) {
   Call call = enter();
   if (call.injected) return *call.injected;
-  return leave(call, "open_read_in", real_.open_read_in(folder, name, follow_link));
+  return leave(call, "open_read_in", real_.open_read_in(folder, name, links));
 }
 
-base::Result<Handle> HookedPlatform::create_in(const Folder& folder, const std::string& name, bool follow_link) {
+base::Result<Handle> HookedPlatform::create_in(const Folder& folder, const std::string& name, Links links) {
   Call call = enter();
   if (call.injected) return *call.injected;
-  return leave(call, "create_in", real_.create_in(folder, name, follow_link));
+  return leave(call, "create_in", real_.create_in(folder, name, links));
 }
 
 base::Result<Handle> HookedPlatform::create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) {
@@ -118,11 +113,6 @@ base::Status HookedPlatform::set_permissions(NativeHandle file, std::optional<st
   return leave(call, "set_permissions", real_.set_permissions(file, permissions));
 }
 
-std::uint32_t HookedPlatform::writable_by_owner(std::uint32_t permissions) {
-  Call call = enter();
-  return leave(call, "writable_by_owner", real_.writable_by_owner(permissions));
-}
-
 base::Status HookedPlatform::sync(NativeHandle file) {
   Call call = enter();
   if (call.injected) return *call.injected;
@@ -157,15 +147,5 @@ base::Status HookedPlatform::remove_in(const Folder& folder, const std::string& 
   if (call.injected) return *call.injected;
   return leave(call, "remove_in", real_.remove_in(folder, name));
 }
-
-void HookedPlatform::start_process() {
-  Call call = enter();
-  real_.start_process();
-  leave(call, "start_process");
-}
-
-void HookedPlatform::pass_interruption(std::thread& thread, int signal) { real_.pass_interruption(thread, signal); }
-
-void HookedPlatform::end_by_interruption(int signal) { real_.end_by_interruption(signal); }
 
 }  // namespace testing_support

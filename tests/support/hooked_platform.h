@@ -1,9 +1,10 @@
-// A host platform for tests that passes every call on to the host's own,
+// A host file system for tests that passes every call on to the host's own,
 // counting them, and lets a test act after a chosen call (swap a folder,
 // note an interruption) or make a chosen call fail, so that "at this step"
 // does not depend on timing. It is in place while the object lives. Calls
-// from several threads (a merge unpacks on a few) are taken one at a time,
-// each with its number and its hook.
+// from several threads (Lapledger's report readers) are taken one at a
+// time, each with its number and its hook. The calls on the process
+// (host/process.h) are not among them: they reach the host directly.
 #pragma once
 
 #include <atomic>
@@ -16,7 +17,7 @@
 
 namespace testing_support {
 
-class HookedPlatform final : public host::platform::Platform {
+class HookedPlatform final : public host::platform::FileSystem {
  public:
   HookedPlatform();
   ~HookedPlatform() override;
@@ -36,17 +37,16 @@ class HookedPlatform final : public host::platform::Platform {
   bool kernel_copies = true;
   int calls() const { return calls_; }
 
-  base::Result<host::platform::FileStatus> status_in(const host::platform::Folder& folder, const std::string& name, bool follow_link) override;
+  base::Result<host::platform::FileStatus> status_in(const host::platform::Folder& folder, const std::string& name, host::platform::Links links) override;
   base::Result<std::string> read_link_in(const host::platform::Folder& folder, const std::string& name) override;
   base::Status check_may_write_in(const host::platform::Folder& folder, const std::string& name) override;
-  std::optional<std::string> environment(const char* name) override;
   base::Result<host::platform::Folder> open_root(const std::string& root) override;
   base::Result<host::platform::Folder> open_folder_in(const host::platform::Folder& parent, const std::string& name) override;
   base::Result<std::optional<host::platform::Folder>> make_private_folder_in(const host::platform::Folder& parent, const std::string& name) override;
   base::Result<std::vector<host::platform::ListedEntry>> list(const host::platform::Folder& folder) override;
   base::Status remove_folder_in(const host::platform::Folder& parent, const std::string& name, const host::platform::Identity& expected) override;
-  base::Result<host::platform::Handle> open_read_in(const host::platform::Folder& folder, const std::string& name, bool follow_link) override;
-  base::Result<host::platform::Handle> create_in(const host::platform::Folder& folder, const std::string& name, bool follow_link) override;
+  base::Result<host::platform::Handle> open_read_in(const host::platform::Folder& folder, const std::string& name, host::platform::Links links) override;
+  base::Result<host::platform::Handle> create_in(const host::platform::Folder& folder, const std::string& name, host::platform::Links links) override;
   base::Result<host::platform::Handle> create_unique_in(const host::platform::Folder& folder, const std::string& prefix, std::string& name) override;
   base::Result<host::platform::Handle> duplicate(host::platform::NativeHandle file) override;
   base::Result<std::size_t> read_at(host::platform::NativeHandle file, void* buffer, std::size_t n,
@@ -54,7 +54,6 @@ class HookedPlatform final : public host::platform::Platform {
   base::Status write(host::platform::NativeHandle file, const void* data, std::size_t n) override;
   base::Result<host::platform::FileStatus> status_of(host::platform::NativeHandle file) override;
   base::Status set_permissions(host::platform::NativeHandle file, std::optional<std::uint32_t> permissions) override;
-  std::uint32_t writable_by_owner(std::uint32_t permissions) override;
   base::Status sync(host::platform::NativeHandle file) override;
   void start_writeback(host::platform::NativeHandle file) override;
   std::uint64_t copy_in_kernel(host::platform::NativeHandle from, std::uint64_t position,
@@ -62,9 +61,6 @@ class HookedPlatform final : public host::platform::Platform {
   void close(host::platform::NativeHandle handle) override;
   base::Status rename_in(const host::platform::Folder& folder, const std::string& from, const std::string& to) override;
   base::Status remove_in(const host::platform::Folder& folder, const std::string& name) override;
-  void start_process() override;
-  void pass_interruption(std::thread& thread, int signal) override;
-  void end_by_interruption(int signal) override;
 
  private:
   // One call, held from its start to the end of its hook. Recursive: the
@@ -86,7 +82,7 @@ class HookedPlatform final : public host::platform::Platform {
     if (after) after(call.number, name);
   }
 
-  host::platform::Platform& real_;
+  host::platform::FileSystem& real_;
   std::recursive_mutex mutex_;
   std::atomic<int> calls_ = 0;
 };

@@ -1,0 +1,29 @@
+// The running process, on each host: its set-up, the end an interruption
+// gives it, and its environment. Each host's folder (posix/, windows/)
+// defines these once, beside its file system (platform.h); unlike the file
+// system, no test puts others in their place, so they are plain functions.
+// Internal to host/: the programs use console.h (run_program),
+// interruption.h and folders.h (environment_variable).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace host::platform {
+
+// Before any work: a write past a file-size limit or to a closed pipe
+// fails instead of killing the program, and an interruption (SIGINT,
+// SIGTERM, SIGHUP; Ctrl-C or a closed console) only calls
+// note_interruption() (interruption.h) and breaks a read that waits.
+void start_process();
+// Breaks off a call that waits on another of the program's threads, as
+// the interruption `signal` broke off the main thread's: a signal reaches
+// one thread only.
+void pass_interruption(std::thread& thread, int signal);
+// Ends the process as the interruption would have ended it.
+[[noreturn]] void end_by_interruption(int signal);
+// The value of the environment variable, if set.
+std::optional<std::string> environment(const char* name);
+
+}  // namespace host::platform
