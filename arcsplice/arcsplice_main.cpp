@@ -86,7 +86,4 @@ int run(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  return host::run_program(kProgram, 1, [&] { return run(args); });
-}
+int main(int argc, char** argv) { return host::run_program(kProgram, 1, argc, argv, run); }

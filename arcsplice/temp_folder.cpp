@@ -26,7 +26,9 @@ base::Result<host::WorkFolder> destination_folder(const host::Location& destinat
 // A TMP that names something other than a folder is a failure of the
 // folder made in it.
 base::Result<host::WorkFolder> temp_parent(const host::Location& destination) {
-  const std::optional<std::string> tmp = host::environment_variable("TMP");
+  const base::Result<std::optional<std::string>> variable = host::environment_variable("TMP");
+  if (!variable) return variable.error().within("cannot create folder");
+  const std::optional<std::string>& tmp = *variable;
   if (!tmp || tmp->empty()) return destination_folder(destination);
   base::Result<host::WorkFolder> folder = host::WorkFolder::open(*tmp);
   if (folder) return folder;

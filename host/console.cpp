@@ -39,10 +39,16 @@ base::Status flush_standard_output() {
   return base::Error{"standard output cannot be written", "", base::Failure::cannot_write};
 }
 
-int run_program(std::string_view program, int status_on_exception, const std::function<int()>& work) {
+int run_program(std::string_view program, int status_on_exception, int argc, char** argv,
+                const std::function<int(const std::vector<std::string>&)>& work) {
   try {
     platform::start_process();
-    return work();
+    const base::Result<std::vector<std::string>> words = platform::command_line_words(argc, argv);
+    if (!words) {
+      tell_error(program, words.error().within("the command line").message());
+      return status_on_exception;
+    }
+    return work(*words);
   } catch (const std::exception& unexpected) {
     tell_error(program, unexpected.what());
   } catch (...) {

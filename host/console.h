@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/result.h"
 
@@ -31,9 +32,12 @@ void tell_error(std::string_view program, std::string_view message);
 base::Status flush_standard_output();
 
 // What a program's main() does around its work: the host's process set-up
-// first (interruption, signals), then the work, whose status it returns;
-// an exception that escapes is kept to one line on standard error and
-// ends the program with `status_on_exception`.
-int run_program(std::string_view program, int status_on_exception, const std::function<int()>& work);
+// first (interruption, signals), then the work on the words of the command
+// line after the program's name, in UTF-8 (process.h), whose status it
+// returns. A command line that UTF-8 cannot hold, or an exception that
+// escapes, is kept to one line on standard error and ends the program with
+// `status_on_exception`.
+int run_program(std::string_view program, int status_on_exception, int argc, char** argv,
+                const std::function<int(const std::vector<std::string>&)>& work);
 
 }  // namespace host

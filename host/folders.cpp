@@ -245,6 +245,6 @@ void TemporaryFolder::remove_all() noexcept {
   }
 }
 
-std::optional<std::string> environment_variable(const char* name) { return platform::environment(name); }
+base::Result<std::optional<std::string>> environment_variable(const char* name) { return platform::environment(name); }
 
 }  // namespace host

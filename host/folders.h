@@ -156,7 +156,8 @@ class TemporaryFolder : public WorkFolder {
   platform::Identity identity_;
 };
 
-// The value of an environment variable, if set.
-std::optional<std::string> environment_variable(const char* name);
+// The value of an environment variable, if set; a failure where the host
+// holds a value that UTF-8 cannot hold (Windows).
+base::Result<std::optional<std::string>> environment_variable(const char* name);
 
 }  // namespace host

@@ -9,6 +9,9 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "base/result.h"
 
 namespace host::platform {
 
@@ -23,7 +26,12 @@ void start_process();
 void pass_interruption(std::thread& thread, int signal);
 // Ends the process as the interruption would have ended it.
 [[noreturn]] void end_by_interruption(int signal);
-// The value of the environment variable, if set.
-std::optional<std::string> environment(const char* name);
+// The words of the command line after the program's name, in UTF-8 on
+// every host: POSIX takes main()'s as they are, Windows reads its own wide
+// command line. A word that UTF-8 cannot hold fails.
+base::Result<std::vector<std::string>> command_line_words(int argc, char** argv);
+// The value of the environment variable, if set; a value that UTF-8 cannot
+// hold fails.
+base::Result<std::optional<std::string>> environment(const char* name);
 
 }  // namespace host::platform

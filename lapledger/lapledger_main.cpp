@@ -92,7 +92,4 @@ int run(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  return host::run_program(kProgram, 2, [&] { return run(args); });
-}
+int main(int argc, char** argv) { return host::run_program(kProgram, 2, argc, argv, run); }

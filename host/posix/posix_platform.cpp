@@ -381,10 +381,14 @@ void end_by_interruption(int signal) {
   _exit(128 + signal);
 }
 
-std::optional<std::string> environment(const char* name) {
+base::Result<std::vector<std::string>> command_line_words(int argc, char** argv) {
+  return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+base::Result<std::optional<std::string>> environment(const char* name) {
   const char* value = std::getenv(name);
-  if (!value) return std::nullopt;
-  return std::string(value);
+  if (!value) return std::optional<std::string>();
+  return std::optional<std::string>(std::string(value));
 }
 
 PathRules host_path_rules() { return kRules; }

@@ -41,7 +41,9 @@ std::string unique_ending(unsigned attempt) {
 base::Result<Handle> WindowsFileSystem::open_read_in(const Folder& folder, const std::string& name, Links links) {
   // Every kind of sharing: reading keeps no one from writing, renaming or
   // removing the file meanwhile, and what this opening reads stays its own.
-  OwnedHandle handle(CreateFileA(path_in(folder, name).c_str(), GENERIC_READ,
+  const base::Result<std::wstring> path = path_in(folder, name, "cannot open");
+  if (!path) return path.error();
+  OwnedHandle handle(CreateFileW(path->c_str(), GENERIC_READ,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL | link_flags(links), nullptr));
   if (!handle.valid()) return last_error("cannot open");
@@ -52,7 +54,9 @@ base::Result<Handle> WindowsFileSystem::create_in(const Folder& folder, const st
   // Opened or made for writing; others may read it meanwhile, but a file
   // someone else holds open for writing is refused, not written at the same
   // time. A folder does not open this way at all.
-  OwnedHandle handle(CreateFileA(path_in(folder, name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+  const base::Result<std::wstring> path = path_in(folder, name, "cannot create");
+  if (!path) return path.error();
+  OwnedHandle handle(CreateFileW(path->c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                  FILE_ATTRIBUTE_NORMAL | link_flags(links), nullptr));
   if (!handle.valid()) return last_error("cannot create");
   base::Result<Handle> file = only_disk_file(std::move(handle), "cannot create");
@@ -67,7 +71,9 @@ base::Result<Handle> WindowsFileSystem::create_unique_in(const Folder& folder, c
   // removed, while it is still open.
   for (unsigned attempt = 0;; ++attempt) {
     const std::string candidate = prefix + unique_ending(attempt);
-    OwnedHandle handle(CreateFileA(path_in(folder, candidate).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+    const base::Result<std::wstring> path = path_in(folder, candidate, "cannot create a new file");
+    if (!path) return path.error();
+    OwnedHandle handle(CreateFileW(path->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (handle.valid()) {
       name = candidate;
@@ -141,22 +147,26 @@ base::Status WindowsFileSystem::rename_in(const Folder& folder, const std::strin
   // `to` is the spelling the folder lists (folds_case): renamed onto
   // "records.txt", a "RECORDS.TXT" keeps its case.
   constexpr DWORD kReplace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
-  const std::string source = path_in(folder, from);
-  const std::string target = path_in(folder, to);
+  const base::Result<std::wstring> source = path_in(folder, from, "cannot rename");
+  if (!source) return source.error();
+  const base::Result<std::wstring> target = path_in(folder, to, "cannot rename");
+  if (!target) return target.error();
   // A read-only file is not replaced, as Windows refuses it: where the
   // attribute is mapped onto permission bits that the user's rights pass
   // over (Wine run as root), the system itself would not.
-  const DWORD attributes = GetFileAttributesA(target.c_str());
+  const DWORD attributes = GetFileAttributesW(target->c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
     return error_of("cannot rename", ERROR_ACCESS_DENIED);
   // A file another program holds open is not replaced either: Windows
   // refuses it, and the programs close their own readings first.
-  if (!MoveFileExA(source.c_str(), target.c_str(), kReplace)) return last_error("cannot rename");
+  if (!MoveFileExW(source->c_str(), target->c_str(), kReplace)) return last_error("cannot rename");
   return {};
 }
 
 base::Status WindowsFileSystem::remove_in(const Folder& folder, const std::string& name) {
-  if (!DeleteFileA(path_in(folder, name).c_str())) return last_error("cannot remove");
+  const base::Result<std::wstring> path = path_in(folder, name, "cannot remove");
+  if (!path) return path.error();
+  if (!DeleteFileW(path->c_str())) return last_error("cannot remove");
   return {};
 }
 

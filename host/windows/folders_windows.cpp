@@ -14,16 +14,18 @@ namespace {
 // Opens a folder for listing, letting others read and write in it but not
 // rename or remove it; `flags` are added to the backup semantics that
 // opening a folder needs.
-OwnedHandle hold_folder(const std::string& path, DWORD flags) {
-  return OwnedHandle(CreateFileA(path.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+OwnedHandle hold_folder(const std::wstring& path, DWORD flags) {
+  return OwnedHandle(CreateFileW(path.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                  FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr));
 }
 
 // The folder at the path, held, with the path it is known by above the
 // seam; anything but a folder there is refused.
-base::Result<Folder> held_folder(const std::string& opened_as, std::string path, DWORD flags, const std::string& what) {
-  OwnedHandle handle = hold_folder(opened_as, flags);
+base::Result<Folder> held_folder(const base::Result<std::wstring>& opened_as, std::string path, DWORD flags,
+                                 const std::string& what) {
+  if (!opened_as) return opened_as.error();
+  OwnedHandle handle = hold_folder(*opened_as, flags);
   if (!handle.valid()) return last_error(what);
   base::Result<FileStatus> status = status_of_handle(handle.get(), what);
   if (!status) return status.error();
@@ -47,9 +49,14 @@ class Search {
   HANDLE handle_;
 };
 
-ListedEntry listed(const WIN32_FIND_DATAA& found) {
+// The entry as the seam lists it; a name that UTF-8 cannot hold fails the
+// listing rather than be shown, or opened, as another.
+base::Result<ListedEntry> listed(const WIN32_FIND_DATAW& found) {
   ListedEntry entry;
-  entry.name = found.cFileName;  // the long name: the short one is never shown
+  // The long name: the short one is never shown.
+  base::Result<std::string> name = to_utf8(found.cFileName, "cannot list");
+  if (!name) return name.error();
+  entry.name = std::move(name.value());
   const DWORD attributes = found.dwFileAttributes;
   // For a reparse point the search reports its tag in dwReserved0.
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) && is_link_tag(found.dwReserved0))
@@ -73,12 +80,12 @@ bool is_drive(const std::string& root) { return root.size() == 2 && root[1] == '
 base::Result<Folder> WindowsFileSystem::open_root(const std::string& root) {
   // "" is the current folder, "C:" the current folder of drive C.
   const std::string opened_as = root.empty() ? "." : is_drive(root) ? root + "." : root;
-  return held_folder(opened_as, root, 0, "cannot open folder");
+  return held_folder(to_wide(opened_as, "cannot open folder"), root, 0, "cannot open folder");
 }
 
 base::Result<Folder> WindowsFileSystem::open_folder_in(const Folder& parent, const std::string& name) {
   // A link on the way is followed: the folder held is where it leads.
-  return held_folder(path_in(parent, name), join(parent.path, name), 0, "cannot open folder");
+  return held_folder(path_in(parent, name, "cannot open folder"), join(parent.path, name), 0, "cannot open folder");
 }
 
 base::Result<std::optional<Folder>> WindowsFileSystem::make_private_folder_in(const Folder& parent, const std::string& name) {
@@ -86,8 +93,9 @@ base::Result<std::optional<Folder>> WindowsFileSystem::make_private_folder_in(co
   // exists", and only that means "try another name". The new folder takes
   // the access rights of the one it is made in (a user's Temp folder is the
   // user's own).
-  const std::string path = path_in(parent, name);
-  if (!CreateDirectoryA(path.c_str(), nullptr)) {
+  const base::Result<std::wstring> path = path_in(parent, name, "cannot create folder");
+  if (!path) return path.error();
+  if (!CreateDirectoryW(path->c_str(), nullptr)) {
     const DWORD code = GetLastError();
     if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return std::optional<Folder>();
     return error_of("cannot create folder", code);
@@ -102,7 +110,7 @@ base::Result<std::optional<Folder>> WindowsFileSystem::make_private_folder_in(co
     // RemoveDirectory takes only an empty folder (or a link put in its
     // place, never what it leads to).
     folder = error;
-    RemoveDirectoryA(path.c_str());
+    RemoveDirectoryW(path->c_str());
     return error;
   }
   return std::optional<Folder>(std::move(folder.value()));
@@ -112,15 +120,20 @@ base::Result<std::vector<ListedEntry>> WindowsFileSystem::list(const Folder& fol
   // Every name, matched above the seam: a pattern here would also match
   // the 8.3 short names, so that "*.rec" found "x.record".
   std::vector<ListedEntry> entries;
-  WIN32_FIND_DATAA found;
-  Search search(FindFirstFileA(path_in(folder, "*").c_str(), &found));
+  const base::Result<std::wstring> pattern = path_in(folder, "*", "cannot list");
+  if (!pattern) return pattern.error();
+  WIN32_FIND_DATAW found;
+  Search search(FindFirstFileW(pattern->c_str(), &found));
   if (!search.valid()) {
     const DWORD code = GetLastError();
     if (code == ERROR_FILE_NOT_FOUND) return entries;  // an empty root: no "." or ".." either
     return error_of("cannot list", code);
   }
-  do entries.push_back(listed(found));
-  while (FindNextFileA(search.get(), &found));
+  do {
+    base::Result<ListedEntry> entry = listed(found);
+    if (!entry) return entry.error();
+    entries.push_back(std::move(entry.value()));
+  } while (FindNextFileW(search.get(), &found));
   const DWORD code = GetLastError();
   if (code != ERROR_NO_MORE_FILES) return error_of("cannot list", code);
   return entries;
@@ -130,7 +143,9 @@ base::Status WindowsFileSystem::remove_folder_in(const Folder& parent, const std
   // Removed through a handle of the folder itself, once it has shown to be
   // the folder expected: a link or another folder that has taken the name
   // is left alone.
-  OwnedHandle handle(CreateFileA(path_in(parent, name).c_str(), DELETE | FILE_READ_ATTRIBUTES,
+  const base::Result<std::wstring> path = path_in(parent, name, "cannot remove");
+  if (!path) return path.error();
+  OwnedHandle handle(CreateFileW(path->c_str(), DELETE | FILE_READ_ATTRIBUTES,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!handle.valid()) return last_error("cannot remove");

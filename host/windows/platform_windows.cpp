@@ -2,6 +2,8 @@
 // each host defines once.
 #include <windows.h>
 
+#include <memory>
+
 #include "host/path.h"
 #include "host/windows/windows_platform.h"
 
@@ -23,12 +25,22 @@ std::uint32_t writable_by_owner(std::uint32_t permissions) { return permissions 
 
 namespace host::platform::windows {
 
+namespace {
+
+// Frees what the system allocated with LocalAlloc for the caller.
+struct LocalFreer {
+  void operator()(void* memory) const { LocalFree(memory); }
+};
+
+}  // namespace
+
 std::string reason_for(DWORD code) {
-  char* text = nullptr;
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                nullptr, code, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
-  std::string reason = length ? std::string(text, length) : "error " + std::to_string(code);
-  if (text) LocalFree(text);
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                      nullptr, code, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+  const std::unique_ptr<wchar_t, LocalFreer> owned(text);
+  base::Result<std::string> words = length ? to_utf8(std::wstring_view(text, length), "") : base::Error{};
+  std::string reason = length && words ? std::move(words.value()) : "error " + std::to_string(code);
   while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == ' ')) reason.pop_back();
   return reason;
 }
@@ -45,19 +57,42 @@ base::Error error_of(std::string what, DWORD code) {
   return error;
 }
 
+base::Result<std::wstring> to_wide(std::string_view utf8, const std::string& what) {
+  if (utf8.empty()) return std::wstring();
+  const int size = static_cast<int>(utf8.size());
+  const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length > 0 ? length : 0), L'\0');
+  if (length <= 0 || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), length) != length)
+    return base::Error{what, "the name is not valid UTF-8"};
+  return wide;
+}
+
+base::Result<std::string> to_utf8(std::wstring_view wide, const std::string& what) {
+  if (wide.empty()) return std::string();
+  const int size = static_cast<int>(wide.size());
+  const int length = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+  if (length <= 0 ||
+      WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), size, utf8.data(), length, nullptr, nullptr) != length)
+    return base::Error{what, "the name holds an unpaired surrogate, which no UTF-8 name can hold"};
+  return utf8;
+}
+
 std::string join(const std::string& folder, const std::string& name) {
   return join_path(folder, name, host_path_rules());
 }
 
-std::string path_in(const Folder& folder, const std::string& name) {
-  const std::string path = join(folder.path, name);
-  if (name.empty() || name == "." || name == ".." || (name.back() != ' ' && name.back() != '.')) return path;
+base::Result<std::wstring> path_in(const Folder& folder, const std::string& name, const std::string& what) {
+  base::Result<std::wstring> path = to_wide(join(folder.path, name), what);
+  if (!path || name.empty() || name == "." || name == ".." || (name.back() != ' ' && name.back() != '.')) return path;
   // The folder's full path, asked for with a separator at its end, so that
   // its own last name keeps what ends it too.
-  const std::string base = join(folder.path.empty() ? "." : folder.path, "");
-  std::string full(MAX_PATH + 8, '\0');
+  base::Result<std::wstring> base = to_wide(join(folder.path.empty() ? "." : folder.path, ""), what);
+  base::Result<std::wstring> last = to_wide(name, what);
+  if (!base || !last) return path;  // the whole path converted, so its parts do
+  std::wstring full(MAX_PATH + 8, L'\0');
   for (;;) {
-    const DWORD length = GetFullPathNameA(base.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    const DWORD length = GetFullPathNameW(base->c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
     if (length == 0) return path;
     if (length < full.size()) {
       full.resize(length);
@@ -65,9 +100,9 @@ std::string path_in(const Folder& folder, const std::string& name) {
     }
     full.resize(length);  // the size needed, its terminating NUL included
   }
-  if (full.starts_with("\\\\?\\")) return full + name;
-  if (full.starts_with("\\\\")) return "\\\\?\\UNC\\" + full.substr(2) + name;
-  return "\\\\?\\" + full + name;
+  if (full.starts_with(L"\\\\?\\")) return full + *last;
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2) + *last;
+  return L"\\\\?\\" + full + *last;
 }
 
 bool is_link_tag(DWORD tag) { return tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT; }
@@ -76,8 +111,8 @@ bool is_missing(DWORD code) {
   return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_NAME;
 }
 
-OwnedHandle open_to_query(const std::string& path, DWORD flags) {
-  return OwnedHandle(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+OwnedHandle open_to_query(const std::wstring& path, DWORD flags) {
+  return OwnedHandle(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                  FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr));
 }
@@ -94,17 +129,20 @@ DWORD reparse_tag(HANDLE handle) {
 // The path the open file has, as the system names it after every link:
 // a DOS path from a drive's root or a share's.
 base::Result<std::string> final_path_of(HANDLE handle, const std::string& what) {
-  std::string path(MAX_PATH + 8, '\0');
+  std::wstring wide(MAX_PATH + 8, L'\0');
   for (;;) {
-    const DWORD length = GetFinalPathNameByHandleA(handle, path.data(), static_cast<DWORD>(path.size()),
+    const DWORD length = GetFinalPathNameByHandleW(handle, wide.data(), static_cast<DWORD>(wide.size()),
                                                    FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     if (length == 0) return last_error(what);
-    if (length < path.size()) {
-      path.resize(length);
+    if (length < wide.size()) {
+      wide.resize(length);
       break;
     }
-    path.resize(length + 1);  // the size needed, its terminating NUL included
+    wide.resize(length + 1);  // the size needed, its terminating NUL included
   }
+  base::Result<std::string> converted = to_utf8(wide, what);
+  if (!converted) return converted.error();
+  std::string& path = *converted;
   // Without the prefix that lifts the length limit: \\?\UNC\server is
   // \\server, \\?\C:\x is C:\x.
   if (path.starts_with("\\\\?\\UNC\\")) return path.erase(2, 6);
@@ -133,7 +171,9 @@ base::Result<FileStatus> status_of_handle(HANDLE handle, const std::string& what
 }
 
 base::Result<FileStatus> WindowsFileSystem::status_in(const Folder& folder, const std::string& name, Links links) {
-  OwnedHandle handle = open_to_query(path_in(folder, name), links == Links::follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
+  base::Result<std::wstring> path = path_in(folder, name, "cannot examine");
+  if (!path) return path.error();
+  OwnedHandle handle = open_to_query(*path, links == Links::follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
   if (!handle.valid()) {
     const DWORD code = GetLastError();
     if (is_missing(code)) return FileStatus{};
@@ -143,15 +183,16 @@ base::Result<FileStatus> WindowsFileSystem::status_in(const Folder& folder, cons
 }
 
 base::Result<std::string> WindowsFileSystem::read_link_in(const Folder& folder, const std::string& name) {
-  const std::string path = path_in(folder, name);
+  const base::Result<std::wstring> path = path_in(folder, name, "cannot read the link");
+  if (!path) return path.error();
   {
-    OwnedHandle link = open_to_query(path, FILE_FLAG_OPEN_REPARSE_POINT);
+    OwnedHandle link = open_to_query(*path, FILE_FLAG_OPEN_REPARSE_POINT);
     if (!link.valid()) return last_error("cannot read the link");
     if (!is_link_tag(reparse_tag(link.get()))) return base::Error{"cannot read the link", "it is not a link"};
   }
   // What the link finally leads to, as the system follows it: a link that
   // leads nowhere cannot be opened, and so is never written through.
-  OwnedHandle target = open_to_query(path, 0);
+  OwnedHandle target = open_to_query(*path, 0);
   if (!target.valid()) return last_error("cannot follow the link");
   return final_path_of(target.get(), "cannot follow the link");
 }
@@ -162,11 +203,12 @@ base::Status WindowsFileSystem::check_may_write_in(const Folder& folder, const s
   // root), opening would not refuse. Opening for writing, touching nothing,
   // tells the rest the system would refuse: the file's access rights, and a
   // program that holds it open without letting others write.
-  const std::string path = path_in(folder, name);
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const base::Result<std::wstring> path = path_in(folder, name, "may not write");
+  if (!path) return path.error();
+  const DWORD attributes = GetFileAttributesW(path->c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
     return error_of("may not write", ERROR_ACCESS_DENIED);
-  OwnedHandle handle(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+  OwnedHandle handle(CreateFileW(path->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!handle.valid()) {
     const DWORD code = GetLastError();

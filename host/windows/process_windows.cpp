@@ -1,13 +1,18 @@
 // The process on Windows: Ctrl-C, Ctrl-Break and a closed console only
 // raise the seam's flag, an interrupted program ends as a console program
-// stopped by Ctrl-C does, and the environment is GetEnvironmentVariable's.
+// stopped by Ctrl-C does, the command line is the system's wide one and the
+// environment is GetEnvironmentVariableW's, both turned into UTF-8.
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 #include "host/interruption.h"
 #include "host/process.h"
+#include "host/windows/windows_platform.h"
 
 namespace host::platform {
 
@@ -17,6 +22,11 @@ namespace {
 // thread can remove what it made: Windows ends the process as soon as the
 // handler returns, and after about five seconds in any case.
 constexpr DWORD kCleanUpMilliseconds = 4500;
+
+// Frees the words CommandLineToArgvW allocated.
+struct LocalFreer {
+  void operator()(LPWSTR* words) const { LocalFree(words); }
+};
 
 // Runs on a thread of its own, which the system starts for the event.
 BOOL WINAPI on_console_event(DWORD event) {
@@ -51,18 +61,37 @@ void end_by_interruption(int) {
   ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 
-std::optional<std::string> environment(const char* name) {
-  std::string value(256, '\0');
+base::Result<std::vector<std::string>> command_line_words(int, char**) {
+  // The narrow argv holds the ANSI code page's best fit of each word; the
+  // wide command line holds what the user typed.
+  int count = 0;
+  const std::unique_ptr<LPWSTR, LocalFreer> words(CommandLineToArgvW(GetCommandLineW(), &count));
+  if (!words) return windows::last_error("cannot read the command line");
+  std::vector<std::string> utf8;
+  for (int k = 1; k < count; ++k) {
+    base::Result<std::string> word = windows::to_utf8(words.get()[k], "argument " + std::to_string(k));
+    if (!word) return word.error();
+    utf8.push_back(std::move(word.value()));
+  }
+  return utf8;
+}
+
+base::Result<std::optional<std::string>> environment(const char* name) {
+  const base::Result<std::wstring> wide_name = windows::to_wide(name, name);
+  if (!wide_name) return wide_name.error();
+  std::wstring value(256, L'\0');
   for (;;) {
     SetLastError(ERROR_SUCCESS);
-    const DWORD length = GetEnvironmentVariableA(name, value.data(), static_cast<DWORD>(value.size()));
+    const DWORD length = GetEnvironmentVariableW(wide_name->c_str(), value.data(), static_cast<DWORD>(value.size()));
     if (length == 0) {
-      if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
-      return std::string();
+      if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::optional<std::string>();
+      return std::optional<std::string>(std::string());
     }
     if (length < value.size()) {
       value.resize(length);
-      return value;
+      base::Result<std::string> utf8 = windows::to_utf8(value, std::string("the value of ") + name);
+      if (!utf8) return utf8.error();
+      return std::optional<std::string>(std::move(utf8.value()));
     }
     value.resize(length);  // the size needed, its terminating NUL included
   }

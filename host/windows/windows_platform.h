@@ -1,8 +1,9 @@
-// The host's file system on the native Windows API (the A functions: the
-// programs handle names as bytes), and what its files share: handles as
-// the seam carries them and as this layer owns them, paths joined the
-// Windows way, failures worded by the system. The process's own calls are
-// in process_windows.cpp.
+// The host's file system on the native Windows API, and what its files
+// share: handles as the seam carries them and as this layer owns them,
+// paths joined the Windows way, failures worded by the system, names
+// converted between the UTF-8 the programs keep and the UTF-16 of the
+// system's wide (W) calls, the only ones this layer makes with a name. The
+// process's own calls are in process_windows.cpp.
 //
 // A Folder is held open without delete sharing, so that it can be neither
 // renamed nor removed while it is held, and a name in it is reached by
@@ -14,6 +15,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 #include "host/platform.h"
 #include "base/result.h"
@@ -71,13 +73,21 @@ base::Error last_error(std::string what);
 // missing, not_a_folder) is set from it.
 base::Error error_of(std::string what, DWORD code);
 
+// A name (or path) of the programs, UTF-8, as the system's UTF-16, and
+// back. Each is converted exactly or refused as a failure of `what`: bytes
+// that are no UTF-8, and UTF-16 with an unpaired surrogate (which a
+// Windows name may hold and UTF-8 cannot), never become a "best fit"
+// spelling or a '?', which would name another file.
+base::Result<std::wstring> to_wide(std::string_view utf8, const std::string& what);
+base::Result<std::string> to_utf8(std::wstring_view wide, const std::string& what);
+
 // The path of a name in a folder; "" stands for the current folder.
 std::string join(const std::string& folder, const std::string& name);
-// The path that reaches the name of a held folder. Win32 drops the spaces
-// and dots that end a path ("x " would open "x"): a name that ends in
-// either is reached by the extended form (\\?\), which takes every name as
-// it is.
-std::string path_in(const Folder& folder, const std::string& name);
+// The path that reaches the name of a held folder, for a wide call made
+// to do `what`. Win32 drops the spaces and dots that end a path ("x "
+// would open "x"): a name that ends in either is reached by the extended
+// form (\\?\), which takes every name as it is.
+base::Result<std::wstring> path_in(const Folder& folder, const std::string& name, const std::string& what);
 
 // Whether a reparse point of this tag makes a name lead elsewhere (a
 // symbolic link, a junction); other kinds (cloud placeholders, deduplicated
@@ -92,7 +102,7 @@ bool is_missing(DWORD code);
 // one's sharing mode stands in the way), `flags` added to the backup
 // semantics that folders need. Invalid when it cannot be opened, the
 // reason left in GetLastError.
-OwnedHandle open_to_query(const std::string& path, DWORD flags);
+OwnedHandle open_to_query(const std::wstring& path, DWORD flags);
 // What an open handle is.
 base::Result<FileStatus> status_of_handle(HANDLE handle, const std::string& what);
 

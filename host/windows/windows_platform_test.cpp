@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,33 +33,40 @@ std::string read_file(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A path of the tests, in the system's UTF-16.
+std::wstring w(const std::string& path) { return to_wide(path, path).value(); }
+
 // The extended form of a path, which takes every name as it is (Win32
 // would trim a name's trailing space).
 std::string extended(const std::string& path) {
-  char full[MAX_PATH];
-  const DWORD length = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
+  wchar_t full[MAX_PATH];
+  const DWORD length = GetFullPathNameW(w(path).c_str(), MAX_PATH, full, nullptr);
   if (length == 0 || length >= MAX_PATH) return path;
-  return "\\\\?\\" + std::string(full, length);
+  return "\\\\?\\" + to_utf8(std::wstring_view(full, length), path).value();
 }
+
+struct SearchCloser {
+  void operator()(HANDLE search) const { FindClose(search); }
+};
 
 // Removes a folder (an extended path) and all in it, read-only files too.
 void remove_extended_tree(const std::string& path) {
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA((path + "\\*").c_str(), &found);
-  if (search != INVALID_HANDLE_VALUE) {
+  WIN32_FIND_DATAW found;
+  const HANDLE first = FindFirstFileW(w(path + "\\*").c_str(), &found);
+  if (first != INVALID_HANDLE_VALUE) {
+    const std::unique_ptr<void, SearchCloser> search(first);
     do {
-      const std::string name = found.cFileName;
+      const std::string name = to_utf8(found.cFileName, path).value();
       if (name == "." || name == "..") continue;
       const std::string inner = path + "\\" + name;
-      SetFileAttributesA(inner.c_str(), FILE_ATTRIBUTE_NORMAL);
+      SetFileAttributesW(w(inner).c_str(), FILE_ATTRIBUTE_NORMAL);
       if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         remove_extended_tree(inner);
       else
-        DeleteFileA(inner.c_str());
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
+        DeleteFileW(w(inner).c_str());
+    } while (FindNextFileW(search.get(), &found));
   }
-  RemoveDirectoryA(path.c_str());
+  RemoveDirectoryW(w(path).c_str());
 }
 
 void remove_tree(const std::string& path) { remove_extended_tree(extended(path)); }
@@ -86,7 +94,7 @@ class WindowsPlatform : public ::testing::Test {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     scratch_ = std::string("host_windows_test.") + std::to_string(GetCurrentProcessId()) + "." + test->name();
     remove_tree(scratch_);
-    ASSERT_TRUE(CreateDirectoryA(scratch_.c_str(), nullptr)) << scratch_;
+    ASSERT_TRUE(CreateDirectoryW(w(scratch_).c_str(), nullptr)) << scratch_;
     base::Result<Folder> root = host().open_root("");
     ASSERT_TRUE(root) << root.error().message();
     base::Result<Folder> folder = host().open_folder_in(*root, scratch_);
@@ -107,10 +115,10 @@ class WindowsPlatform : public ::testing::Test {
 
 TEST_F(WindowsPlatform, FoldersOpenFromARootAndListEveryEntry) {
   write_file(at("a.txt"), "hello");
-  ASSERT_TRUE(CreateDirectoryA(at("sub").c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW(w(at("sub")).c_str(), nullptr));
   write_file(at("sub\\inner.txt"), "x");
   write_file(at("hidden.txt"), "");
-  ASSERT_TRUE(SetFileAttributesA(at("hidden.txt").c_str(), FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(SetFileAttributesW(w(at("hidden.txt")).c_str(), FILE_ATTRIBUTE_HIDDEN));
 
   base::Result<std::vector<ListedEntry>> entries = host().list(folder_);
   ASSERT_TRUE(entries) << entries.error().message();
@@ -132,10 +140,10 @@ TEST_F(WindowsPlatform, FoldersOpenFromARootAndListEveryEntry) {
   base::Result<Folder> sub = host().open_folder_in(folder_, "SUB");
   ASSERT_TRUE(sub) << sub.error().message();
   EXPECT_EQ(names_of(*sub), (std::vector<std::string>{".", "..", "inner.txt"}));
-  char current[MAX_PATH];
-  const DWORD length = GetCurrentDirectoryA(MAX_PATH, current);
+  wchar_t current[MAX_PATH];
+  const DWORD length = GetCurrentDirectoryW(MAX_PATH, current);
   ASSERT_GT(length, 3u);
-  const std::string absolute = std::string(current, length) + "\\" + scratch_ + "\\sub";
+  const std::string absolute = to_utf8(std::wstring_view(current, length), "").value() + "\\" + scratch_ + "\\sub";
   base::Result<Folder> walked = host().open_root(absolute.substr(0, 3));
   ASSERT_TRUE(walked) << walked.error().message();
   for (std::size_t start = 3; start < absolute.size() && walked;) {
@@ -162,7 +170,7 @@ TEST_F(WindowsPlatform, FoldersOpenFromARootAndListEveryEntry) {
 
 TEST_F(WindowsPlatform, StatusInTellsWhatANameIs) {
   write_file(at("a.txt"), "hello");
-  ASSERT_TRUE(CreateDirectoryA(at("sub").c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW(w(at("sub")).c_str(), nullptr));
   // Made through the extended form: Win32 would trim the name's space.
   write_file(extended(at("")) + "trailing ", "kept as named");
   ASSERT_EQ(names_of(folder_), (std::vector<std::string>{".", "..", "a.txt", "sub", "trailing "}));
@@ -208,7 +216,7 @@ TEST_F(WindowsPlatform, StatusInTellsWhatANameIs) {
 
 TEST_F(WindowsPlatform, PrivateFolderOnlyWhereTheNameIsFreeAndHeldOnceMade) {
   write_file(at("file"), "");
-  ASSERT_TRUE(CreateDirectoryA(at("folder").c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW(w(at("folder")).c_str(), nullptr));
   for (const char* taken : {"file", "folder", "FOLDER"}) {
     base::Result<std::optional<Folder>> made = host().make_private_folder_in(folder_, taken);
     ASSERT_TRUE(made) << taken << ": " << made.error().message();
@@ -223,8 +231,8 @@ TEST_F(WindowsPlatform, PrivateFolderOnlyWhereTheNameIsFreeAndHeldOnceMade) {
   Folder dir = std::move(**made);
   EXPECT_EQ(names_of(dir), (std::vector<std::string>{".", ".."}));
   // While held, no one can remove or rename it.
-  EXPECT_FALSE(RemoveDirectoryA(at("dir2").c_str()));
-  EXPECT_FALSE(MoveFileA(at("dir2").c_str(), at("moved").c_str()));
+  EXPECT_FALSE(RemoveDirectoryW(w(at("dir2")).c_str()));
+  EXPECT_FALSE(MoveFileW(w(at("dir2")).c_str(), w(at("moved")).c_str()));
   base::Result<FileStatus> status = host().status_of(dir.handle.get());
   ASSERT_TRUE(status);
   EXPECT_EQ(status->kind, Kind::folder);
@@ -240,7 +248,7 @@ TEST_F(WindowsPlatform, PrivateFolderOnlyWhereTheNameIsFreeAndHeldOnceMade) {
 }
 
 TEST_F(WindowsPlatform, OnlyRegularFilesOpenOrAreCreated) {
-  ASSERT_TRUE(CreateDirectoryA(at("sub").c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW(w(at("sub")).c_str(), nullptr));
   write_file(at("sub\\inner.txt"), "x");
   write_file(at("old.txt"), "old contents");
   for (const char* name : {"sub", "NUL", "CON"}) {
@@ -301,7 +309,7 @@ TEST_F(WindowsPlatform, UniqueFileRenamedOverExistingOnes) {
   EXPECT_EQ(read_file(at("target.txt")), "newer");
 
   // A read-only file is not replaced, open or not.
-  ASSERT_TRUE(SetFileAttributesA(at("target.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+  ASSERT_TRUE(SetFileAttributesW(w(at("target.txt")).c_str(), FILE_ATTRIBUTE_READONLY));
   for (bool held : {false, true}) {
     base::Result<Handle> holder = held ? host().open_read_in(folder_, "target.txt", Links::dont_follow) : base::Result<Handle>(Handle());
     ASSERT_TRUE(holder);
@@ -328,7 +336,7 @@ TEST_F(WindowsPlatform, ReadOnlyAttributeStandsForThePermissions) {
   // A read-only file: the user may not write it, and a copy given its
   // permissions less the read-only attribute can be written.
   write_file(at("records.txt"), "x");
-  ASSERT_TRUE(SetFileAttributesA(at("records.txt").c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
+  ASSERT_TRUE(SetFileAttributesW(w(at("records.txt")).c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
   base::Result<FileStatus> records = host().status_in(folder_, "records.txt", Links::dont_follow);
   ASSERT_TRUE(records);
   EXPECT_TRUE(records->permissions & FILE_ATTRIBUTE_READONLY);
@@ -340,9 +348,68 @@ TEST_F(WindowsPlatform, ReadOnlyAttributeStandsForThePermissions) {
   ASSERT_TRUE(copy);
   ASSERT_TRUE(host().set_permissions(copy->get(), writable_by_owner(records->permissions)));
   copy->reset();
-  const DWORD attributes = GetFileAttributesA(at(name).c_str());
+  const DWORD attributes = GetFileAttributesW(w(at(name)).c_str());
   EXPECT_FALSE(attributes & FILE_ATTRIBUTE_READONLY) << attributes;
   EXPECT_TRUE(host().check_may_write_in(folder_, name));
+}
+
+TEST(WindowsNames, ConvertedExactlyOrRefusedNeverBentToAnotherName) {
+  // Names of every plane come and go unchanged.
+  const struct {
+    std::string utf8;
+    std::wstring utf16;
+  } kept[] = {
+      {"", L""},
+      {"ATLANTA", L"ATLANTA"},
+      {"Caf\xc3\xa9", L"Caf\u00e9"},
+      {"\xc4\x80TLANTA", L"\u0100TLANTA"},
+      {"\xe8\xa1\xa8", L"\u8868"},
+      {"\xf0\x9f\x8f\x81" "Flag", L"\xd83c\xdfc1" L"Flag"},
+  };
+  for (const auto& c : kept) {
+    base::Result<std::wstring> wide = to_wide(c.utf8, "test");
+    ASSERT_TRUE(wide) << c.utf8 << ": " << wide.error().message();
+    EXPECT_EQ(*wide, c.utf16) << c.utf8;
+    base::Result<std::string> utf8 = to_utf8(c.utf16, "test");
+    ASSERT_TRUE(utf8) << c.utf8 << ": " << utf8.error().message();
+    EXPECT_EQ(*utf8, c.utf8);
+  }
+
+  // An unpaired surrogate, first, last or alone, which a Windows name may
+  // hold and UTF-8 cannot: a failure that says so, never a '?'.
+  for (const std::wstring& unpaired : {std::wstring(L"\xd800") + L"x", L"x" + std::wstring(L"\xdc00"), std::wstring(L"\xdbff")}) {
+    base::Result<std::string> utf8 = to_utf8(unpaired, "cannot list");
+    ASSERT_FALSE(utf8) << *utf8;
+    EXPECT_EQ(utf8.error().message(), "cannot list: the name holds an unpaired surrogate, which no UTF-8 name can hold");
+  }
+  // Bytes that are no UTF-8 (Latin-1, a surrogate spelt in UTF-8, a
+  // sequence cut short): refused, and no call is made on another name.
+  for (const std::string& bytes : {std::string("\xe9t\xe9"), std::string("\xed\xa0\x80"), std::string("\xe8\xa1")}) {
+    base::Result<std::wstring> wide = to_wide(bytes, "cannot open");
+    ASSERT_FALSE(wide) << bytes;
+    EXPECT_EQ(wide.error().message(), "cannot open: the name is not valid UTF-8");
+  }
+}
+
+TEST_F(WindowsPlatform, NamesOfAnyScriptAreTheFilesOfThatName) {
+  // Side by side: a name and the one an ANSI code page would bend it to.
+  for (const char* name : {"\xc4\x80TLANTA", "ATLANTA", "\xf0\x9f\x8f\x81" "Flag", "\xe8\xa1\xa8"}) {
+    base::Result<Handle> file = host().create_in(folder_, name, Links::dont_follow);
+    ASSERT_TRUE(file) << name << ": " << file.error().message();
+    ASSERT_TRUE(host().write(file->get(), name, std::string(name).size()));
+  }
+  EXPECT_EQ(names_of(folder_), (std::vector<std::string>{".", "..", "ATLANTA", "\xc4\x80TLANTA",
+                                                         "\xe8\xa1\xa8", "\xf0\x9f\x8f\x81" "Flag"}));
+  for (const char* name : {"\xc4\x80TLANTA", "ATLANTA", "\xf0\x9f\x8f\x81" "Flag", "\xe8\xa1\xa8"}) {
+    base::Result<Handle> file = host().open_read_in(folder_, name, Links::follow);
+    ASSERT_TRUE(file) << name << ": " << file.error().message();
+    EXPECT_EQ(read_all(file->get(), 64), name);
+  }
+  // A name that is no UTF-8 opens nothing and creates nothing.
+  EXPECT_FALSE(host().create_in(folder_, "\xe9t\xe9", Links::dont_follow));
+  EXPECT_FALSE(host().open_read_in(folder_, "\xc4", Links::follow));
+  EXPECT_FALSE(host().status_in(folder_, "\xc4", Links::follow));
+  EXPECT_EQ(names_of(folder_).size(), 6u);
 }
 
 TEST_F(WindowsPlatform, DuplicateIsAnIndependentHandleOfTheSameFile) {

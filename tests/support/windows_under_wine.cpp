@@ -46,7 +46,9 @@ std::vector<std::string> command(const std::string& program, const std::vector<s
 }
 
 std::vector<std::string> environment(const std::vector<std::string>& env) {
-  std::vector<std::string> windows{"WINEPREFIX=" + prefix(), "WINEDEBUG=-all", "WINETMP"};
+  // Wine turns the command line and the names of the Linux files into
+  // UTF-16 by the locale's character set: UTF-8, as the tests write them.
+  std::vector<std::string> windows{"WINEPREFIX=" + prefix(), "WINEDEBUG=-all", "WINETMP", "LC_ALL=C.UTF-8"};
   for (const std::string& setting : env) {
     if (setting == "TMP")
       continue;  // unset already: the prefix has no TMP of its own

@@ -23,7 +23,8 @@ std::vector<std::string> command(const std::string& program, const std::vector<s
 // A test's changes to the environment ("NAME=value", "NAME"), turned into
 // what the Windows program sees: Wine takes TMP from its prefix's registry,
 // where make_prefix.sh leaves none, and from WINETMP of the Linux
-// environment, given in Windows form. Wine's own settings come first.
+// environment, given in Windows form. Wine's own settings come first,
+// the locale among them (UTF-8, the tests' names).
 std::vector<std::string> environment(const std::vector<std::string>& env);
 
 // A path of this machine in the form a Windows program shows it: a relative
