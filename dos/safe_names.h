@@ -9,8 +9,9 @@
 namespace dos {
 
 // False for a name that would leave the folder (empty, ".", "..", any '\',
-// '/' or ':'), a Windows device name (CON, PRN, AUX, NUL, COM1-COM9,
-// LPT1-LPT9 in any case, alone or followed by a dot and anything, as in
+// '/' or ':'), a Windows device name (CON, PRN, AUX, NUL, CONIN$,
+// CONOUT$, COM1-COM9, LPT1-LPT9 and COM or LPT with a superscript 1, 2 or
+// 3, in any case, alone or followed by a dot and anything, as in
 // "nul.tar.gz"), a name ending in a dot or a blank (Windows would drop
 // them), and a name holding < > " | ? * or a byte from 1 to 31.
 bool is_safe_file_name(std::string_view name);

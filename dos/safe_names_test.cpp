@@ -17,9 +17,14 @@ TEST(SafeFileName, RefusesWhatCannotBeAFileInTheFolderOnEveryHost) {
       // Device names, alone or with any ending after a dot, in any case.
       {"CON", false}, {"con", false}, {"Prn.txt", false}, {"aux.dat", false}, {"nul.tar.gz", false},
       {"COM1", false}, {"com9.trk", false}, {"LPT1", false}, {"lpt9.x", false},
+      // The console's own names, and the ports with a superscript digit.
+      {"CONIN$", false}, {"conout$", false}, {"Conin$.txt", false}, {"CONOUT$.X.Y", false},
+      {"COM\xc2\xb9", false}, {"com\xc2\xb2.trk", false}, {"LPT\xc2\xb3", false}, {"lpt\xc2\xb9.x", false},
       // Names that only begin like a device, or are no device.
       {"COM0", true}, {"COM10", true}, {"LPT", true}, {"CONSOLE.TXT", true}, {"NULL", true}, {"xcon", true},
       {"aux_wall.txt", true}, {"com1x.trk", true},
+      {"CONIN", true}, {"CONOUT", true}, {"CONIN$X", true}, {"COM\xc2\xb9x", true}, {"COM\xc2\xb4", true},
+      {"LPT\xc2\xb0", true}, {"COM\xc2", true}, {"COM\xc2\xb9\xc2\xb9", true},
       // What Windows would drop from the end of a name.
       {"wall.", false}, {"...", false}, {"wall ", false},
       // Bytes a Windows name cannot hold.

@@ -160,6 +160,13 @@ TEST(TrackarcCheck, EveryMalformationOnALineOfItsOwn) {
        "entry 0 \"ABCDEFGHIJKLM\": the name has no NUL\n1 problem\n"},
       {"not a file", raw_archive(2, {{"AUX.TXT", 1, 56, 5, 1}, {"\x1b" "A/B", 1, 57, 5, 1}}, "ab"), 1,
        "entry 0 \"AUX.TXT\": the name cannot be a file\nentry 1 \"\\eA/B\": the name cannot be a file\n2 problems\n"},
+      {"the console's and the ports' other names",
+       raw_archive(4, {{"COM\xc2\xb9.TRK", 1, 110, 5, 1}, {"CONIN$", 1, 111, 5, 1}, {"CONOUT$.TXT", 1, 112, 5, 1},
+                       {"LPT\xc2\xb3", 1, 113, 5, 1}}, "abcd"),
+       1,
+       "entry 0 \"COM\xc2\xb9.TRK\": the name cannot be a file\nentry 1 \"CONIN$\": the name cannot be a file\n"
+       "entry 2 \"CONOUT$.TXT\": the name cannot be a file\nentry 3 \"LPT\xc2\xb3\": the name cannot be a file\n"
+       "4 problems\n"},
       {"case collision", raw_archive(2, {{"A.TRK", 1, 56, 5, 1}, {"a.trk", 1, 57, 5, 1}}, "ab"), 1,
        "entry 1 \"a.trk\" has the name of entry 0 \"A.TRK\" without regard to case\n1 problem\n"},
       {"uncovered bytes", raw_archive(2, {{"A.TRK", 1, 58, 5, 1}, {"B.TRK", 1, 60, 5, 1}}, "..a.b..."), 1,

@@ -246,6 +246,21 @@ TEST(TrackarcExtract, NamesThatCannotBeFilesAreRefusedAndTheOthersStillGo) {
   EXPECT_EQ(dir.names("."), (std::vector<std::string>{"out", "t.dat"}));
 }
 
+TEST(TrackarcExtract, TheConsolesAndThePortsOtherNamesAreDevicesToo) {
+  ScratchDir dir;
+  dir.write("t.dat", packed_archive({{"A.TXT", "a"}, {"COM\xc2\xb2.TRK", "m"}, {"CONIN$", "i"}, {"CONOUT$.TXT", "o"},
+                                     {"LPT\xc2\xb9", "l"}, {"Z.TXT", "z"}}));
+  fs::create_directory(dir / "out");
+  const RunResult r = trackarc(dir, {"extract", "t.dat", "-C", "out"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "trackarc: t.dat: member name \"com\xc2\xb2.trk\" cannot be a file\n"
+            "trackarc: t.dat: member name \"conin$\" cannot be a file\n"
+            "trackarc: t.dat: member name \"conout$.txt\" cannot be a file\n"
+            "trackarc: t.dat: member name \"lpt\xc2\xb9\" cannot be a file\n");
+  EXPECT_EQ(dir.names("out"), (std::vector<std::string>{"a.txt", "z.txt"}));
+}
+
 TEST(TrackarcExtract, ExistingFilesStayUnlessForced) {
   ScratchDir dir;
   dir.write("t.dat", packed_archive({{"A.TXT", "new a"}, {"B.TXT", "new b"}}));
