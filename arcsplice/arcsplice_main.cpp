@@ -80,7 +80,7 @@ int run(const std::vector<std::string>& arguments) {
   tell_outcome(request, *merged);
   // The merge is complete whatever becomes of its one line of output.
   if (base::Status flushed = host::flush_standard_output(); !flushed)
-    host::tell_error(kProgram, flushed.error().within("the temporary folder's name could not be shown").message());
+    host::tell_error(kProgram, std::string("the temporary folder's name could not be shown: ") + host::kOutputNotWritten);
   return 0;
 }
 

@@ -80,16 +80,17 @@ int refuse(std::string_view program, std::string_view why, std::string_view help
 }
 
 std::optional<int> answer(const CommandLine& line, std::string_view program, std::string_view title,
-                          const std::function<void()>& print_help, std::string_view help_command) {
+                          const std::function<void()>& print_help, std::string_view help_command,
+                          const std::function<int()>& finish) {
   switch (line.request) {
     case CommandLine::Request::refused:
       return refuse(program, line.refusal, help_command);
     case CommandLine::Request::version:
       std::printf("%.*s %s\n", int(title.size()), title.data(), kVersion);
-      return answered(program, "the version");
+      return finish ? finish() : answered(program, "the version");
     case CommandLine::Request::help:
       print_help();
-      return answered(program, "the usage text");
+      return finish ? finish() : answered(program, "the usage text");
     case CommandLine::Request::run:
       break;
   }
@@ -99,7 +100,7 @@ std::optional<int> answer(const CommandLine& line, std::string_view program, std
 int answered(std::string_view program, std::string_view what) {
   base::Status flushed = host::flush_standard_output();
   if (flushed) return 0;
-  host::tell_error(program, flushed.error().within(std::string(what) + " could not be shown").message());
+  host::tell_error(program, std::string(what) + " could not be shown: " + host::kOutputNotWritten);
   return 2;
 }
 

@@ -49,9 +49,11 @@ CommandLine read_command_line(const std::vector<std::string>& args, const Option
 // standard error, status 2), prints "<title> <version>", or calls
 // print_help. The status to end with, or none when the program is to run.
 // An answer that standard output cannot take ends with 2, told on
-// standard error.
+// standard error by answered() below, or by `finish` when one is given,
+// which returns the status.
 std::optional<int> answer(const CommandLine& line, std::string_view program, std::string_view title,
-                          const std::function<void()>& print_help, std::string_view help_command = {});
+                          const std::function<void()>& print_help, std::string_view help_command = {},
+                          const std::function<int()>& finish = {});
 
 // Refuses a command line for a reason of the program's own, as answer()
 // refuses an option: status 2.

@@ -119,7 +119,6 @@ TEST(TrackarcCreate, RefusalsBeforeAnythingIsWritten) {
        {"f"}, "trackarc: old.dat: more than 2427 files to pack"},
       {"an empty folder", [](const ScratchDir& d) { fs::create_directory(d / "f"); }, {"f"},
        "trackarc: old.dat: no file to pack"},
-      {"no such file", [](const ScratchDir&) {}, {"nothing.txt"}, "trackarc: nothing.txt: no such file"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;

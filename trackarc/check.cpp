@@ -60,17 +60,17 @@ int run_check(const cli::CommandLine& line) {
   const std::string shown = dos::escaped_for_display(archive->shown);
   const char* where = shown.c_str();
   const std::vector<archive::Finding> flaws = archive::find_flaws(*survey);
-  for (const archive::Finding& found : flaws) std::printf("%s: %s\n", where, describe(*survey, found).c_str());
+  for (const archive::Finding& found : flaws) host::print("%s: %s\n", where, describe(*survey, found).c_str());
   if (flaws.empty()) {
     const std::optional<std::string> difference = archive::writer_layout_difference(*survey);
     if (difference)
-      std::printf("%s: not in the writer's layout (a merge would rewrite it): %s\n", where,
+      host::print("%s: not in the writer's layout (a merge would rewrite it): %s\n", where,
                   difference->c_str());
     else
-      std::printf("%s: in the writer's layout\n", where);
-    std::printf("%s: well-formed\n", where);
+      host::print("%s: in the writer's layout\n", where);
+    host::print("%s: well-formed\n", where);
   } else {
-    std::printf("%s: %zu %s\n", where, flaws.size(), flaws.size() == 1 ? "problem" : "problems");
+    host::print("%s: %zu %s\n", where, flaws.size(), flaws.size() == 1 ? "problem" : "problems");
   }
   return finish_output(flaws.empty() ? kDone : kProblems);
 }

@@ -73,7 +73,7 @@ const Command* find_command(const std::string& word) {
 }
 
 void print_banner() {
-  std::printf(
+  host::print(
       "Trackarc - looks inside the game's track archives, takes them apart and builds them\n"
       "Copyright (c) 2026 the Trackarc authors\n"
       "Free software under the MIT License; you may copy and share it.\n"
@@ -83,16 +83,16 @@ void print_banner() {
 void print_help(const Command* command) {
   print_banner();
   if (command) {
-    std::printf("Usage: trackarc %.*s %.*s\n\n%.*s", int(command->name.size()), command->name.data(),
+    host::print("Usage: trackarc %.*s %.*s\n\n%.*s", int(command->name.size()), command->name.data(),
                 int(command->synopsis.size()), command->synopsis.data(), int(command->help.size()),
                 command->help.data());
     return;
   }
-  std::printf("Usage: trackarc COMMAND [options] ARCHIVE ...\n\nCommands:\n");
+  host::print("Usage: trackarc COMMAND [options] ARCHIVE ...\n\nCommands:\n");
   for (const Command& each : commands())
-    std::printf("  %-8.*s %.*s\n", int(each.name.size()), each.name.data(), int(each.summary.size()),
+    host::print("  %-8.*s %.*s\n", int(each.name.size()), each.name.data(), int(each.summary.size()),
                 each.summary.data());
-  std::printf("\n'trackarc COMMAND --help' tells more of each; --version the version.\n"
+  host::print("\n'trackarc COMMAND --help' tells more of each; --version the version.\n"
               "A lone -- ends the options.\n");
 }
 
@@ -108,7 +108,9 @@ int run_trackarc(const std::vector<std::string>& words) {
   const std::vector<std::string> rest(words.begin() + (command ? 1 : 0), words.end());
   const cli::CommandLine line = cli::read_command_line(rest, command ? command->options : cli::OptionTable{});
   const auto help = [&] { print_help(command); };
-  if (std::optional<int> status = cli::answer(line, kProgram, "Trackarc", help, help_command(command))) return *status;
+  if (std::optional<int> status =
+          cli::answer(line, kProgram, "Trackarc", help, help_command(command), [] { return finish_output(kDone); }))
+    return *status;
   if (!command)
     return cli::refuse(kProgram, words.empty() ? "no command given" : "unknown command '" + words[0] + "'",
                          help_command(nullptr));

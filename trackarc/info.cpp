@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dos/display.h"
+#include "host/console.h"
 #include "host/path.h"
 #include "archive/check.h"
 #include "archive/geometry.h"
@@ -36,18 +37,18 @@ int run_info(const cli::CommandLine& line) {
     found = true;
     const std::optional<std::int32_t> count = archive::section_count(archive->file, entry.offset);
     std::string sections = count ? std::to_string(*count) + " sections" : "its header cut short";
-    std::printf("geometry: %s (entry %zu), %s\n", dos::escaped_for_display(entry.name).c_str(), k, sections.c_str());
+    host::print("geometry: %s (entry %zu), %s\n", dos::escaped_for_display(entry.name).c_str(), k, sections.c_str());
   }
-  if (!found) std::printf("geometry: none\n");
+  if (!found) host::print("geometry: none\n");
   archive->file.seek(0);
   const double miles = archive::archive_track_length(archive->file);
-  std::printf("length: %.3f thousandths of a mile, the sum of the section lengths\n", miles * 1000.0);
+  host::print("length: %.3f thousandths of a mile, the sum of the section lengths\n", miles * 1000.0);
   const std::string track = track_of(archive->shown);
   if (const std::int32_t table = dos::table_track_length(track); table > 0)
-    std::printf("table: %.3f thousandths of a mile for track %s, which takes precedence\n", table * 0.01,
+    host::print("table: %.3f thousandths of a mile for track %s, which takes precedence\n", table * 0.01,
                 dos::escaped_for_display(track).c_str());
   else
-    std::printf("table: no built-in length for track %s\n", dos::escaped_for_display(track).c_str());
+    host::print("table: no built-in length for track %s\n", dos::escaped_for_display(track).c_str());
   return finish_output(found ? kDone : kProblems);
 }
 

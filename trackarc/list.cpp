@@ -21,16 +21,16 @@ void print_text(std::size_t k, const archive::ArchiveEntry& entry) {
   // Only what differs from what the writer stores.
   if (entry.kind != archive::kWrittenKind) line += host::format("  kind %u", unsigned(entry.kind));
   if (entry.alt_size != entry.size) line += host::format("  alt_size %u", unsigned(entry.alt_size));
-  std::printf("%s\n", line.c_str());
+  host::print("%s\n", line.c_str());
 }
 
 void print_tsv(std::size_t k, const archive::ArchiveEntry& entry) {
-  std::printf("%zu\t%s\t%u\t%u\t%u\t%u\n", k, tsv_field(entry.name).c_str(), unsigned(entry.size),
+  host::print("%zu\t%s\t%u\t%u\t%u\t%u\n", k, tsv_field(entry.name).c_str(), unsigned(entry.size),
               unsigned(entry.offset), unsigned(entry.kind), unsigned(entry.alt_size));
 }
 
 void print_json(std::size_t k, const archive::ArchiveEntry& entry, bool last) {
-  std::printf("{\"index\": %zu, \"name\": %s, \"size\": %u, \"offset\": %u, \"kind\": %u, \"alt_size\": %u}%s\n", k,
+  host::print("{\"index\": %zu, \"name\": %s, \"size\": %u, \"offset\": %u, \"kind\": %u, \"alt_size\": %u}%s\n", k,
               json_string(entry.name).c_str(), unsigned(entry.size), unsigned(entry.offset), unsigned(entry.kind),
               unsigned(entry.alt_size), last ? "" : ",");
 }
@@ -54,14 +54,14 @@ int run_list(const cli::CommandLine& line) {
   OpenedArchive* archive = &surveyed->archive;
   const archive::DirectorySurvey* survey = &surveyed->survey;
   const std::vector<archive::ArchiveEntry>& entries = survey->entries;
-  if (format == Format::kTsv) std::printf("index\tname\tsize\toffset\tkind\talt_size\n");
-  if (format == Format::kJson) std::printf("[\n");
+  if (format == Format::kTsv) host::print("index\tname\tsize\toffset\tkind\talt_size\n");
+  if (format == Format::kJson) host::print("[\n");
   for (std::size_t k = 0; k < entries.size(); ++k) {
     if (format == Format::kText) print_text(k, entries[k]);
     if (format == Format::kTsv) print_tsv(k, entries[k]);
     if (format == Format::kJson) print_json(k, entries[k], k + 1 == entries.size());
   }
-  if (format == Format::kJson) std::printf("]\n");
+  if (format == Format::kJson) host::print("]\n");
   int status = kDone;
   if (!survey->has_entry_count) {
     tell(archive->shown + ": not a track archive: the file is shorter than its entry_count");

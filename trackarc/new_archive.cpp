@@ -59,25 +59,29 @@ base::Status NewArchive::add_file(std::size_t folder, const std::string& name,
 }
 
 base::Status NewArchive::add_path(std::string_view dos_path, const std::optional<host::Identity>& skipped) {
+  // What cannot be found or opened is told as such (a status of its own),
+  // apart from a name refused.
+  using base::Failure;
   base::Result<host::Location> where = host::locate(dos_path);
-  if (!where) return where.error().within(host::host_path(dos_path));
+  if (!where) return where.error().within(host::host_path(dos_path)).as(Failure::cannot_open);
   base::Result<host::FileStatus> named = where->status(host::Links::follow);
-  if (!named) return named.error().within(where->shown);
+  if (!named) return named.error().within(where->shown).as(Failure::cannot_open);
   if (named->kind == host::Kind::regular) {
     if (skipped && named->identity == *skipped) return base::Error{where->shown, "it is the archive being written"};
     return add_file(hold(std::move(where->folder)), where->name, *named, where->shown);
   }
-  if (named->kind == host::Kind::missing) return base::Error{where->shown, "no such file or folder"};
-  if (named->kind != host::Kind::folder) return base::Error{where->shown, "not a regular file or a folder"};
+  if (named->kind == host::Kind::missing) return base::Error{where->shown, "no such file or folder", Failure::missing};
+  if (named->kind != host::Kind::folder)
+    return base::Error{where->shown, "not a regular file or a folder", Failure::cannot_open};
   base::Result<host::WorkFolder> opened = where->folder.open_folder_exactly(where->name);
-  if (!opened) return opened.error().within(where->shown);
+  if (!opened) return opened.error().within(where->shown).as(Failure::cannot_open);
   opened->set_path(where->shown);
   base::Result<std::vector<host::FileListing>> files = opened->ordinary_files("*.*");
-  if (!files) return files.error().within("cannot list " + where->shown);
+  if (!files) return files.error().within("cannot list " + where->shown).as(Failure::cannot_open);
   const std::size_t folder = hold(std::move(opened.value()));
   for (const host::FileListing& file : *files) {
     base::Result<host::WorkFolder::Entry> entry = folders_[folder].look_up(file.name);
-    if (!entry) return entry.error().within(folders_[folder].shown(file.name));
+    if (!entry) return entry.error().within(folders_[folder].shown(file.name)).as(Failure::cannot_open);
     if (skipped && entry->status.identity == *skipped) continue;
     if (base::Status added = add_file(folder, entry->name, entry->status, folders_[folder].shown(entry->name)); !added)
       return added;

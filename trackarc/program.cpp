@@ -12,6 +12,14 @@ int cannot_run(const base::Error& why) {
   return kCannotRun;
 }
 
+int failed(const base::Error& why) {
+  tell(why.message());
+  using base::Failure;
+  for (Failure unreadable : {Failure::missing, Failure::not_a_folder, Failure::cannot_open})
+    if (why.is(unreadable)) return kCannotRun;
+  return kProblems;
+}
+
 int finish_output(int status) {
   base::Status flushed = host::flush_standard_output();
   if (flushed) return status;

@@ -13,8 +13,11 @@ namespace trackarc {
 
 inline constexpr const char* kProgram = "trackarc";
 
-// Exit statuses: done; a problem found or a step refused; the command line
-// was wrong or the input could not be read.
+// Exit statuses: done; a problem found, a step refused or a file not
+// written; the command line was wrong, a file or folder it names could not
+// be found, opened or read, or standard output could not be written. A
+// reader of standard output that has gone ends the program by SIGPIPE
+// (host::ClosedPipe).
 inline constexpr int kDone = 0;
 inline constexpr int kProblems = 1;
 inline constexpr int kCannotRun = 2;
@@ -26,8 +29,14 @@ void tell(std::string_view message);
 // read its input.
 int cannot_run(const base::Error& why);
 
-// Flushes standard output: the status, or kCannotRun (with a message) when
-// what was printed could not be written.
+// Tells the failure and gives its status: kCannotRun for a file or folder
+// that could not be found or opened (the failures missing, not_a_folder
+// and cannot_open), else kProblems: an archive found malformed, a step
+// refused, a file not written.
+int failed(const base::Error& why);
+
+// Flushes standard output: the status, or kCannotRun with "standard
+// output: <reason>" when what was printed could not be written.
 int finish_output(int status);
 
 // An archive named on the command line, opened for reading.

@@ -9,5 +9,8 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string> words(argv + 1, argv + argc);
-  return host::run_program(trackarc::kProgram, trackarc::kCannotRun, [&] { return trackarc::run_trackarc(words); });
+  // A reader that stops early (head, grep -q) ends the command at once and
+  // quietly, as it ends cat, and no script mistakes it for a failure.
+  return host::run_program(trackarc::kProgram, trackarc::kCannotRun, [&] { return trackarc::run_trackarc(words); },
+                           host::ClosedPipe::ends_the_program);
 }
