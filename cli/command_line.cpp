@@ -28,6 +28,13 @@ std::optional<CommandLine::Request> answered_request(const std::string& option) 
   return std::nullopt;
 }
 
+CommandLine refused(std::string why) {
+  CommandLine line;
+  line.request = CommandLine::Request::refused;
+  line.refusal = std::move(why);
+  return line;
+}
+
 }  // namespace
 
 CommandLine read_command_line(const std::vector<std::string>& args, const OptionTable& known) {
@@ -43,17 +50,17 @@ CommandLine read_command_line(const std::vector<std::string>& args, const Option
       line.words.insert(line.words.end(), arg + 1, args.end());
       break;
     }
+    // An option whose value is the next word: there must be one before "--".
+    const bool has_value = arg + 1 != options_end && arg + 1 != args.end();
     if (listed(known.followed, *arg)) {
-      if (arg + 1 == options_end || arg + 1 == args.end()) {
-        line.request = CommandLine::Request::refused;
-        line.refusal = "option '" + *arg + "' needs a value";
-        return line;
-      }
+      if (!has_value) return refused("option '" + *arg + "' needs a value");
       line.options[*arg] = *(arg + 1);
       ++arg;
       continue;
     }
-    if (!arg->starts_with("--")) {
+    const bool short_option = known.short_options && arg->size() > 1 && arg->front() == '-' &&
+                              !(args.size() == 1 && is_help_word(*arg));
+    if (!arg->starts_with("--") && !short_option) {
       line.words.push_back(*arg);
       continue;
     }
@@ -63,10 +70,13 @@ CommandLine read_command_line(const std::vector<std::string>& args, const Option
       line.options[name] = "";
     } else if (equals != std::string::npos && listed(known.valued, name)) {
       line.options[name] = arg->substr(equals + 1);
+    } else if (listed(known.valued, name)) {
+      // "--format json": the value is the next word.
+      if (!has_value) return refused("option '" + *arg + "' needs a value");
+      line.options[name] = *(arg + 1);
+      ++arg;
     } else {
-      line.request = CommandLine::Request::refused;
-      line.refusal = "unrecognized option '" + *arg + "'";
-      return line;
+      return refused("unrecognized option '" + *arg + "'");
     }
   }
   if (args.size() == 1 && is_help_word(args[0])) line.request = CommandLine::Request::help;

@@ -32,6 +32,16 @@ TEST(TrackarcCommandLine, RefusalsAndAnswersChangeNothing) {
       {{"list", "s.dat", "--verbose"}, 2, "", "trackarc: unrecognized option '--verbose'\nTry 'trackarc list --help' for more information.\n"},
       {{"extract", "s.dat", "--force=yes"}, 2, "",
        "trackarc: unrecognized option '--force=yes'\nTry 'trackarc extract --help' for more information.\n"},
+      // A short option no command takes, even one a letter's case away
+      // from one it does, is refused before anything is read or written.
+      {{"extract", "s.dat", "-c", "o1", "a.trk"}, 2, "",
+       "trackarc: unrecognized option '-c'\nTry 'trackarc extract --help' for more information.\n"},
+      {{"list", "s.dat", "-x"}, 2, "", "trackarc: unrecognized option '-x'\nTry 'trackarc list --help' for more information.\n"},
+      {{"-c", "list", "s.dat"}, 2, "", "trackarc: unrecognized option '-c'\n" + try_help},
+      {{"list", "s.dat", "--format"}, 2, "",
+       "trackarc: option '--format' needs a value\nTry 'trackarc list --help' for more information.\n"},
+      {{"list", "--format", "--", "s.dat"}, 2, "",
+       "trackarc: option '--format' needs a value\nTry 'trackarc list --help' for more information.\n"},
       {{"frob", "s.dat"}, 2, "", "trackarc: unknown command 'frob'\n" + try_help},
       {{}, 2, "", "trackarc: no command given\n" + try_help},
       {{"list"}, 2, "", "trackarc: usage: trackarc list ARCHIVE [--format=text|tsv|json]\nTry 'trackarc list --help' for more information.\n"},
@@ -66,9 +76,41 @@ TEST(TrackarcCommandLine, RefusalsAndAnswersChangeNothing) {
 TEST(TrackarcCommandLine, LoneDashesEndTheOptions) {
   ScratchDir dir;
   dir.write("--x.dat", kSmall);
-  const RunResult r = trackarc(dir, {"list", "--", "--x.dat"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "    0  A.TRK                  4          56\n    1  B.TXT                  2          60\n");
+  dir.write("-c.dat", kSmall);
+  for (const char* name : {"--x.dat", "-c.dat"}) {
+    const RunResult r = trackarc(dir, {"list", "--format", "TEXT", "--", name});
+    EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+    EXPECT_EQ(r.out, "    0  A.TRK                  4          56\n    1  B.TXT                  2          60\n") << name;
+  }
+  // After "--", -C is a name too.
+  const RunResult r = trackarc(dir, {"extract", "--", "-c.dat", "-C", "out"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "trackarc: -c.dat: no member matches -C\ntrackarc: -c.dat: no member matches out\n");
+}
+
+// A value as users type it: after "=" or as the next word, in any case.
+TEST(TrackarcCommandLine, OptionValuesAsUsersTypeThem) {
+  ScratchDir dir;
+  dir.write("s.dat", kSmall);
+  const std::string json = trackarc(dir, {"list", "--format=json", "s.dat"}).out;
+  const std::string tsv = trackarc(dir, {"list", "--format=tsv", "s.dat"}).out;
+  ASSERT_TRUE(json.starts_with("[\n")) << json;
+  ASSERT_TRUE(tsv.starts_with("index\t")) << tsv;
+  const struct {
+    Words args;
+    const std::string& out;
+  } cases[] = {
+      {{"list", "--format", "json", "s.dat"}, json},
+      {{"list", "s.dat", "--format=JSON"}, json},
+      {{"list", "s.dat", "--format", "Json"}, json},
+      {{"LIST", "--format", "TSV", "s.dat"}, tsv},
+      {{"list", "--format=Tsv", "s.dat"}, tsv},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = trackarc(dir, c.args);
+    EXPECT_EQ(r.status, 0) << ::testing::PrintToString(c.args) << ": " << r.err;
+    EXPECT_EQ(r.out, c.out) << ::testing::PrintToString(c.args);
+  }
 }
 
 TEST(TrackarcList, EachFormatShowsEveryEntryWithItsNameEscaped) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dos/display.h"
+#include "dos/names.h"
 #include "host/console.h"
 #include "archive/check.h"
 #include "trackarc/commands.h"
@@ -40,11 +41,13 @@ void print_json(std::size_t k, const archive::ArchiveEntry& entry, bool last) {
 int run_list(const cli::CommandLine& line) {
   Format format = Format::kText;
   if (auto chosen = line.options.find("--format"); chosen != line.options.end()) {
-    if (chosen->second == "tsv") {
+    // In any case, as the command words.
+    const std::string value = dos::to_lower_ascii(chosen->second);
+    if (value == "tsv") {
       format = Format::kTsv;
-    } else if (chosen->second == "json") {
+    } else if (value == "json") {
       format = Format::kJson;
-    } else if (chosen->second != "text") {
+    } else if (value != "text") {
       tell("unknown format '" + chosen->second + "': text, tsv or json");
       return kCannotRun;
     }
