@@ -134,6 +134,30 @@ TEST(TrackarcCreate, RefusalsBeforeAnythingIsWritten) {
   }
 }
 
+// Every name that cannot be a member is told in the one run, one line
+// each, and nothing is written.
+TEST(TrackarcCreate, EveryNameThatCannotBeAMemberIsToldInOneRun) {
+  using testing_support::shown;
+  const std::string err = "trackarc: " + shown("f/fourteen.names") +
+                          ": \"FOURTEEN.NAMES\" cannot be a member name: it is longer than 12 characters\n"
+                          "trackarc: " + shown("f/thirteen.name") +
+                          ": \"THIRTEEN.NAME\" cannot be a member name: it is longer than 12 characters\n"
+                          "trackarc: " + shown("b/X.TXT") + ": a second file named X.TXT\n";
+  for (const char* command : {"create", "add"}) {
+    ScratchDir dir;
+    dir.write("old.dat", kOdd);
+    dir.write("f/thirteen.name", "1");
+    dir.write("f/fourteen.names", "2");
+    dir.write("f/x.txt", "3");
+    dir.write("b/X.TXT", "4");
+    const auto before = snapshot(dir.path());
+    const RunResult r = trackarc(dir, {command, "old.dat", "f", "b/X.TXT"});
+    EXPECT_EQ(r.status, 1) << command;
+    EXPECT_EQ(r.err, err) << command;
+    EXPECT_EQ(snapshot(dir.path()), before) << command;
+  }
+}
+
 TEST(TrackarcEdit, AddRemoveAndRenameGiveWhatUnpackEditPackGives) {
   struct Case {
     const char* what;

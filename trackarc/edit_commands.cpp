@@ -53,9 +53,15 @@ int rewrite(const std::string& path, const std::function<base::Status(NewArchive
 
 base::Status add_paths(NewArchive& result, const std::vector<std::string>& paths,
                        const std::optional<host::Identity>& archive) {
+  // A file or folder that cannot be opened ends it at once.
   for (const std::string& path : paths)
     if (base::Status added = result.add_path(path, archive); !added) return added;
-  return {};
+  // Every name that cannot be a member, one line each, before anything is
+  // written: all are fixed in one go. The last is the failure.
+  const std::vector<base::Error>& refused = result.refused_names();
+  if (refused.empty()) return {};
+  for (std::size_t k = 0; k + 1 < refused.size(); ++k) tell(refused[k].message());
+  return refused.back();
 }
 
 std::vector<std::string> after_first(const cli::CommandLine& line) { return {line.words.begin() + 1, line.words.end()}; }
