@@ -50,10 +50,9 @@ std::string describe(const archive::DirectorySurvey& survey, const archive::Find
   return "";
 }
 
-}  // namespace
-
-int run_check(const cli::CommandLine& line) {
-  base::Result<SurveyedArchive> surveyed = survey_archive(line.words[0]);
+// One archive's lines, each carrying its name; its status.
+int check_one(const std::string& path) {
+  base::Result<SurveyedArchive> surveyed = survey_archive(path);
   if (!surveyed) return cannot_run(surveyed.error());
   OpenedArchive* archive = &surveyed->archive;
   const archive::DirectorySurvey* survey = &surveyed->survey;
@@ -72,7 +71,11 @@ int run_check(const cli::CommandLine& line) {
   } else {
     host::print("%s: %zu %s\n", where, flaws.size(), flaws.size() == 1 ? "problem" : "problems");
   }
-  return finish_output(flaws.empty() ? kDone : kProblems);
+  return flaws.empty() ? kDone : kProblems;
 }
+
+}  // namespace
+
+int run_check(const cli::CommandLine& line) { return finish_output(for_each_archive(line.words, check_one)); }
 
 }  // namespace trackarc

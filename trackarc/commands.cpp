@@ -20,18 +20,22 @@ const cli::OptionTable kNoOptions{{}, {}, {}, true};
 
 const std::vector<Command>& commands() {
   static const std::vector<Command> table = {
-      {"list", "ARCHIVE [--format=text|tsv|json]", "one line per directory entry",
+      {"list", "ARCHIVE... [--format=text|tsv|json]", "one line per directory entry",
        "Shows each directory entry in directory order: its index, name, size and\n"
        "offset, and its kind and alt_size where they differ from what the writer\n"
        "stores (kind 5, alt_size equal to size). --format=tsv gives a header line\n"
        "and every field, tab-separated; --format=json an array of objects. Names\n"
-       "are shown escaped as each format requires.\n",
-       {{}, {"--format"}, {}, true}, 1, 1, run_list},
-      {"check", "ARCHIVE", "whether the archive is well-formed, and every way it is not",
+       "are shown escaped as each format requires. Of several archives, each one's\n"
+       "text is headed by its name, and each tsv line and json object carries it\n"
+       "first (archive); the status is the worst of them.\n",
+       {{}, {"--format"}, {}, true}, 1, SIZE_MAX, run_list},
+      {"check", "ARCHIVE...", "whether the archive is well-formed, and every way it is not",
        "Prints one line per problem, then whether the archive is in the writer's\n"
        "layout (a merge keeps such an archive byte for byte and rewrites any other).\n"
-       "Status 0 well-formed, 1 problems found, 2 the archive cannot be read.\n",
-       kNoOptions, 1, 1, run_check},
+       "Status 0 well-formed, 1 problems found, 2 the archive cannot be read; of\n"
+       "several archives, each line carries its archive's name, and the status is\n"
+       "the worst of them.\n",
+       kNoOptions, 1, SIZE_MAX, run_check},
       {"extract", "ARCHIVE [-C FOLDER] [--force] [NAME...]", "writes members as files",
        "Writes the members whose names match a NAME (DOS wildcards, any case; all\n"
        "members without one) into FOLDER, the current folder by default, under\n"
@@ -58,11 +62,13 @@ const std::vector<Command>& commands() {
        "Renames the member OLD (any case) to NEW, which must be a member name\n"
        "that no other member has.\n",
        kNoOptions, 3, 3, run_rename},
-      {"info", "ARCHIVE", "the track geometry as Lapledger sees it",
+      {"info", "ARCHIVE...", "the track geometry as Lapledger sees it",
        "Names the track geometry member, its section count and the sum of its\n"
        "section lengths in thousandths of a mile, and the built-in length that\n"
-       "takes precedence for the track the archive is named after, if any.\n",
-       kNoOptions, 1, 1, run_info},
+       "takes precedence for the track the archive is named after, if any. Of\n"
+       "several archives, each one's lines are headed by its name; the status is\n"
+       "the worst of them.\n",
+       kNoOptions, 1, SIZE_MAX, run_info},
       {"diff", "ARCHIVE1 ARCHIVE2", "compares the members of two archives",
        "Lists the members only in one archive, those in both whose bytes differ\n"
        "(with their sizes and hashes), and those that are equal. Status 0 when\n"

@@ -23,12 +23,14 @@ std::string track_of(const std::string& shown_path) {
   return name.substr(0, name.find('.'));
 }
 
-}  // namespace
-
-int run_info(const cli::CommandLine& line) {
-  base::Result<SurveyedArchive> surveyed = survey_archive(line.words[0]);
+// One archive's geometry, headed by its name when there are several; its
+// status.
+int info_one(const std::string& path, bool several, bool& first) {
+  base::Result<SurveyedArchive> surveyed = survey_archive(path);
   if (!surveyed) return cannot_run(surveyed.error());
   OpenedArchive* archive = &surveyed->archive;
+  if (several) print_heading(archive->shown, first);
+  first = false;
   const archive::DirectorySurvey* survey = &surveyed->survey;
   bool found = false;
   for (std::size_t k = 0; k < survey->entries.size(); ++k) {
@@ -49,7 +51,15 @@ int run_info(const cli::CommandLine& line) {
                 dos::escaped_for_display(track).c_str());
   else
     host::print("table: no built-in length for track %s\n", dos::escaped_for_display(track).c_str());
-  return finish_output(found ? kDone : kProblems);
+  return found ? kDone : kProblems;
+}
+
+}  // namespace
+
+int run_info(const cli::CommandLine& line) {
+  bool first = true;
+  return finish_output(for_each_archive(
+      line.words, [&](const std::string& path) { return info_one(path, line.words.size() > 1, first); }));
 }
 
 }  // namespace trackarc

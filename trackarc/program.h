@@ -2,7 +2,9 @@
 // statuses, and the archive it reads, opened once.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "host/files.h"
@@ -38,6 +40,14 @@ int failed(const base::Error& why);
 // Flushes standard output: the status, or kCannotRun with "standard
 // output: <reason>" when what was printed could not be written.
 int finish_output(int status);
+
+// Runs `run` on each archive named, in turn, whatever becomes of the
+// others; the worst of their statuses.
+int for_each_archive(const std::vector<std::string>& paths, const std::function<int(const std::string&)>& run);
+
+// Before an archive's text output when several are shown: a blank line
+// after the one before, then "<archive>:".
+void print_heading(const std::string& shown, bool first);
 
 // An archive named on the command line, opened for reading.
 struct OpenedArchive {
