@@ -30,8 +30,9 @@ void print_merge_help() {
       "name are replaced. With SrcTrkName and DstTrkName, the source's members named\n"
       "SrcTrkName.* come out as DstTrkName.*, and the destination's own members win.\n"
       "A DstDATName that does not exist is created: this copies a track under a new\n"
-      "name. The members pass through a folder dirN made under TMP, or else beside\n"
-      "DstDATName, which is replaced only once the merged archive is complete.\n");
+      "name. The members are copied straight from both archives; a folder dirN is\n"
+      "made under TMP, or else beside DstDATName, and removed again. DstDATName is\n"
+      "replaced only once the merged archive is complete.\n");
 }
 
 // Ends a merge that did not complete: by the interruption that stopped it,
@@ -80,7 +81,7 @@ int run(const std::vector<std::string>& arguments) {
   tell_outcome(request, *merged);
   // The merge is complete whatever becomes of its one line of output.
   if (base::Status flushed = host::flush_standard_output(); !flushed)
-    host::tell_error(kProgram, flushed.error().within("the temporary folder's name could not be shown").message());
+    host::tell_error(kProgram, std::string("the temporary folder's name could not be shown: ") + host::kOutputNotWritten);
   return 0;
 }
 

@@ -28,6 +28,13 @@ std::optional<CommandLine::Request> answered_request(const std::string& option) 
   return std::nullopt;
 }
 
+CommandLine refused(std::string why) {
+  CommandLine line;
+  line.request = CommandLine::Request::refused;
+  line.refusal = std::move(why);
+  return line;
+}
+
 }  // namespace
 
 CommandLine read_command_line(const std::vector<std::string>& args, const OptionTable& known) {
@@ -43,17 +50,17 @@ CommandLine read_command_line(const std::vector<std::string>& args, const Option
       line.words.insert(line.words.end(), arg + 1, args.end());
       break;
     }
+    // An option whose value is the next word: there must be one before "--".
+    const bool has_value = arg + 1 != options_end && arg + 1 != args.end();
     if (listed(known.followed, *arg)) {
-      if (arg + 1 == options_end || arg + 1 == args.end()) {
-        line.request = CommandLine::Request::refused;
-        line.refusal = "option '" + *arg + "' needs a value";
-        return line;
-      }
+      if (!has_value) return refused("option '" + *arg + "' needs a value");
       line.options[*arg] = *(arg + 1);
       ++arg;
       continue;
     }
-    if (!arg->starts_with("--")) {
+    const bool short_option = known.short_options && arg->size() > 1 && arg->front() == '-' &&
+                              !(args.size() == 1 && is_help_word(*arg));
+    if (!arg->starts_with("--") && !short_option) {
       line.words.push_back(*arg);
       continue;
     }
@@ -63,10 +70,13 @@ CommandLine read_command_line(const std::vector<std::string>& args, const Option
       line.options[name] = "";
     } else if (equals != std::string::npos && listed(known.valued, name)) {
       line.options[name] = arg->substr(equals + 1);
+    } else if (listed(known.valued, name)) {
+      // "--format json": the value is the next word.
+      if (!has_value) return refused("option '" + *arg + "' needs a value");
+      line.options[name] = *(arg + 1);
+      ++arg;
     } else {
-      line.request = CommandLine::Request::refused;
-      line.refusal = "unrecognized option '" + *arg + "'";
-      return line;
+      return refused("unrecognized option '" + *arg + "'");
     }
   }
   if (args.size() == 1 && is_help_word(args[0])) line.request = CommandLine::Request::help;
@@ -80,16 +90,17 @@ int refuse(std::string_view program, std::string_view why, std::string_view help
 }
 
 std::optional<int> answer(const CommandLine& line, std::string_view program, std::string_view title,
-                          const std::function<void()>& print_help, std::string_view help_command) {
+                          const std::function<void()>& print_help, std::string_view help_command,
+                          const std::function<int()>& finish) {
   switch (line.request) {
     case CommandLine::Request::refused:
       return refuse(program, line.refusal, help_command);
     case CommandLine::Request::version:
       std::printf("%.*s %s\n", int(title.size()), title.data(), kVersion);
-      return answered(program, "the version");
+      return finish ? finish() : answered(program, "the version");
     case CommandLine::Request::help:
       print_help();
-      return answered(program, "the usage text");
+      return finish ? finish() : answered(program, "the usage text");
     case CommandLine::Request::run:
       break;
   }
@@ -99,7 +110,7 @@ std::optional<int> answer(const CommandLine& line, std::string_view program, std
 int answered(std::string_view program, std::string_view what) {
   base::Status flushed = host::flush_standard_output();
   if (flushed) return 0;
-  host::tell_error(program, flushed.error().within(std::string(what) + " could not be shown").message());
+  host::tell_error(program, std::string(what) + " could not be shown: " + host::kOutputNotWritten);
   return 2;
 }
 

@@ -1,8 +1,9 @@
 // The command-line rules every program of the project follows: an
-// argument that begins with "--" is an option wherever it stands;
+// argument that begins with "--" is an option wherever it stands (and one
+// that begins with "-", for a program that takes short options);
 // "--help" and "--version" (in any case) are answered, options the program
 // does not take are refused, and a lone "--" ends the options, so that a
-// name beginning with "--" can still follow it.
+// name beginning with "-" can still follow it.
 #pragma once
 
 #include <functional>
@@ -18,8 +19,11 @@ namespace cli {
 // --version.
 struct OptionTable {
   std::vector<std::string_view> flags;     // "--force"
-  std::vector<std::string_view> valued;    // "--format", given as "--format=VALUE"
+  std::vector<std::string_view> valued;    // "--format", given as "--format=VALUE" or "--format VALUE"
   std::vector<std::string_view> followed;  // "-C", whose value is the next word
+  // Whether any other word of a dash and more ("-c") is an option too, and
+  // so refused; else it is a word.
+  bool short_options = false;
 };
 
 struct CommandLine {
@@ -49,9 +53,11 @@ CommandLine read_command_line(const std::vector<std::string>& args, const Option
 // standard error, status 2), prints "<title> <version>", or calls
 // print_help. The status to end with, or none when the program is to run.
 // An answer that standard output cannot take ends with 2, told on
-// standard error.
+// standard error by answered() below, or by `finish` when one is given,
+// which returns the status.
 std::optional<int> answer(const CommandLine& line, std::string_view program, std::string_view title,
-                          const std::function<void()>& print_help, std::string_view help_command = {});
+                          const std::function<void()>& print_help, std::string_view help_command = {},
+                          const std::function<int()>& finish = {});
 
 // Refuses a command line for a reason of the program's own, as answer()
 // refuses an option: status 2.

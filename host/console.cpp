@@ -1,13 +1,41 @@
 #include "host/console.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 
 #include "dos/display.h"
 #include "host/process.h"
 
 namespace host {
+
+namespace {
+
+ClosedPipe closed_pipe_rule = ClosedPipe::fails_the_write;
+// The reason of the first write to standard output that failed, 0 while
+// none has.
+int output_failure = 0;
+
+// Notes the failure of a write to standard output that has just failed;
+// a closed pipe ends a program that asked for it.
+void note_output_failure(int code) {
+  if (output_failure == 0) output_failure = code;
+  if (code == EPIPE && closed_pipe_rule == ClosedPipe::ends_the_program) {
+    std::fflush(stderr);
+    std::_Exit(kClosedPipeStatus);
+  }
+}
+
+}  // namespace
+
+namespace platform {
+
+bool closed_pipe_ends_process() { return closed_pipe_rule == ClosedPipe::ends_the_program; }
+
+}  // namespace platform
 
 std::string format(const char* pattern, ...) {
   std::va_list arguments;
@@ -22,11 +50,23 @@ std::string format(const char* pattern, ...) {
   return text;
 }
 
+void print(const char* pattern, ...) {
+  std::va_list arguments;
+  va_start(arguments, pattern);
+  errno = 0;
+  const bool failed = std::vprintf(pattern, arguments) < 0 || std::ferror(stdout);
+  const int code = errno;
+  va_end(arguments);
+  if (failed && code != 0) note_output_failure(code);
+}
+
 void tell(std::string_view line) {
   // Names from archives and the command line reach the terminal only
   // escaped: the whole line is, as it goes out.
   const std::string shown = dos::escaped_for_display(line);
-  std::fflush(stdout);
+  // A reader that has gone ends a program that asked for it here too, so
+  // it says nothing more.
+  (void)flush_standard_output();
   std::fprintf(stderr, "%.*s\n", static_cast<int>(shown.size()), shown.data());
 }
 
@@ -35,12 +75,19 @@ void tell_error(std::string_view program, std::string_view message) {
 }
 
 base::Status flush_standard_output() {
+  errno = 0;
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return {};
-  return base::Error{"standard output cannot be written", "", base::Failure::cannot_write};
+  // A stream that keeps what it could not write tries it again here, and
+  // the reason is this flush's own; one that dropped it has none, and the
+  // reason is that of the write that failed.
+  if (errno != 0) note_output_failure(errno);
+  return base::Error{"standard output", output_failure != 0 ? std::strerror(output_failure) : "",
+                     base::Failure::cannot_write};
 }
 
 int run_program(std::string_view program, int status_on_exception, int argc, char** argv,
-                const std::function<int(const std::vector<std::string>&)>& work) {
+                const std::function<int(const std::vector<std::string>&)>& work, ClosedPipe closed_pipe) {
+  closed_pipe_rule = closed_pipe;
   try {
     platform::start_process();
     const base::Result<std::vector<std::string>> words = platform::command_line_words(argc, argv);

@@ -19,6 +19,12 @@ namespace host {
 
 std::string format(const char* pattern, ...) HOST_CHECKS_PRINTF(1, 2);
 
+// printf to standard output, its failure seen as it happens: the host's
+// reason is kept for flush_standard_output (a stream of some hosts tells
+// it only once, at the write that failed), and a program that a closed
+// pipe ends (run_program) ends here.
+void print(const char* pattern, ...) HOST_CHECKS_PRINTF(1, 2);
+
 // Flushes standard output, so that what it has printed so far stays ahead
 // of the diagnostic, then prints the line on standard error, its control
 // bytes escaped (dos/display.h).
@@ -26,18 +32,32 @@ void tell(std::string_view line);
 // The same for "program: message".
 void tell_error(std::string_view program, std::string_view message);
 
-// Flushes standard output: a failure ("standard output cannot be written")
-// when any of what was printed has not reached it (a full disk, a pipe
-// whose reader has gone), for the program to tell in its own words.
+// Flushes standard output: a failure ("standard output", with the host's
+// reason) when any of what was printed has not reached it (a full disk, a
+// pipe whose reader has gone), for the program to tell in its own words.
+// A program that lets a closed pipe end it (run_program) ends here, with
+// kClosedPipeStatus and nothing said, where no signal has ended it already.
 base::Status flush_standard_output();
 
+// The words Lapledger, Arcsplice and their command-line answers tell that
+// failure in, without the reason.
+inline constexpr const char* kOutputNotWritten = "standard output cannot be written";
+
+// What a write to standard output does once its reader has gone: it fails
+// (the program tells it and goes on), or it ends the program at once and
+// without a word, as it ends cat: by SIGPIPE where the host has it (a
+// shell shows 141), else with kClosedPipeStatus.
+enum class ClosedPipe { fails_the_write, ends_the_program };
+inline constexpr int kClosedPipeStatus = 128 + 13;
+
 // What a program's main() does around its work: the host's process set-up
-// first (interruption, signals), then the work on the words of the command
-// line after the program's name, in UTF-8 (process.h), whose status it
-// returns. A command line that UTF-8 cannot hold, or an exception that
-// escapes, is kept to one line on standard error and ends the program with
-// `status_on_exception`.
+// first (interruption, signals, what a closed pipe does), then the work on
+// the words of the command line after the program's name, in UTF-8
+// (process.h), whose status it returns. A command line that UTF-8 cannot
+// hold, or an exception that escapes, is kept to one line on standard
+// error and ends the program with `status_on_exception`.
 int run_program(std::string_view program, int status_on_exception, int argc, char** argv,
-                const std::function<int(const std::vector<std::string>&)>& work);
+                const std::function<int(const std::vector<std::string>&)>& work,
+                ClosedPipe closed_pipe = ClosedPipe::fails_the_write);
 
 }  // namespace host

@@ -15,11 +15,17 @@
 
 namespace host::platform {
 
-// Before any work: a write past a file-size limit or to a closed pipe
-// fails instead of killing the program, and an interruption (SIGINT,
+// Before any work: a write past a file-size limit fails instead of killing
+// the program; a write to a closed pipe fails too, unless
+// closed_pipe_ends_process() (where the host ends a process by a signal
+// for it, the signal ends it at once); and an interruption (SIGINT,
 // SIGTERM, SIGHUP; Ctrl-C or a closed console) only calls
 // note_interruption() (interruption.h) and breaks a read that waits.
 void start_process();
+// Defined above the seam (console.cpp): whether the program asked
+// run_program to end, as cat does, when the reader of its standard output
+// has gone.
+bool closed_pipe_ends_process();
 // Breaks off a call that waits on another of the program's threads, as
 // the interruption `signal` broke off the main thread's: a signal reaches
 // one thread only.

@@ -78,7 +78,7 @@ int run(const std::vector<std::string>& arguments) {
   // A console that cannot be written (a full disk, a pipe whose reader has
   // gone) loses the report lines, not records.csv.
   if (base::Status flushed = host::flush_standard_output(); !flushed) {
-    host::tell_error(kProgram, flushed.error().within("the console report was lost").message());
+    host::tell_error(kProgram, std::string("the console report was lost: ") + host::kOutputNotWritten);
     status = 2;
   }
   if (report_file.is_open())

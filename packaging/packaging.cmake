@@ -164,7 +164,7 @@ else()
       COMMAND_ERROR_IS_FATAL ANY)
   endif()
   # CPack puts the summary line above this and turns empty lines into " .".
-  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Two command-line tools for the players and track builders of the classic
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Three command-line tools for the players and track builders of the classic
 DOS and Windows racing game whose executable is nascar2.exe.
 
 Lapledger reads every track folder of the game, turns the lap records into
@@ -177,7 +177,11 @@ the source track's members to the destination track's name; this is also
 how a track is copied under a new name. The destination is replaced
 atomically.
 
-Both work on a game folder copied from DOS unchanged: names are matched
+Trackarc looks inside a track archive, checks it, takes it apart and
+builds it: list, check, extract, create, add, remove, rename, info and
+diff, each archive it writes replaced atomically.
+
+All three work on a game folder copied from DOS unchanged: names are matched
 without regard to case and files keep their CR LF line ends.")
 endif()
 

@@ -32,9 +32,19 @@ TEST(TrackarcCommandLine, RefusalsAndAnswersChangeNothing) {
       {{"list", "s.dat", "--verbose"}, 2, "", "trackarc: unrecognized option '--verbose'\nTry 'trackarc list --help' for more information.\n"},
       {{"extract", "s.dat", "--force=yes"}, 2, "",
        "trackarc: unrecognized option '--force=yes'\nTry 'trackarc extract --help' for more information.\n"},
+      // A short option no command takes, even one a letter's case away
+      // from one it does, is refused before anything is read or written.
+      {{"extract", "s.dat", "-c", "o1", "a.trk"}, 2, "",
+       "trackarc: unrecognized option '-c'\nTry 'trackarc extract --help' for more information.\n"},
+      {{"list", "s.dat", "-x"}, 2, "", "trackarc: unrecognized option '-x'\nTry 'trackarc list --help' for more information.\n"},
+      {{"-c", "list", "s.dat"}, 2, "", "trackarc: unrecognized option '-c'\n" + try_help},
+      {{"list", "s.dat", "--format"}, 2, "",
+       "trackarc: option '--format' needs a value\nTry 'trackarc list --help' for more information.\n"},
+      {{"list", "--format", "--", "s.dat"}, 2, "",
+       "trackarc: option '--format' needs a value\nTry 'trackarc list --help' for more information.\n"},
       {{"frob", "s.dat"}, 2, "", "trackarc: unknown command 'frob'\n" + try_help},
       {{}, 2, "", "trackarc: no command given\n" + try_help},
-      {{"list"}, 2, "", "trackarc: usage: trackarc list ARCHIVE [--format=text|tsv|json]\nTry 'trackarc list --help' for more information.\n"},
+      {{"list"}, 2, "", "trackarc: usage: trackarc list ARCHIVE... [--format=text|tsv|json]\nTry 'trackarc list --help' for more information.\n"},
       {{"rename", "s.dat", "A.TRK"}, 2, "",
        "trackarc: usage: trackarc rename ARCHIVE OLD NEW\nTry 'trackarc rename --help' for more information.\n"},
       {{"--version"}, 0, std::string("Trackarc ") + cli::kVersion + "\n", ""},
@@ -66,9 +76,41 @@ TEST(TrackarcCommandLine, RefusalsAndAnswersChangeNothing) {
 TEST(TrackarcCommandLine, LoneDashesEndTheOptions) {
   ScratchDir dir;
   dir.write("--x.dat", kSmall);
-  const RunResult r = trackarc(dir, {"list", "--", "--x.dat"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, "    0  A.TRK                  4          56\n    1  B.TXT                  2          60\n");
+  dir.write("-c.dat", kSmall);
+  for (const char* name : {"--x.dat", "-c.dat"}) {
+    const RunResult r = trackarc(dir, {"list", "--format", "TEXT", "--", name});
+    EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+    EXPECT_EQ(r.out, "    0  A.TRK                  4          56\n    1  B.TXT                  2          60\n") << name;
+  }
+  // After "--", -C is a name too.
+  const RunResult r = trackarc(dir, {"extract", "--", "-c.dat", "-C", "out"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "trackarc: -c.dat: no member matches -C\ntrackarc: -c.dat: no member matches out\n");
+}
+
+// A value as users type it: after "=" or as the next word, in any case.
+TEST(TrackarcCommandLine, OptionValuesAsUsersTypeThem) {
+  ScratchDir dir;
+  dir.write("s.dat", kSmall);
+  const std::string json = trackarc(dir, {"list", "--format=json", "s.dat"}).out;
+  const std::string tsv = trackarc(dir, {"list", "--format=tsv", "s.dat"}).out;
+  ASSERT_TRUE(json.starts_with("[\n")) << json;
+  ASSERT_TRUE(tsv.starts_with("index\t")) << tsv;
+  const struct {
+    Words args;
+    const std::string& out;
+  } cases[] = {
+      {{"list", "--format", "json", "s.dat"}, json},
+      {{"list", "s.dat", "--format=JSON"}, json},
+      {{"list", "s.dat", "--format", "Json"}, json},
+      {{"LIST", "--format", "TSV", "s.dat"}, tsv},
+      {{"list", "--format=Tsv", "s.dat"}, tsv},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = trackarc(dir, c.args);
+    EXPECT_EQ(r.status, 0) << ::testing::PrintToString(c.args) << ": " << r.err;
+    EXPECT_EQ(r.out, c.out) << ::testing::PrintToString(c.args);
+  }
 }
 
 TEST(TrackarcList, EachFormatShowsEveryEntryWithItsNameEscaped) {
@@ -120,6 +162,63 @@ TEST(TrackarcList, ADirectoryCutShortListsWhatIsThere) {
   const RunResult missing = trackarc(dir, {"list", "none.dat"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_TRUE(testing_support::is_diagnostic(missing.err, "trackarc: none.dat"));
+}
+
+// Several archives: each one's text headed by its name, each tsv line and
+// json object carrying it, an archive that cannot be opened told and the
+// next one still shown; the status is the worst of them.
+TEST(TrackarcSeveral, EachArchiveByNameAndTheWorstStatus) {
+  ScratchDir dir;
+  dir.write("a.dat", kSmall);
+  // Claims three entries, holds one and a half.
+  dir.write("cut.dat", raw_archive(3, {{"A.TRK", 1, 83, 5, 1}}, std::string(13, 'x')));
+  dir.write("b.dat", packed_archive({{"B.TXT", "bb"}}));
+  const std::string cut_short = "trackarc: cut.dat: the directory ends after 1 of its 3 entries\n";
+  const struct {
+    Words args;
+    int status;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {{"list", "a.dat", "cut.dat"}, 1,
+       "a.dat:\n    0  A.TRK                  4          56\n    1  B.TXT                  2          60\n"
+       "\ncut.dat:\n    0  A.TRK                  1          83\n",
+       cut_short},
+      {{"list", "none.dat", "a.dat"}, 2,
+       "a.dat:\n    0  A.TRK                  4          56\n    1  B.TXT                  2          60\n",
+       "trackarc: none.dat: cannot open"},
+      {{"list", "--format=tsv", "a.dat", "cut.dat"}, 1,
+       "archive\tindex\tname\tsize\toffset\tkind\talt_size\n"
+       "a.dat\t0\tA.TRK\t4\t56\t5\t4\na.dat\t1\tB.TXT\t2\t60\t5\t2\ncut.dat\t0\tA.TRK\t1\t83\t5\t1\n",
+       cut_short},
+      {{"list", "--format=json", "a.dat", "cut.dat"}, 1,
+       "[\n"
+       "{\"archive\": \"a.dat\", \"index\": 0, \"name\": \"A.TRK\", \"size\": 4, \"offset\": 56, \"kind\": 5, \"alt_size\": 4},\n"
+       "{\"archive\": \"a.dat\", \"index\": 1, \"name\": \"B.TXT\", \"size\": 2, \"offset\": 60, \"kind\": 5, \"alt_size\": 2},\n"
+       "{\"archive\": \"cut.dat\", \"index\": 0, \"name\": \"A.TRK\", \"size\": 1, \"offset\": 83, \"kind\": 5, \"alt_size\": 1}\n"
+       "]\n",
+       cut_short},
+      {{"check", "a.dat", "none.dat", "cut.dat"}, 2,
+       "a.dat: in the writer's layout\na.dat: well-formed\n"
+       "cut.dat: the directory runs past the end of the file: it needs 83 bytes, the file has 42\n"
+       "cut.dat: entry 0 \"A.TRK\" runs past the end of the file by 42 bytes\ncut.dat: 2 problems\n",
+       "trackarc: none.dat: cannot open"},
+      {{"info", "a.dat", "none.dat", "b.dat"}, 2,
+       "a.dat:\ngeometry: A.TRK (entry 0), its header cut short\n"
+       "length: 0.000 thousandths of a mile, the sum of the section lengths\ntable: no built-in length for track a\n"
+       "\nb.dat:\ngeometry: none\nlength: 0.000 thousandths of a mile, the sum of the section lengths\n"
+       "table: no built-in length for track b\n",
+       "trackarc: none.dat: cannot open"},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = trackarc(dir, c.args);
+    EXPECT_EQ(r.status, c.status) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.out, c.out) << ::testing::PrintToString(c.args);
+    if (c.err.ends_with('\n') || c.err.empty())
+      EXPECT_EQ(r.err, c.err) << ::testing::PrintToString(c.args);
+    else
+      EXPECT_TRUE(testing_support::is_diagnostic(r.err, c.err)) << ::testing::PrintToString(c.args);
+  }
 }
 
 TEST(TrackarcCheck, EveryMalformationOnALineOfItsOwn) {

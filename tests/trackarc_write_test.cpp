@@ -119,7 +119,6 @@ TEST(TrackarcCreate, RefusalsBeforeAnythingIsWritten) {
        {"f"}, "trackarc: old.dat: more than 2427 files to pack"},
       {"an empty folder", [](const ScratchDir& d) { fs::create_directory(d / "f"); }, {"f"},
        "trackarc: old.dat: no file to pack"},
-      {"no such file", [](const ScratchDir&) {}, {"nothing.txt"}, "trackarc: nothing.txt: no such file"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -132,6 +131,30 @@ TEST(TrackarcCreate, RefusalsBeforeAnythingIsWritten) {
     EXPECT_EQ(r.status, 1) << c.what;
     EXPECT_TRUE(r.err.starts_with(c.err_starts)) << c.what << ": " << r.err;
     EXPECT_EQ(snapshot(dir.path()), before) << c.what;
+  }
+}
+
+// Every name that cannot be a member is told in the one run, one line
+// each, and nothing is written.
+TEST(TrackarcCreate, EveryNameThatCannotBeAMemberIsToldInOneRun) {
+  using testing_support::shown;
+  const std::string err = "trackarc: " + shown("f/fourteen.names") +
+                          ": \"FOURTEEN.NAMES\" cannot be a member name: it is longer than 12 characters\n"
+                          "trackarc: " + shown("f/thirteen.name") +
+                          ": \"THIRTEEN.NAME\" cannot be a member name: it is longer than 12 characters\n"
+                          "trackarc: " + shown("b/X.TXT") + ": a second file named X.TXT\n";
+  for (const char* command : {"create", "add"}) {
+    ScratchDir dir;
+    dir.write("old.dat", kOdd);
+    dir.write("f/thirteen.name", "1");
+    dir.write("f/fourteen.names", "2");
+    dir.write("f/x.txt", "3");
+    dir.write("b/X.TXT", "4");
+    const auto before = snapshot(dir.path());
+    const RunResult r = trackarc(dir, {command, "old.dat", "f", "b/X.TXT"});
+    EXPECT_EQ(r.status, 1) << command;
+    EXPECT_EQ(r.err, err) << command;
+    EXPECT_EQ(snapshot(dir.path()), before) << command;
   }
 }
 

@@ -50,29 +50,32 @@ std::string describe(const archive::DirectorySurvey& survey, const archive::Find
   return "";
 }
 
-}  // namespace
-
-int run_check(const cli::CommandLine& line) {
-  base::Result<SurveyedArchive> surveyed = survey_archive(line.words[0]);
+// One archive's lines, each carrying its name; its status.
+int check_one(const std::string& path) {
+  base::Result<SurveyedArchive> surveyed = survey_archive(path);
   if (!surveyed) return cannot_run(surveyed.error());
   OpenedArchive* archive = &surveyed->archive;
   const archive::DirectorySurvey* survey = &surveyed->survey;
   const std::string shown = dos::escaped_for_display(archive->shown);
   const char* where = shown.c_str();
   const std::vector<archive::Finding> flaws = archive::find_flaws(*survey);
-  for (const archive::Finding& found : flaws) std::printf("%s: %s\n", where, describe(*survey, found).c_str());
+  for (const archive::Finding& found : flaws) host::print("%s: %s\n", where, describe(*survey, found).c_str());
   if (flaws.empty()) {
     const std::optional<std::string> difference = archive::writer_layout_difference(*survey);
     if (difference)
-      std::printf("%s: not in the writer's layout (a merge would rewrite it): %s\n", where,
+      host::print("%s: not in the writer's layout (a merge would rewrite it): %s\n", where,
                   difference->c_str());
     else
-      std::printf("%s: in the writer's layout\n", where);
-    std::printf("%s: well-formed\n", where);
+      host::print("%s: in the writer's layout\n", where);
+    host::print("%s: well-formed\n", where);
   } else {
-    std::printf("%s: %zu %s\n", where, flaws.size(), flaws.size() == 1 ? "problem" : "problems");
+    host::print("%s: %zu %s\n", where, flaws.size(), flaws.size() == 1 ? "problem" : "problems");
   }
-  return finish_output(flaws.empty() ? kDone : kProblems);
+  return flaws.empty() ? kDone : kProblems;
 }
+
+}  // namespace
+
+int run_check(const cli::CommandLine& line) { return finish_output(for_each_archive(line.words, check_one)); }
 
 }  // namespace trackarc

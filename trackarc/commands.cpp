@@ -10,20 +10,32 @@
 
 namespace trackarc {
 
+namespace {
+
+// What a command that takes no options of its own refuses: any word of a
+// dash and more, "-c" as "--x".
+const cli::OptionTable kNoOptions{{}, {}, {}, true};
+
+}  // namespace
+
 const std::vector<Command>& commands() {
   static const std::vector<Command> table = {
-      {"list", "ARCHIVE [--format=text|tsv|json]", "one line per directory entry",
+      {"list", "ARCHIVE... [--format=text|tsv|json]", "one line per directory entry",
        "Shows each directory entry in directory order: its index, name, size and\n"
        "offset, and its kind and alt_size where they differ from what the writer\n"
        "stores (kind 5, alt_size equal to size). --format=tsv gives a header line\n"
        "and every field, tab-separated; --format=json an array of objects. Names\n"
-       "are shown escaped as each format requires.\n",
-       {{}, {"--format"}, {}}, 1, 1, run_list},
-      {"check", "ARCHIVE", "whether the archive is well-formed, and every way it is not",
+       "are shown escaped as each format requires. Of several archives, each one's\n"
+       "text is headed by its name, and each tsv line and json object carries it\n"
+       "first (archive); the status is the worst of them.\n",
+       {{}, {"--format"}, {}, true}, 1, SIZE_MAX, run_list},
+      {"check", "ARCHIVE...", "whether the archive is well-formed, and every way it is not",
        "Prints one line per problem, then whether the archive is in the writer's\n"
        "layout (a merge keeps such an archive byte for byte and rewrites any other).\n"
-       "Status 0 well-formed, 1 problems found, 2 the archive cannot be read.\n",
-       {}, 1, 1, run_check},
+       "Status 0 well-formed, 1 problems found, 2 the archive cannot be read; of\n"
+       "several archives, each line carries its archive's name, and the status is\n"
+       "the worst of them.\n",
+       kNoOptions, 1, SIZE_MAX, run_check},
       {"extract", "ARCHIVE [-C FOLDER] [--force] [NAME...]", "writes members as files",
        "Writes the members whose names match a NAME (DOS wildcards, any case; all\n"
        "members without one) into FOLDER, the current folder by default, under\n"
@@ -31,35 +43,37 @@ const std::vector<Command>& commands() {
        "one that runs past the end of the archive comes out padded with 0xFF\n"
        "bytes. An existing file is kept unless --force is given, which replaces\n"
        "the file itself with a new one, never writing through a link.\n",
-       {{"--force"}, {}, {"-C"}}, 1, SIZE_MAX, run_extract},
+       {{"--force"}, {}, {"-C"}, true}, 1, SIZE_MAX, run_extract},
       {"create", "ARCHIVE FILE_OR_FOLDER...", "packs files into a new archive",
        "Packs the files (of a folder, its ordinary files) into ARCHIVE in the\n"
        "writer's layout, members in the order of their upper-cased names. The\n"
        "archive replaces any old one only once it is complete.\n",
-       {}, 2, SIZE_MAX, run_create},
+       kNoOptions, 2, SIZE_MAX, run_create},
       {"add", "ARCHIVE FILE_OR_FOLDER...", "adds or replaces members",
        "Adds the files as members, replacing members of the same name in any\n"
        "case: the archive that unpacking it, copying the files in and packing the\n"
        "folder again would give.\n",
-       {}, 2, SIZE_MAX, run_add},
+       kNoOptions, 2, SIZE_MAX, run_add},
       {"remove", "ARCHIVE NAME...", "removes the members matching the names",
        "Removes the members whose names match a NAME (DOS wildcards, any case).\n"
        "An archive is never left without a member.\n",
-       {}, 2, SIZE_MAX, run_remove},
+       kNoOptions, 2, SIZE_MAX, run_remove},
       {"rename", "ARCHIVE OLD NEW", "renames one member",
        "Renames the member OLD (any case) to NEW, which must be a member name\n"
        "that no other member has.\n",
-       {}, 3, 3, run_rename},
-      {"info", "ARCHIVE", "the track geometry as Lapledger sees it",
+       kNoOptions, 3, 3, run_rename},
+      {"info", "ARCHIVE...", "the track geometry as Lapledger sees it",
        "Names the track geometry member, its section count and the sum of its\n"
        "section lengths in thousandths of a mile, and the built-in length that\n"
-       "takes precedence for the track the archive is named after, if any.\n",
-       {}, 1, 1, run_info},
+       "takes precedence for the track the archive is named after, if any. Of\n"
+       "several archives, each one's lines are headed by its name; the status is\n"
+       "the worst of them.\n",
+       kNoOptions, 1, SIZE_MAX, run_info},
       {"diff", "ARCHIVE1 ARCHIVE2", "compares the members of two archives",
        "Lists the members only in one archive, those in both whose bytes differ\n"
        "(with their sizes and hashes), and those that are equal. Status 0 when\n"
        "both hold the same members, 1 when they differ, 2 when one cannot be read.\n",
-       {}, 2, 2, run_diff},
+       kNoOptions, 2, 2, run_diff},
   };
   return table;
 }
@@ -73,7 +87,7 @@ const Command* find_command(const std::string& word) {
 }
 
 void print_banner() {
-  std::printf(
+  host::print(
       "Trackarc - looks inside the game's track archives, takes them apart and builds them\n"
       "Copyright (c) 2026 the Trackarc authors\n"
       "Free software under the MIT License; you may copy and share it.\n"
@@ -83,16 +97,16 @@ void print_banner() {
 void print_help(const Command* command) {
   print_banner();
   if (command) {
-    std::printf("Usage: trackarc %.*s %.*s\n\n%.*s", int(command->name.size()), command->name.data(),
+    host::print("Usage: trackarc %.*s %.*s\n\n%.*s", int(command->name.size()), command->name.data(),
                 int(command->synopsis.size()), command->synopsis.data(), int(command->help.size()),
                 command->help.data());
     return;
   }
-  std::printf("Usage: trackarc COMMAND [options] ARCHIVE ...\n\nCommands:\n");
+  host::print("Usage: trackarc COMMAND [options] ARCHIVE ...\n\nCommands:\n");
   for (const Command& each : commands())
-    std::printf("  %-8.*s %.*s\n", int(each.name.size()), each.name.data(), int(each.summary.size()),
+    host::print("  %-8.*s %.*s\n", int(each.name.size()), each.name.data(), int(each.summary.size()),
                 each.summary.data());
-  std::printf("\n'trackarc COMMAND --help' tells more of each; --version the version.\n"
+  host::print("\n'trackarc COMMAND --help' tells more of each; --version the version.\n"
               "A lone -- ends the options.\n");
 }
 
@@ -106,9 +120,11 @@ std::string help_command(const Command* command) {
 int run_trackarc(const std::vector<std::string>& words) {
   const Command* command = words.empty() ? nullptr : find_command(words[0]);
   const std::vector<std::string> rest(words.begin() + (command ? 1 : 0), words.end());
-  const cli::CommandLine line = cli::read_command_line(rest, command ? command->options : cli::OptionTable{});
+  const cli::CommandLine line = cli::read_command_line(rest, command ? command->options : kNoOptions);
   const auto help = [&] { print_help(command); };
-  if (std::optional<int> status = cli::answer(line, kProgram, "Trackarc", help, help_command(command))) return *status;
+  if (std::optional<int> status =
+          cli::answer(line, kProgram, "Trackarc", help, help_command(command), [] { return finish_output(kDone); }))
+    return *status;
   if (!command)
     return cli::refuse(kProgram, words.empty() ? "no command given" : "unknown command '" + words[0] + "'",
                          help_command(nullptr));

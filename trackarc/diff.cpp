@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dos/display.h"
+#include "host/console.h"
 #include "dos/names.h"
 #include "host/interruption.h"
 #include "archive/format.h"
@@ -94,19 +95,19 @@ int run_diff(const cli::CommandLine& line) {
   for (const auto& [key, member] : *a) {
     auto other = b->find(key);
     if (other == b->end()) {
-      std::printf("only in %s: %s\n", shown_a.c_str(), show(member).c_str());
+      host::print("only in %s: %s\n", shown_a.c_str(), show(member).c_str());
       differ = true;
     } else if (other->second.size != member.size || other->second.hash != member.hash) {
-      std::printf("differ: %s (%s; %s)\n", show(member).c_str(), described(member).c_str(),
+      host::print("differ: %s (%s; %s)\n", show(member).c_str(), described(member).c_str(),
                   described(other->second).c_str());
       differ = true;
     } else {
-      std::printf("same: %s (%s)\n", show(member).c_str(), described(member).c_str());
+      host::print("same: %s (%s)\n", show(member).c_str(), described(member).c_str());
     }
   }
   for (const auto& [key, member] : *b)
     if (!a->contains(key)) {
-      std::printf("only in %s: %s\n", shown_b.c_str(), show(member).c_str());
+      host::print("only in %s: %s\n", shown_b.c_str(), show(member).c_str());
       differ = true;
     }
   return finish_output(differ ? kProblems : kDone);

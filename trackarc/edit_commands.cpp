@@ -11,6 +11,7 @@
 #include "dos/wildcard.h"
 #include "host/files.h"
 #include "host/interruption.h"
+#include "host/path.h"
 #include "trackarc/commands.h"
 #include "trackarc/new_archive.h"
 #include "trackarc/program.h"
@@ -19,35 +20,48 @@ namespace trackarc {
 
 namespace {
 
-int failed(const base::Error& why) {
+int stopped(const base::Error& why) {
   host::end_if_interrupted();
-  tell(why.message());
-  return kProblems;
+  return failed(why);
+}
+
+// The archive named on the command line, found in its folder, which is
+// held; a folder on the way that cannot be opened is named with it.
+base::Result<host::Location> locate_archive(const std::string& path) {
+  base::Result<host::Location> where = host::locate(path);
+  if (!where) return where.error().within(host::host_path(path)).as(base::Failure::cannot_open);
+  return where;
 }
 
 // Rewrites an existing archive: opened once for reading, and replaced only
 // when its name still leads to the file that was opened.
 int rewrite(const std::string& path, const std::function<base::Status(NewArchive&, const std::string&, const host::Identity&)>& edit) {
-  base::Result<host::Location> where = host::locate(path);
-  if (!where) return failed(where.error());
+  base::Result<host::Location> where = locate_archive(path);
+  if (!where) return stopped(where.error());
   const std::string shown = where->shown;
   base::Result<host::Rewrite> archive = host::open_for_rewrite(std::move(where.value()));
-  if (!archive) return failed(archive.error().within(shown));
+  if (!archive) return stopped(archive.error().within(shown).as(base::Failure::cannot_open));
   base::Result<host::WriteTarget> target = archive->target();
-  if (!target) return failed(target.error().within(shown));
+  if (!target) return stopped(target.error().within(shown));
   NewArchive result;
-  if (base::Status taken = result.take_members_of(archive->file(), shown); !taken) return failed(taken.error());
+  if (base::Status taken = result.take_members_of(archive->file(), shown); !taken) return stopped(taken.error());
   if (base::Status edited = edit(result, shown, archive->file().status().identity); !edited)
-    return failed(edited.error());
-  if (base::Status written = result.write(std::move(target.value())); !written) return failed(written.error());
+    return stopped(edited.error());
+  if (base::Status written = result.write(std::move(target.value())); !written) return stopped(written.error());
   return finish_output(kDone);
 }
 
 base::Status add_paths(NewArchive& result, const std::vector<std::string>& paths,
                        const std::optional<host::Identity>& archive) {
+  // A file or folder that cannot be opened ends it at once.
   for (const std::string& path : paths)
     if (base::Status added = result.add_path(path, archive); !added) return added;
-  return {};
+  // Every name that cannot be a member, one line each, before anything is
+  // written: all are fixed in one go. The last is the failure.
+  const std::vector<base::Error>& refused = result.refused_names();
+  if (refused.empty()) return {};
+  for (std::size_t k = 0; k + 1 < refused.size(); ++k) tell(refused[k].message());
+  return refused.back();
 }
 
 std::vector<std::string> after_first(const cli::CommandLine& line) { return {line.words.begin() + 1, line.words.end()}; }
@@ -55,18 +69,18 @@ std::vector<std::string> after_first(const cli::CommandLine& line) { return {lin
 }  // namespace
 
 int run_create(const cli::CommandLine& line) {
-  base::Result<host::Location> where = host::locate(line.words[0]);
-  if (!where) return failed(where.error());
+  base::Result<host::Location> where = locate_archive(line.words[0]);
+  if (!where) return stopped(where.error());
   const std::string shown = where->shown;
   base::Result<host::WriteTarget> target = host::target_for_writing(std::move(where.value()));
-  if (!target) return failed(target.error().within(shown));
+  if (!target) return stopped(target.error().within(shown));
   // A folder that holds the old archive does not pack it into the new one.
   std::optional<host::Identity> old_archive;
   if (target->found.kind == host::Kind::regular) old_archive = target->found.identity;
   NewArchive result;
-  if (base::Status added = add_paths(result, after_first(line), old_archive); !added) return failed(added.error());
-  if (result.members().empty()) return failed(base::Error{shown, "no file to pack; nothing written"});
-  if (base::Status written = result.write(std::move(target.value())); !written) return failed(written.error());
+  if (base::Status added = add_paths(result, after_first(line), old_archive); !added) return stopped(added.error());
+  if (result.members().empty()) return stopped(base::Error{shown, "no file to pack; nothing written"});
+  if (base::Status written = result.write(std::move(target.value())); !written) return stopped(written.error());
   return finish_output(kDone);
 }
 

@@ -9,6 +9,7 @@
 #include "dos/wildcard.h"
 #include "host/files.h"
 #include "host/interruption.h"
+#include "host/path.h"
 #include "archive/format.h"
 #include "archive/names.h"
 #include "archive/writer.h"
@@ -108,8 +109,9 @@ int run_extract(const cli::CommandLine& line) {
   base::Result<OpenedArchive> archive = open_archive(line.words[0]);
   if (!archive) return cannot_run(archive.error());
   const auto chosen = line.options.find("-C");
-  base::Result<host::WorkFolder> folder = host::WorkFolder::open(chosen == line.options.end() ? "" : chosen->second);
-  if (!folder) return cannot_run(folder.error());
+  const std::string into = chosen == line.options.end() ? "" : chosen->second;
+  base::Result<host::WorkFolder> folder = host::WorkFolder::open(into);
+  if (!folder) return cannot_run(folder.error().within(into.empty() ? "." : host::host_path(into)));
   Extraction extraction(*archive, *folder, {line.words.begin() + 1, line.words.end()}, line.has("--force"));
   base::Status walked = archive::walk_members(archive->file, [&](const archive::ArchiveEntry& entry) {
     if (host::interrupted()) return base::Status(host::interruption_error());

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dos/display.h"
+#include "host/console.h"
 #include "host/path.h"
 #include "archive/check.h"
 #include "archive/geometry.h"
@@ -22,12 +23,14 @@ std::string track_of(const std::string& shown_path) {
   return name.substr(0, name.find('.'));
 }
 
-}  // namespace
-
-int run_info(const cli::CommandLine& line) {
-  base::Result<SurveyedArchive> surveyed = survey_archive(line.words[0]);
+// One archive's geometry, headed by its name when there are several; its
+// status.
+int info_one(const std::string& path, bool several, bool& first) {
+  base::Result<SurveyedArchive> surveyed = survey_archive(path);
   if (!surveyed) return cannot_run(surveyed.error());
   OpenedArchive* archive = &surveyed->archive;
+  if (several) print_heading(archive->shown, first);
+  first = false;
   const archive::DirectorySurvey* survey = &surveyed->survey;
   bool found = false;
   for (std::size_t k = 0; k < survey->entries.size(); ++k) {
@@ -36,19 +39,27 @@ int run_info(const cli::CommandLine& line) {
     found = true;
     const std::optional<std::int32_t> count = archive::section_count(archive->file, entry.offset);
     std::string sections = count ? std::to_string(*count) + " sections" : "its header cut short";
-    std::printf("geometry: %s (entry %zu), %s\n", dos::escaped_for_display(entry.name).c_str(), k, sections.c_str());
+    host::print("geometry: %s (entry %zu), %s\n", dos::escaped_for_display(entry.name).c_str(), k, sections.c_str());
   }
-  if (!found) std::printf("geometry: none\n");
+  if (!found) host::print("geometry: none\n");
   archive->file.seek(0);
   const double miles = archive::archive_track_length(archive->file);
-  std::printf("length: %.3f thousandths of a mile, the sum of the section lengths\n", miles * 1000.0);
+  host::print("length: %.3f thousandths of a mile, the sum of the section lengths\n", miles * 1000.0);
   const std::string track = track_of(archive->shown);
   if (const std::int32_t table = dos::table_track_length(track); table > 0)
-    std::printf("table: %.3f thousandths of a mile for track %s, which takes precedence\n", table * 0.01,
+    host::print("table: %.3f thousandths of a mile for track %s, which takes precedence\n", table * 0.01,
                 dos::escaped_for_display(track).c_str());
   else
-    std::printf("table: no built-in length for track %s\n", dos::escaped_for_display(track).c_str());
-  return finish_output(found ? kDone : kProblems);
+    host::print("table: no built-in length for track %s\n", dos::escaped_for_display(track).c_str());
+  return found ? kDone : kProblems;
+}
+
+}  // namespace
+
+int run_info(const cli::CommandLine& line) {
+  bool first = true;
+  return finish_output(for_each_archive(
+      line.words, [&](const std::string& path) { return info_one(path, line.words.size() > 1, first); }));
 }
 
 }  // namespace trackarc

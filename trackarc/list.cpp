@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dos/display.h"
+#include "dos/names.h"
 #include "host/console.h"
 #include "archive/check.h"
 #include "trackarc/commands.h"
@@ -21,56 +22,94 @@ void print_text(std::size_t k, const archive::ArchiveEntry& entry) {
   // Only what differs from what the writer stores.
   if (entry.kind != archive::kWrittenKind) line += host::format("  kind %u", unsigned(entry.kind));
   if (entry.alt_size != entry.size) line += host::format("  alt_size %u", unsigned(entry.alt_size));
-  std::printf("%s\n", line.c_str());
+  host::print("%s\n", line.c_str());
 }
 
-void print_tsv(std::size_t k, const archive::ArchiveEntry& entry) {
-  std::printf("%zu\t%s\t%u\t%u\t%u\t%u\n", k, tsv_field(entry.name).c_str(), unsigned(entry.size),
-              unsigned(entry.offset), unsigned(entry.kind), unsigned(entry.alt_size));
-}
+// The archives' lines in turn: with several, each archive's text headed by
+// its name, and each tsv line and json object carrying it.
+class Listing {
+ public:
+  Listing(Format format, bool several) : format_(format), several_(several) {}
 
-void print_json(std::size_t k, const archive::ArchiveEntry& entry, bool last) {
-  std::printf("{\"index\": %zu, \"name\": %s, \"size\": %u, \"offset\": %u, \"kind\": %u, \"alt_size\": %u}%s\n", k,
-              json_string(entry.name).c_str(), unsigned(entry.size), unsigned(entry.offset), unsigned(entry.kind),
-              unsigned(entry.alt_size), last ? "" : ",");
-}
+  // The entries of the archive; its status.
+  int list(const std::string& path) {
+    base::Result<SurveyedArchive> surveyed = survey_archive(path);
+    if (!surveyed) return cannot_run(surveyed.error());
+    const OpenedArchive& archive = surveyed->archive;
+    const archive::DirectorySurvey& survey = surveyed->survey;
+    begin(archive.shown);
+    for (std::size_t k = 0; k < survey.entries.size(); ++k) {
+      if (format_ == Format::kText) print_text(k, survey.entries[k]);
+      if (format_ == Format::kTsv) print_tsv(archive.shown, k, survey.entries[k]);
+      if (format_ == Format::kJson) print_json(archive.shown, k, survey.entries[k]);
+    }
+    if (!survey.has_entry_count) {
+      tell(archive.shown + ": not a track archive: the file is shorter than its entry_count");
+      return kProblems;
+    }
+    if (survey.entries.size() < survey.entry_count) {
+      tell(host::format("%s: the directory ends after %zu of its %u entries", archive.shown.c_str(),
+                        survey.entries.size(), unsigned(survey.entry_count)));
+      return kProblems;
+    }
+    return kDone;
+  }
+
+  // What closes the output, once every archive is listed.
+  void end() {
+    if (format_ == Format::kJson && begun_) host::print("%s]\n", objects_ > 0 ? "\n" : "");
+  }
+
+ private:
+  // The header of tsv and json once, before the first archive opened; the
+  // heading of each archive's text when there are several.
+  void begin(const std::string& shown) {
+    if (format_ == Format::kText && several_) print_heading(shown, !begun_);
+    if (!begun_ && format_ == Format::kTsv)
+      host::print("%sindex\tname\tsize\toffset\tkind\talt_size\n", several_ ? "archive\t" : "");
+    if (!begun_ && format_ == Format::kJson) host::print("[\n");
+    begun_ = true;
+  }
+
+  void print_tsv(const std::string& shown, std::size_t k, const archive::ArchiveEntry& entry) {
+    if (several_) host::print("%s\t", tsv_field(shown).c_str());
+    host::print("%zu\t%s\t%u\t%u\t%u\t%u\n", k, tsv_field(entry.name).c_str(), unsigned(entry.size),
+                unsigned(entry.offset), unsigned(entry.kind), unsigned(entry.alt_size));
+  }
+
+  void print_json(const std::string& shown, std::size_t k, const archive::ArchiveEntry& entry) {
+    const std::string archive_field = several_ ? "\"archive\": " + json_string(shown) + ", " : "";
+    host::print("%s{%s\"index\": %zu, \"name\": %s, \"size\": %u, \"offset\": %u, \"kind\": %u, \"alt_size\": %u}",
+                objects_ > 0 ? ",\n" : "", archive_field.c_str(), k, json_string(entry.name).c_str(),
+                unsigned(entry.size), unsigned(entry.offset), unsigned(entry.kind), unsigned(entry.alt_size));
+    ++objects_;
+  }
+
+  Format format_;
+  bool several_;
+  bool begun_ = false;
+  std::size_t objects_ = 0;
+};
 
 }  // namespace
 
 int run_list(const cli::CommandLine& line) {
   Format format = Format::kText;
   if (auto chosen = line.options.find("--format"); chosen != line.options.end()) {
-    if (chosen->second == "tsv") {
+    // In any case, as the command words.
+    const std::string value = dos::to_lower_ascii(chosen->second);
+    if (value == "tsv") {
       format = Format::kTsv;
-    } else if (chosen->second == "json") {
+    } else if (value == "json") {
       format = Format::kJson;
-    } else if (chosen->second != "text") {
+    } else if (value != "text") {
       tell("unknown format '" + chosen->second + "': text, tsv or json");
       return kCannotRun;
     }
   }
-  base::Result<SurveyedArchive> surveyed = survey_archive(line.words[0]);
-  if (!surveyed) return cannot_run(surveyed.error());
-  OpenedArchive* archive = &surveyed->archive;
-  const archive::DirectorySurvey* survey = &surveyed->survey;
-  const std::vector<archive::ArchiveEntry>& entries = survey->entries;
-  if (format == Format::kTsv) std::printf("index\tname\tsize\toffset\tkind\talt_size\n");
-  if (format == Format::kJson) std::printf("[\n");
-  for (std::size_t k = 0; k < entries.size(); ++k) {
-    if (format == Format::kText) print_text(k, entries[k]);
-    if (format == Format::kTsv) print_tsv(k, entries[k]);
-    if (format == Format::kJson) print_json(k, entries[k], k + 1 == entries.size());
-  }
-  if (format == Format::kJson) std::printf("]\n");
-  int status = kDone;
-  if (!survey->has_entry_count) {
-    tell(archive->shown + ": not a track archive: the file is shorter than its entry_count");
-    status = kProblems;
-  } else if (entries.size() < survey->entry_count) {
-    tell(host::format("%s: the directory ends after %zu of its %u entries", archive->shown.c_str(), entries.size(),
-                      unsigned(survey->entry_count)));
-    status = kProblems;
-  }
+  Listing listing(format, line.words.size() > 1);
+  const int status = for_each_archive(line.words, [&](const std::string& path) { return listing.list(path); });
+  listing.end();
   return finish_output(status);
 }
 

@@ -42,45 +42,53 @@ std::size_t NewArchive::hold(host::WorkFolder folder) {
   return folders_.size() - 1;
 }
 
-base::Status NewArchive::add_file(std::size_t folder, const std::string& name,
-                                  const host::FileStatus& status, const std::string& shown) {
+void NewArchive::add_file(std::size_t folder, const std::string& name, const host::FileStatus& status,
+                          const std::string& shown) {
   const std::string packed = dos::to_upper_ascii(name);
-  if (base::Status checked = archive::check_member_name(packed); !checked) return checked.error().within(shown);
+  if (base::Status checked = archive::check_member_name(packed); !checked) {
+    refused_.push_back(checked.error().within(shown));
+    return;
+  }
   const std::string folded = dos::to_lower_ascii(packed);
-  if (std::find(added_.begin(), added_.end(), folded) != added_.end())
-    return base::Error{shown, "a second file named " + packed};
+  if (std::find(added_.begin(), added_.end(), folded) != added_.end()) {
+    refused_.push_back(base::Error{shown, "a second file named " + packed, base::Failure::not_a_name});
+    return;
+  }
   added_.push_back(folded);
   NewMember member{packed, status.size, FromFile{folder, name, status.identity}};
   if (NewMember* replaced = find(packed))
     *replaced = std::move(member);
   else
     members_.push_back(std::move(member));
-  return {};
 }
 
 base::Status NewArchive::add_path(std::string_view dos_path, const std::optional<host::Identity>& skipped) {
+  // What cannot be found or opened is told as such (a status of its own),
+  // apart from a name refused.
+  using base::Failure;
   base::Result<host::Location> where = host::locate(dos_path);
-  if (!where) return where.error().within(host::host_path(dos_path));
+  if (!where) return where.error().within(host::host_path(dos_path)).as(Failure::cannot_open);
   base::Result<host::FileStatus> named = where->status(host::Links::follow);
-  if (!named) return named.error().within(where->shown);
+  if (!named) return named.error().within(where->shown).as(Failure::cannot_open);
   if (named->kind == host::Kind::regular) {
     if (skipped && named->identity == *skipped) return base::Error{where->shown, "it is the archive being written"};
-    return add_file(hold(std::move(where->folder)), where->name, *named, where->shown);
+    add_file(hold(std::move(where->folder)), where->name, *named, where->shown);
+    return {};
   }
-  if (named->kind == host::Kind::missing) return base::Error{where->shown, "no such file or folder"};
-  if (named->kind != host::Kind::folder) return base::Error{where->shown, "not a regular file or a folder"};
+  if (named->kind == host::Kind::missing) return base::Error{where->shown, "no such file or folder", Failure::missing};
+  if (named->kind != host::Kind::folder)
+    return base::Error{where->shown, "not a regular file or a folder", Failure::cannot_open};
   base::Result<host::WorkFolder> opened = where->folder.open_folder_exactly(where->name);
-  if (!opened) return opened.error().within(where->shown);
+  if (!opened) return opened.error().within(where->shown).as(Failure::cannot_open);
   opened->set_path(where->shown);
   base::Result<std::vector<host::FileListing>> files = opened->ordinary_files("*.*");
-  if (!files) return files.error().within("cannot list " + where->shown);
+  if (!files) return files.error().within("cannot list " + where->shown).as(Failure::cannot_open);
   const std::size_t folder = hold(std::move(opened.value()));
   for (const host::FileListing& file : *files) {
     base::Result<host::WorkFolder::Entry> entry = folders_[folder].look_up(file.name);
-    if (!entry) return entry.error().within(folders_[folder].shown(file.name));
+    if (!entry) return entry.error().within(folders_[folder].shown(file.name)).as(Failure::cannot_open);
     if (skipped && entry->status.identity == *skipped) continue;
-    if (base::Status added = add_file(folder, entry->name, entry->status, folders_[folder].shown(entry->name)); !added)
-      return added;
+    add_file(folder, entry->name, entry->status, folders_[folder].shown(entry->name));
   }
   return {};
 }

@@ -46,10 +46,13 @@ class NewArchive {
 
   // The file, or a folder's ordinary files as a DOS listing gives them, as
   // members: a name that cannot be a member's is refused, and so is one
-  // given twice. A member of the same name, in any case, taken from the
-  // archive is replaced. A file that is `skipped` (the archive being
-  // written, found in a folder) is left out.
+  // given twice, each kept in refused_names() while the others go on. A
+  // member of the same name, in any case, taken from the archive is
+  // replaced. A file that is `skipped` (the archive being written, found
+  // in a folder) is left out.
   base::Status add_path(std::string_view dos_path, const std::optional<host::Identity>& skipped);
+  // Every name add_path refused, in the order met.
+  const std::vector<base::Error>& refused_names() const { return refused_; }
 
   std::vector<NewMember>& members() { return members_; }
   // The member whose name folds as this one does.
@@ -63,7 +66,7 @@ class NewArchive {
   base::Status write(host::WriteTarget target);
 
  private:
-  base::Status add_file(std::size_t folder, const std::string& name, const host::FileStatus& status,
+  void add_file(std::size_t folder, const std::string& name, const host::FileStatus& status,
                         const std::string& shown);
   // The folder's place among those held, the same folder held once.
   std::size_t hold(host::WorkFolder folder);
@@ -75,6 +78,7 @@ class NewArchive {
   std::vector<host::WorkFolder> folders_;
   std::vector<NewMember> members_;
   std::vector<std::string> added_;  // folded names of the files added
+  std::vector<base::Error> refused_;
 };
 
 }  // namespace trackarc

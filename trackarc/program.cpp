@@ -1,5 +1,8 @@
 #include "trackarc/program.h"
 
+#include <algorithm>
+
+#include "dos/display.h"
 #include "host/console.h"
 #include "host/path.h"
 
@@ -12,11 +15,29 @@ int cannot_run(const base::Error& why) {
   return kCannotRun;
 }
 
+int failed(const base::Error& why) {
+  tell(why.message());
+  using base::Failure;
+  for (Failure unreadable : {Failure::missing, Failure::not_a_folder, Failure::cannot_open})
+    if (why.is(unreadable)) return kCannotRun;
+  return kProblems;
+}
+
 int finish_output(int status) {
   base::Status flushed = host::flush_standard_output();
   if (flushed) return status;
   tell(flushed.error().message());
   return kCannotRun;
+}
+
+int for_each_archive(const std::vector<std::string>& paths, const std::function<int(const std::string&)>& run) {
+  int worst = kDone;
+  for (const std::string& path : paths) worst = std::max(worst, run(path));
+  return worst;
+}
+
+void print_heading(const std::string& shown, bool first) {
+  host::print("%s%s:\n", first ? "" : "\n", dos::escaped_for_display(shown).c_str());
 }
 
 base::Result<OpenedArchive> open_archive(std::string_view dos_path) {

@@ -2,7 +2,9 @@
 // statuses, and the archive it reads, opened once.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "host/files.h"
@@ -13,8 +15,11 @@ namespace trackarc {
 
 inline constexpr const char* kProgram = "trackarc";
 
-// Exit statuses: done; a problem found or a step refused; the command line
-// was wrong or the input could not be read.
+// Exit statuses: done; a problem found, a step refused or a file not
+// written; the command line was wrong, a file or folder it names could not
+// be found, opened or read, or standard output could not be written. A
+// reader of standard output that has gone ends the program by SIGPIPE
+// (host::ClosedPipe).
 inline constexpr int kDone = 0;
 inline constexpr int kProblems = 1;
 inline constexpr int kCannotRun = 2;
@@ -26,9 +31,23 @@ void tell(std::string_view message);
 // read its input.
 int cannot_run(const base::Error& why);
 
-// Flushes standard output: the status, or kCannotRun (with a message) when
-// what was printed could not be written.
+// Tells the failure and gives its status: kCannotRun for a file or folder
+// that could not be found or opened (the failures missing, not_a_folder
+// and cannot_open), else kProblems: an archive found malformed, a step
+// refused, a file not written.
+int failed(const base::Error& why);
+
+// Flushes standard output: the status, or kCannotRun with "standard
+// output: <reason>" when what was printed could not be written.
 int finish_output(int status);
+
+// Runs `run` on each archive named, in turn, whatever becomes of the
+// others; the worst of their statuses.
+int for_each_archive(const std::vector<std::string>& paths, const std::function<int(const std::string&)>& run);
+
+// Before an archive's text output when several are shown: a blank line
+// after the one before, then "<archive>:".
+void print_heading(const std::string& shown, bool first);
 
 // An archive named on the command line, opened for reading.
 struct OpenedArchive {

@@ -5,5 +5,8 @@
 #include "trackarc/program.h"
 
 int main(int argc, char** argv) {
-  return host::run_program(trackarc::kProgram, trackarc::kCannotRun, argc, argv, trackarc::run_trackarc);
+  // A reader that stops early (head, grep -q) ends the command at once and
+  // quietly, as it ends cat, and no script mistakes it for a failure.
+  return host::run_program(trackarc::kProgram, trackarc::kCannotRun, argc, argv, trackarc::run_trackarc,
+                           host::ClosedPipe::ends_the_program);
 }

@@ -350,7 +350,9 @@ FileSystem& native_file_system() {
 void start_process() {
   (void)new_file_mode();  // read before any thread starts
   std::signal(SIGXFSZ, SIG_IGN);
-  std::signal(SIGPIPE, SIG_IGN);
+  // Set either way, whatever the parent left: a program started with
+  // SIGPIPE ignored would otherwise not end when its reader goes.
+  std::signal(SIGPIPE, closed_pipe_ends_process() ? SIG_DFL : SIG_IGN);
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     struct sigaction action {};
     sigaction(signal, nullptr, &action);

@@ -43,21 +43,21 @@ std::vector<std::string> command_for(const std::string& program, const std::vect
 
 }  // namespace
 
-RunningProgram::RunningProgram(const std::string& program, const std::vector<std::string>& args, const fs::path& cwd,
-                               const std::vector<std::string>& test_env) {
+namespace {
+
+// Starts the program in the folder, its standard input empty, its output
+// and error on the descriptors given, nothing else open.
+pid_t start(const std::string& program, const std::vector<std::string>& args, const fs::path& cwd,
+            const std::vector<std::string>& test_env, int out_fd, int err_fd) {
   const std::vector<std::string> command = command_for(program, args);
   const std::vector<std::string> env = wine::active() ? wine::environment(test_env) : test_env;
-  // Output goes to files, not pipes, so a large output cannot stall the child.
-  out_file_.reset(std::tmpfile());
-  err_file_.reset(std::tmpfile());
-  if (!out_file_ || !err_file_) throw std::runtime_error("tmpfile failed");
-  pid_ = fork();
-  if (pid_ < 0) throw std::runtime_error("fork failed");
-  if (pid_ == 0) {
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
     int null_in = open("/dev/null", O_RDONLY);
     dup2(null_in, 0);
-    dup2(fileno(out_file_.get()), 1);
-    dup2(fileno(err_file_.get()), 2);
+    dup2(out_fd, 1);
+    dup2(err_fd, 2);
     closefrom(3);  // the program starts with standard input, output and error only
     if (chdir(cwd.c_str()) != 0) _exit(126);
     for (const std::string& setting : env) {
@@ -73,6 +73,29 @@ RunningProgram::RunningProgram(const std::string& program, const std::vector<std
     execvp(argv[0], argv.data());
     _exit(127);
   }
+  return pid;
+}
+
+// A descriptor, closed when the object goes.
+struct Descriptor {
+  int fd = -1;
+  ~Descriptor() { close_it(); }
+  void close_it() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+};
+
+}  // namespace
+
+RunningProgram::RunningProgram(const std::string& program, const std::vector<std::string>& args, const fs::path& cwd,
+                               const std::vector<std::string>& test_env, const fs::path& output) {
+  // Output goes to files, not pipes, so a large output cannot stall the child.
+  out_file_.reset(output.empty() ? std::tmpfile() : std::fopen(output.c_str(), "w"));
+  err_file_.reset(std::tmpfile());
+  if (!out_file_ || !err_file_) throw std::runtime_error("cannot open the program's output files");
+  output_kept_ = output.empty();
+  pid_ = start(program, args, cwd, test_env, fileno(out_file_.get()), fileno(err_file_.get()));
 }
 
 RunningProgram::~RunningProgram() {
@@ -96,7 +119,7 @@ RunResult RunningProgram::wait() {
   result.status = WIFEXITED(raw_status_) ? WEXITSTATUS(raw_status_) : 128 + WTERMSIG(raw_status_);
   std::rewind(out_file_.get());
   std::rewind(err_file_.get());
-  result.out = drain(fileno(out_file_.get()));
+  if (output_kept_) result.out = drain(fileno(out_file_.get()));
   result.err = drain(fileno(err_file_.get()));
   if (wine::active()) {
     result.out = wine::console_lines(result.out, "standard output");
@@ -108,6 +131,37 @@ RunResult RunningProgram::wait() {
 RunResult run(const std::string& program, const std::vector<std::string>& args, const fs::path& cwd,
               const std::vector<std::string>& env) {
   return RunningProgram(program, args, cwd, env).wait();
+}
+
+RunResult run_into_closed_pipe(const std::string& program, const std::vector<std::string>& args, const fs::path& cwd,
+                               std::size_t lines) {
+  int ends[2];
+  if (pipe(ends) != 0) throw std::runtime_error("pipe failed");
+  Descriptor reader{ends[0]};
+  Descriptor writer{ends[1]};
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> err_file(std::tmpfile(), std::fclose);
+  if (!err_file) throw std::runtime_error("tmpfile failed");
+  const pid_t pid = start(program, args, cwd, {}, writer.fd, fileno(err_file.get()));
+  writer.close_it();
+  RunResult result;
+  // One byte at a time, so that nothing past the last line wanted is taken
+  // out of the pipe.
+  char byte;
+  for (std::size_t seen = 0; seen < lines && ::read(reader.fd, &byte, 1) == 1;) {
+    result.out.push_back(byte);
+    if (byte == '\n') ++seen;
+  }
+  reader.close_it();
+  int raw_status = 0;
+  waitpid(pid, &raw_status, 0);
+  result.status = WIFEXITED(raw_status) ? WEXITSTATUS(raw_status) : 128 + WTERMSIG(raw_status);
+  std::rewind(err_file.get());
+  result.err = drain(fileno(err_file.get()));
+  if (wine::active()) {
+    result.out = wine::console_lines(result.out, "standard output");
+    result.err = wine::console_lines(result.err, "standard error");
+  }
+  return result;
 }
 
 int status_after_ctrl_c() { return wine::active() ? 0xC000013A & 0xFF : 128 + SIGINT; }

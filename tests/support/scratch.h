@@ -27,10 +27,13 @@ struct RunResult {
 // going to files. It is killed, if it still runs, and waited for when the
 // object goes. A Windows program (windows_under_wine.h) runs through Wine,
 // and its console's CR LF line ends come back as LF, each one checked.
+//
+// Standard output goes to `output` when one is named (/dev/full, say), and
+// then comes back empty.
 class RunningProgram {
  public:
   RunningProgram(const std::string& program, const std::vector<std::string>& args, const std::filesystem::path& cwd,
-                 const std::vector<std::string>& env = {});
+                 const std::vector<std::string>& env = {}, const std::filesystem::path& output = {});
   ~RunningProgram();
   RunningProgram(const RunningProgram&) = delete;
   RunningProgram& operator=(const RunningProgram&) = delete;
@@ -46,6 +49,7 @@ class RunningProgram {
  private:
   pid_t pid_ = -1;
   bool reaped_ = false;
+  bool output_kept_ = true;
   int raw_status_ = 0;
   struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -58,6 +62,12 @@ class RunningProgram {
 // and the environment changed by "NAME=value" (set) or "NAME" (unset).
 RunResult run(const std::string& program, const std::vector<std::string>& args,
               const std::filesystem::path& cwd, const std::vector<std::string>& env = {});
+
+// Runs the program as run() does, its standard output a pipe from which the
+// first `lines` lines are read (none at all for 0) before the pipe is
+// closed, as head -1 or grep -q close it; the lines read are its output.
+RunResult run_into_closed_pipe(const std::string& program, const std::vector<std::string>& args,
+                               const std::filesystem::path& cwd, std::size_t lines);
 
 // The status of a program that Ctrl-C (SIGINT; Wine turns it into the
 // console's Ctrl-C) stopped: 128 + SIGINT on POSIX, STATUS_CONTROL_C_EXIT
