@@ -21,10 +21,11 @@ base::Result<host::WorkFolder> destination_folder(const host::Location& destinat
   return folder;
 }
 
-// The folder named by TMP, when it names anything (an empty TMP names
-// nothing); else the destination's.
-// A TMP that names something other than a folder is a failure of the
-// folder made in it.
+// The folder named by TMP, when it is set (an empty TMP names nothing);
+// else the destination's. A TMP that names no folder that can be opened
+// (one that is missing, a file, a name the host cannot hold) is a failure
+// of the folder made in it, told with its path: the user asked for the
+// temporary folder there, and it goes nowhere else behind their back.
 base::Result<host::WorkFolder> temp_parent(const host::Location& destination) {
   const base::Result<std::optional<std::string>> variable = host::environment_variable("TMP");
   if (!variable) return variable.error().within("cannot create folder");
@@ -32,7 +33,6 @@ base::Result<host::WorkFolder> temp_parent(const host::Location& destination) {
   if (!tmp || tmp->empty()) return destination_folder(destination);
   base::Result<host::WorkFolder> folder = host::WorkFolder::open(*tmp);
   if (folder) return folder;
-  if (folder.error().is(base::Failure::missing)) return destination_folder(destination);
   return base::Error{"cannot create folder", folder.error().reason}.within(
       host::join_path(host::host_path(*tmp), "dir" + std::to_string(kFirstNumber)));
 }

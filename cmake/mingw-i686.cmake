@@ -9,6 +9,8 @@ set(CMAKE_SYSTEM_PROCESSOR i686)
 # The -posix variant: GCC 12's -win32 one has no std::thread or std::mutex.
 set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
+# The programs' manifest and version resource (packaging/windows/).
+set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -298,7 +298,6 @@ TEST(ArcspliceMerge, TemporaryFolderPlace) {
   } cases[] = {
       {"TMP unset", nullptr, nullptr, nullptr, "game/dir2"},
       {"TMP an existing folder", "temp", nullptr, nullptr, "temp/dir2"},
-      {"TMP a missing folder", "missing", nullptr, nullptr, "game/dir2"},
       {"TMP empty, which names no folder", "", nullptr, nullptr, "game/dir2"},
       {"dir2 taken by a folder", nullptr, "game/dir2", nullptr, "game/dir3"},
       {"dir2 taken by a file", nullptr, nullptr, "game/dir2", "game/dir3"},

@@ -134,18 +134,25 @@ TEST(ArcspliceSafety, DestinationFolderThatDoesNotExist) {
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"atlanta.dat"}));
 }
 
+// A TMP that names no folder in which one can be made abandons the merge,
+// the path named in the message: a file, a folder that is missing (or one
+// on the way to it), and a name that no Windows folder can have. The
+// temporary folder is never made elsewhere in its place.
 TEST(ArcspliceSafety, NoTemporaryFolderCanBeMade) {
   ScratchDir dir;
   dir.write("atlanta.dat", kAtlanta);
   dir.write("BRISTOL.DAT", kBristol);
   dir.write("not-a-folder", "");
   const auto before = snapshot(dir);
-  RunResult r = arcsplice(dir, {"atlanta.dat", "BRISTOL.DAT"}, {"TMP=" + (dir / "not-a-folder").string()});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, "");
-  EXPECT_TRUE(testing_support::is_diagnostic(
-      r.err, "arcsplice: " + testing_support::shown((dir / "not-a-folder/dir2").string()) + ": cannot create folder"));
-  EXPECT_EQ(snapshot(dir), before);
+  for (const char* tmp : {"not-a-folder", "missing", "missing/deeper", "bad?name"}) {
+    RunResult r = arcsplice(dir, {"atlanta.dat", "BRISTOL.DAT"}, {"TMP=" + (dir / tmp).string()});
+    EXPECT_EQ(r.status, 1) << tmp;
+    EXPECT_EQ(r.out, "") << tmp;
+    EXPECT_TRUE(testing_support::is_diagnostic(
+        r.err, "arcsplice: " + testing_support::shown((dir / tmp / "dir2").string()) + ": cannot create folder"))
+        << tmp << ": " << r.err;
+    EXPECT_EQ(snapshot(dir), before) << tmp;
+  }
 }
 
 

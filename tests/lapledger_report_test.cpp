@@ -262,6 +262,25 @@ TEST(LapledgerReport, NoTracksFolder) {
   EXPECT_EQ(game.read("records.csv"), kHeader);
 }
 
+// A read-only records.csv is not written over (status 2, the report still
+// on the console), as a read-only records file is not replaced: also under
+// Wine run as root, which maps the attribute onto permission bits that
+// root's rights pass over.
+TEST(LapledgerReport, ReadOnlyRecordsCsvIsLeftAsItWas) {
+  if (!testing_support::wine::active() && geteuid() == 0) GTEST_SKIP() << "root writes a file whatever its permission bits";
+  ScratchDir game;
+  game.write("nascar2.exe", "");
+  add_track(game, "tracks/demo", "demo.txt", "records.txt");
+  game.write("RECORDS.CSV", "last report");
+  testing_support::set_read_only(game / "RECORDS.CSV", true);
+  RunResult r = lapledger(game);
+  testing_support::set_read_only(game / "RECORDS.CSV", false);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, kBanner + "demo" + kDemoConsole);
+  EXPECT_TRUE(testing_support::is_diagnostic(r.err, "lapledger: records.csv: cannot create")) << r.err;
+  EXPECT_EQ(game.read("RECORDS.CSV"), "last report");
+}
+
 TEST(LapledgerReport, TracksComeInListingOrder) {
   ScratchDir game;
   game.write("nascar2.exe", "");

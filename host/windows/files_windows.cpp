@@ -59,6 +59,14 @@ base::Result<Handle> WindowsFileSystem::create_in(const Folder& folder, const st
   OwnedHandle handle(CreateFileW(path->c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                  FILE_ATTRIBUTE_NORMAL | link_flags(links), nullptr));
   if (!handle.valid()) return last_error("cannot create");
+  // A read-only file is not written over, as Windows refuses it, and as a
+  // rename over one is refused: where the attribute is mapped onto
+  // permission bits that the user's rights pass over (Wine run as root),
+  // the opening above does not refuse it. Asked of the file opened, so no
+  // other file can take the name in between.
+  const base::Result<FileStatus> status = status_of_handle(handle.get(), "cannot create");
+  if (status && status->kind == Kind::regular && (status->permissions & FILE_ATTRIBUTE_READONLY))
+    return error_of("cannot create", ERROR_ACCESS_DENIED);
   base::Result<Handle> file = only_disk_file(std::move(handle), "cannot create");
   // Emptied only once it is known to be a file; OPEN_ALWAYS keeps the
   // attributes of an existing file (CREATE_ALWAYS would refuse a hidden one).

@@ -270,6 +270,18 @@ TEST_F(WindowsPlatform, OnlyRegularFilesOpenOrAreCreated) {
     file->reset();
     EXPECT_EQ(read_file(at(name)), "abc") << name;
   }
+
+  // A read-only file is not written over, as it is not renamed over: it
+  // keeps its bytes and its attribute.
+  write_file(at("locked.txt"), "kept");
+  ASSERT_TRUE(SetFileAttributesW(w(at("locked.txt")).c_str(), FILE_ATTRIBUTE_READONLY));
+  for (Links links : {Links::dont_follow, Links::follow}) {
+    base::Result<Handle> file = host().create_in(folder_, "LOCKED.TXT", links);
+    ASSERT_FALSE(file);
+    EXPECT_TRUE(file.error().message().starts_with("cannot create: ")) << file.error().message();
+  }
+  EXPECT_EQ(read_file(at("locked.txt")), "kept");
+  EXPECT_TRUE(GetFileAttributesW(w(at("locked.txt")).c_str()) & FILE_ATTRIBUTE_READONLY);
 }
 
 TEST_F(WindowsPlatform, UniqueFileRenamedOverExistingOnes) {

@@ -1,0 +1,69 @@
+// What each Windows program carries beside its code: the application
+// manifest (the versions of Windows it was made for, long paths) and the
+// version resource that Explorer's Properties show, read from the .exe
+// files' bytes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "version.h"
+#include "windows_under_wine.h"
+
+namespace {
+
+std::string bytes_of(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// ASCII text as the resource holds its strings: UTF-16, little-endian, with
+// the terminating NUL.
+std::string utf16(const std::string& text) {
+  std::string wide;
+  for (char c : text) wide += std::string{c, '\0'};
+  return wide + std::string(2, '\0');
+}
+
+// The value a version resource's string table gives the key: after the
+// key, the padding to a four-byte boundary, then the value.
+std::string version_value(const std::string& exe, const std::string& key) {
+  const std::size_t at = exe.find(utf16(key));
+  if (at == std::string::npos) return "(no " + key + ")";
+  std::size_t value = at + utf16(key).size();
+  while (value < exe.size() && exe[value] == '\0') ++value;
+  const std::size_t end = exe.find(std::string(2, '\0'), value);
+  std::string text;
+  for (std::size_t k = value; k < end && k < exe.size(); k += 2) text += exe[k];
+  return text;
+}
+
+}  // namespace
+
+TEST(WindowsPrograms, EachCarriesItsManifestAndVersion) {
+  if (!testing_support::wine::active()) GTEST_SKIP() << "a manifest and a version resource are the .exe files' own";
+  const struct {
+    const char* variable;
+    const char* product;
+    const char* description;
+  } programs[] = {
+      {"LAPLEDGER", "Lapledger", "lap records report for the track folders of the game"},
+      {"ARCSPLICE", "Arcsplice", "merges one track archive of the game into another"},
+      {"TRACKARC", "Trackarc", "looks inside the game's track archives, takes them apart and builds them"},
+  };
+  for (const auto& p : programs) {
+    const std::string exe = bytes_of(testing_support::wine::program(p.variable));
+    ASSERT_FALSE(exe.empty()) << p.variable;
+    EXPECT_EQ(version_value(exe, "ProductName"), p.product);
+    EXPECT_EQ(version_value(exe, "ProductVersion"), cli::kVersion) << p.product;
+    EXPECT_EQ(version_value(exe, "FileVersion"), cli::kVersion) << p.product;
+    EXPECT_EQ(version_value(exe, "FileDescription"), p.description);
+    EXPECT_NE(exe.find("<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true</longPathAware>"),
+              std::string::npos) << p.product;
+    // Windows 7, 8, 8.1, and 10 with 11.
+    for (const char* os : {"35138b9a-5d96-4fbd-8e2d-a2440225f93a", "4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38",
+                           "1f676c76-80e1-4239-95bb-83d0f6d0da78", "8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a"})
+      EXPECT_NE(exe.find(std::string("<supportedOS Id=\"{") + os + "}\"/>"), std::string::npos) << p.product << " " << os;
+  }
+}
