@@ -205,10 +205,26 @@ base::Result<std::uint64_t> FileSink::copy_from_file(InputFile& from, std::uint6
 
 OutputFile::~OutputFile() { (void)close(); }
 
+namespace {
+
+// A file that is not there yet is not created under a name that ends in a
+// dot or a blank where Win32 drops them (Windows): no Windows tool could
+// open or remove it by that name.
+base::Status check_new_name(const std::string& name) {
+  if (platform::host_path_rules().trims_name_ends && ends_in_dot_or_blank(name))
+    return base::Error{"cannot create", "the name ends in a dot or a blank, which Windows tools drop",
+                       base::Failure::not_a_name};
+  return {};
+}
+
+}  // namespace
+
 base::Status OutputFile::create(std::string_view dos_path) {
   (void)close();
   base::Result<Location> where = locate(dos_path);
   if (!where) return where.error().within("cannot create");
+  if (where->seen.kind == platform::Kind::missing)
+    if (base::Status usable = check_new_name(where->name); !usable) return usable;
   // Creating the file a dangling link names is how a program comes to
   // write where its user never meant it to: refused, as cp refuses it.
   base::Result<platform::FileStatus> itself = where->status(Links::dont_follow);
@@ -249,6 +265,7 @@ base::Result<WriteTarget> target_for_writing(Location where) {
     switch (found->kind) {
       case platform::Kind::missing:
         if (through_link) return base::Error{"cannot replace", "it is a link to a file that does not exist"};
+        if (base::Status usable = check_new_name(where.name); !usable) return usable.error();
         [[fallthrough]];
       case platform::Kind::regular:
         return WriteTarget{std::move(where.folder), std::move(where.name), std::move(where.shown), found.value()};

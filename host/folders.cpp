@@ -82,7 +82,7 @@ base::Result<WorkFolder> open_folders(const RootedPath& split, std::size_t count
 
 base::Result<WorkFolder> WorkFolder::open(std::string_view dos_path) {
   const std::string path = host_path(dos_path);
-  const RootedPath split = split_root(path, platform::host_path_rules());
+  const RootedPath split = split_typed_path(path, platform::host_path_rules());
   return open_folders(split, split.names.size(), path);
 }
 
@@ -194,7 +194,7 @@ base::Result<Location> locate_in(const WorkFolder& folder, std::string_view name
 
 base::Result<Location> locate(std::string_view dos_path) {
   const std::string path = host_path(dos_path);
-  const RootedPath split = split_root(path, platform::host_path_rules());
+  const RootedPath split = split_typed_path(path, platform::host_path_rules());
   // A root alone, or a path that ends in a separator, names a folder: "."
   // in it.
   const bool names_folder = split.names.empty() || path.back() == '/' || path.back() == '\\';
@@ -203,6 +203,10 @@ base::Result<Location> locate(std::string_view dos_path) {
   if (!folder) return folder.error();
   base::Result<WorkFolder::Entry> entry = folder->look_up(names_folder ? std::string_view(".") : split.names.back());
   if (!entry) return entry.error();
+  // A name that lost the dots or blanks ending it and names nothing so is
+  // kept as typed: a file would be created under that name, which
+  // target_for_writing refuses.
+  if (!names_folder && entry->status.kind == Kind::missing) entry->name = split_last(path).name;
   return Location{std::move(folder.value()), std::move(entry->name), path, entry->status};
 }
 

@@ -79,4 +79,16 @@ RootedPath split_root(std::string_view path, const platform::PathRules& rules) {
   return split;
 }
 
+bool ends_in_dot_or_blank(std::string_view name) { return !name.empty() && (name.back() == '.' || name.back() == ' '); }
+
+RootedPath split_typed_path(std::string_view path, const platform::PathRules& rules) {
+  RootedPath split = split_root(path, rules);
+  if (!rules.trims_name_ends || split.root.starts_with("\\\\?\\")) return split;
+  for (std::string& name : split.names) {
+    const std::size_t kept = name.find_last_not_of(". ");
+    if (kept != std::string::npos) name.erase(kept + 1);
+  }
+  return split;
+}
+
 }  // namespace host

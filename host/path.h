@@ -41,4 +41,15 @@ struct RootedPath {
 };
 RootedPath split_root(std::string_view path, const platform::PathRules& rules);
 
+// A path the user typed (or the programs' own DOS paths), split as
+// split_root does. Where the rules trim name ends (Windows), each name
+// loses the dots and blanks that end it, as Win32 drops them, so that it
+// names the file Windows' own tools would open; a name of dots and blanks
+// alone, and every name of a path in the extended form (\\?\), which
+// Windows takes as it is, stay as they are.
+RootedPath split_typed_path(std::string_view path, const platform::PathRules& rules);
+
+// Whether the name ends in a dot or a blank, which Win32 would drop.
+bool ends_in_dot_or_blank(std::string_view name);
+
 }  // namespace host

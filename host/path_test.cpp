@@ -87,4 +87,27 @@ TEST(HostPath, SplitsTheRootFromTheNames) {
   }
 }
 
+TEST(HostPath, TypedPathsLoseTheDotsAndBlanksThatEndTheirNamesWhereWin32DropsThem) {
+  const platform::PathRules posix{'/', true};
+  const platform::PathRules windows{'\\', false, true, true};
+  const struct {
+    const char* path;
+    const platform::PathRules& rules;
+    const char* root;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"HOMETOWN.DAT.", windows, "", {"HOMETOWN.DAT"}},
+      {"tracks. \\oval . .\\x.dat  ", windows, "", {"tracks", "oval", "x.dat"}},
+      {"C:\\games.\\", windows, "C:\\", {"games"}},
+      {"..\\.\\...\\x", windows, "", {"..", ".", "...", "x"}},
+      {"\\\\?\\C:\\games.\\x. ", windows, "\\\\?\\C:\\", {"games.", "x. "}},
+      {"tracks./x. ", posix, "", {"tracks.", "x. "}},
+  };
+  for (const auto& c : cases) {
+    const RootedPath split = split_typed_path(c.path, c.rules);
+    EXPECT_EQ(split.root, c.root) << c.path;
+    EXPECT_EQ(split.names, c.names) << c.path;
+  }
+}
+
 }  // namespace host

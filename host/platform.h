@@ -112,6 +112,9 @@ struct PathRules {
   // The file system itself matches names without regard to case (Windows):
   // any spelling opens the file, and only a listing tells its own.
   bool folds_case = false;
+  // A path the user types loses the dots and blanks that end its names, as
+  // Win32 drops them: "HOMETOWN.DAT." is HOMETOWN.DAT (Windows).
+  bool trims_name_ends = false;
 };
 
 class FileSystem {

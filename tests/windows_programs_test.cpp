@@ -1,13 +1,17 @@
-// What each Windows program carries beside its code: the application
+// What only the Windows programs do, all three of them: the application
 // manifest (the versions of Windows it was made for, long paths) and the
 // version resource that Explorer's Properties show, read from the .exe
-// files' bytes.
+// files' bytes; and the paths typed on the command line as Windows takes
+// them.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "archive_bytes.h"
+#include "lapledger_run.h"
+#include "scratch.h"
 #include "version.h"
 #include "windows_under_wine.h"
 
@@ -39,6 +43,11 @@ std::string version_value(const std::string& exe, const std::string& key) {
   return text;
 }
 
+testing_support::RunResult run(const char* variable, const testing_support::ScratchDir& dir,
+                               const std::vector<std::string>& args) {
+  return testing_support::run(testing_support::wine::program(variable), args, dir.path(), {"TMP"});
+}
+
 }  // namespace
 
 TEST(WindowsPrograms, EachCarriesItsManifestAndVersion) {
@@ -66,4 +75,57 @@ TEST(WindowsPrograms, EachCarriesItsManifestAndVersion) {
                            "1f676c76-80e1-4239-95bb-83d0f6d0da78", "8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a"})
       EXPECT_NE(exe.find(std::string("<supportedOS Id=\"{") + os + "}\"/>"), std::string::npos) << p.product << " " << os;
   }
+}
+
+// A path that ends in dots or blanks is the file Windows takes it for (the
+// dots and blanks dropped) when it names something to read, an archive or a
+// track folder; one that would create a file under such a name, which
+// Windows tools could neither open nor remove, is refused and nothing is
+// made.
+TEST(WindowsPrograms, PathsEndingInADotOrABlankAreTakenAsWindowsTakesThem) {
+  if (!testing_support::wine::active()) GTEST_SKIP() << "Win32 drops the dots and blanks that end a name; POSIX keeps them";
+  using testing_support::packed_archive;
+  const std::string hometown = packed_archive({{"HOMETOWN.TRK", "hometown track"}, {"WALL.TXT", "hometown wall"}});
+  const std::string atlanta = packed_archive({{"ATLANTA.TRK", "atlanta track"}, {"WALL.TXT", "atlanta wall"}});
+  testing_support::ScratchDir dir, plain;
+  dir.write("HOMETOWN.DAT", hometown);
+  dir.write("ATLANTA.DAT", atlanta);
+  dir.write("tracks/oval/records.txt", lapledger_run::kRecords);
+  plain.write("HOMETOWN.DAT", hometown);
+  plain.write("ATLANTA.DAT", atlanta);
+  const testing_support::RunResult listed = run("TRACKARC", dir, {"list", "HOMETOWN.DAT"});
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  const std::string refused = ": cannot create: the name ends in a dot or a blank, which Windows tools drop\n";
+
+  const struct {
+    const char* program;
+    std::vector<std::string> args;
+    int status;
+    std::string out;  // "-" for any
+    std::string err;
+  } cases[] = {
+      {"TRACKARC", {"list", "HOMETOWN.DAT."}, 0, listed.out, ""},
+      {"TRACKARC", {"list", "HOMETOWN.DAT . "}, 0, listed.out, ""},
+      {"LAPLEDGER", {"blanko", "oval."}, 1, "-", ""},
+      {"ARCSPLICE", {"HOMETOWN.DAT", "NEWX.DAT."}, 1, ".\\dir2", "arcsplice: NEWX.DAT." + refused},
+      {"ARCSPLICE", {"HOMETOWN.DAT", "NEWY.DAT "}, 1, ".\\dir2", "arcsplice: NEWY.DAT " + refused},
+      {"TRACKARC", {"create", "NEWZ.DAT.", "HOMETOWN.DAT"}, 1, "", "trackarc: NEWZ.DAT." + refused},
+      {"ARCSPLICE", {"ATLANTA.DAT.", "HOMETOWN.DAT. "}, 0, ".\\dir2", ""},
+  };
+  for (const auto& c : cases) {
+    const testing_support::RunResult r = run(c.program, dir, c.args);
+    EXPECT_EQ(r.status, c.status) << c.args.back();
+    if (c.out != "-") {
+      EXPECT_EQ(r.out, c.out) << c.args.back();
+    }
+    EXPECT_EQ(r.err, c.err) << c.args.back();
+  }
+  // The track blanked, the merge written over HOMETOWN.DAT as a plain one
+  // writes it, and no other name made.
+  EXPECT_EQ(dir.read("tracks/oval/records.txt"), lapledger_run::kBlanked);
+  EXPECT_EQ(dir.read("tracks/oval/records.000"), lapledger_run::kRecords);
+  const testing_support::RunResult merged = run("ARCSPLICE", plain, {"ATLANTA.DAT", "HOMETOWN.DAT"});
+  ASSERT_EQ(merged.status, 0) << merged.err;
+  EXPECT_EQ(dir.read("HOMETOWN.DAT"), plain.read("HOMETOWN.DAT"));
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"ATLANTA.DAT", "HOMETOWN.DAT", "tracks"}));
 }

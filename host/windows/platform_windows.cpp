@@ -16,7 +16,7 @@ FileSystem& native_file_system() {
 
 // The file system matches names without regard to case: only a listing
 // tells a name's own spelling.
-PathRules host_path_rules() { return {'\\', false, true}; }
+PathRules host_path_rules() { return {'\\', false, true, true}; }
 
 // The read-only attribute stands for the owner's write permission.
 std::uint32_t writable_by_owner(std::uint32_t permissions) { return permissions & ~FILE_ATTRIBUTE_READONLY; }
