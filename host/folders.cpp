@@ -70,11 +70,23 @@ WorkFolder::~WorkFolder() = default;
 
 namespace {
 
-// The folder reached from the path's root through its first `count` names.
-base::Result<WorkFolder> open_folders(const RootedPath& split, std::size_t count, std::string shown) {
+// The folder reached from a typed path's root through its first `count`
+// names, known by the path `typed` as the user typed it; where the host
+// dropped the dots and blanks that end some of those names
+// (split_typed_path), by the names as the host took them, since the host
+// reaches names through the folder's path.
+base::Result<WorkFolder> open_folders(const std::string& path, std::size_t count, std::string typed) {
+  const platform::PathRules rules = platform::host_path_rules();
+  const RootedPath split = split_typed_path(path, rules);
   base::Result<WorkFolder> folder = WorkFolder::open_root(split.root);
   for (std::size_t k = 0; k < count && folder; ++k) folder = folder->open_folder(split.names[k]);
-  if (folder) folder->set_path(std::move(shown));
+  if (!folder) return folder;
+  const RootedPath as_typed = split_root(path, rules);
+  if (!std::equal(split.names.begin(), split.names.begin() + count, as_typed.names.begin())) {
+    typed = split.root;
+    for (std::size_t k = 0; k < count; ++k) typed = join_path(typed, split.names[k]);
+  }
+  folder->set_path(std::move(typed));
   return folder;
 }
 
@@ -82,8 +94,7 @@ base::Result<WorkFolder> open_folders(const RootedPath& split, std::size_t count
 
 base::Result<WorkFolder> WorkFolder::open(std::string_view dos_path) {
   const std::string path = host_path(dos_path);
-  const RootedPath split = split_typed_path(path, platform::host_path_rules());
-  return open_folders(split, split.names.size(), path);
+  return open_folders(path, split_root(path, platform::host_path_rules()).names.size(), path);
 }
 
 base::Result<WorkFolder> WorkFolder::open_root(const std::string& root) {
@@ -199,7 +210,7 @@ base::Result<Location> locate(std::string_view dos_path) {
   // in it.
   const bool names_folder = split.names.empty() || path.back() == '/' || path.back() == '\\';
   const std::size_t folders = names_folder ? split.names.size() : split.names.size() - 1;
-  base::Result<WorkFolder> folder = open_folders(split, folders, split_last(path).folder);
+  base::Result<WorkFolder> folder = open_folders(path, folders, split_last(path).folder);
   if (!folder) return folder.error();
   base::Result<WorkFolder::Entry> entry = folder->look_up(names_folder ? std::string_view(".") : split.names.back());
   if (!entry) return entry.error();

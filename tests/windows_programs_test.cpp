@@ -5,6 +5,7 @@
 // them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -128,4 +129,74 @@ TEST(WindowsPrograms, PathsEndingInADotOrABlankAreTakenAsWindowsTakesThem) {
   ASSERT_EQ(merged.status, 0) << merged.err;
   EXPECT_EQ(dir.read("HOMETOWN.DAT"), plain.read("HOMETOWN.DAT"));
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"ATLANTA.DAT", "HOMETOWN.DAT", "tracks"}));
+}
+
+// Paths far past Win32's 260 characters, up to the system's 32,767: an
+// archive 300 and 1,000 characters deep, named plainly and in the extended
+// form (\\?\), is listed, merged into and created beside by Trackarc and
+// Arcsplice as a short one is; Lapledger (which takes no path) reports and
+// blanks tracks whose files lie more than 500 and 1,000 characters deep.
+TEST(WindowsPrograms, LongPathsPlainOrExtended) {
+  if (!testing_support::wine::active()) GTEST_SKIP() << "the 260 characters are Win32's";
+  using testing_support::packed_archive;
+  const std::string hometown = packed_archive({{"HOMETOWN.TRK", "hometown track"}, {"WALL.TXT", "hometown wall"}});
+  const std::string atlanta = packed_archive({{"ATLANTA.TRK", "atlanta track"}, {"WALL.TXT", "atlanta wall"}});
+  testing_support::ScratchDir dir, plain;
+  dir.write("ATLANTA.DAT", atlanta);
+  plain.write("ATLANTA.DAT", atlanta);
+  plain.write("HOMETOWN.DAT", hometown);
+  // The references: a short path's listing, merge and new archive.
+  const testing_support::RunResult listed = run("TRACKARC", plain, {"list", "HOMETOWN.DAT"});
+  ASSERT_EQ(run("ARCSPLICE", plain, {"ATLANTA.DAT", "HOMETOWN.DAT"}).status, 0);
+  ASSERT_EQ(run("TRACKARC", plain, {"create", "NEW.DAT", "ATLANTA.DAT"}).status, 0);
+
+  const std::string scratch = testing_support::wine::windows_path(dir.path().string());
+  for (const std::size_t length : {300u, 1000u}) {
+    // Folders of at most 100 characters, the last ones cut to give
+    // HOMETOWN.DAT's path its length.
+    std::string folder = length < 500 ? "L300" : "L1000";
+    const std::size_t fixed = scratch.size() + std::string("\\HOMETOWN.DAT").size() + 1;  // the separator after the scratch folder
+    while (fixed + folder.size() < length) {
+      const std::size_t room = length - fixed - folder.size();  // a separator and a name
+      folder += '/';
+      folder.append(room > 202 ? 100 : room > 101 ? room / 2 : room - 1, 'd');
+    }
+    const std::string windows_folder = testing_support::wine::windows_path((dir / folder).string());
+    ASSERT_EQ(windows_folder.size() + std::string("\\HOMETOWN.DAT").size(), length);
+    for (const std::string& form : {std::string(), std::string("\\\\?\\")}) {
+      dir.write(folder + "/HOMETOWN.DAT", hometown);
+      const std::string path = form + windows_folder + "\\HOMETOWN.DAT";
+      const testing_support::RunResult list = run("TRACKARC", dir, {"list", path});
+      EXPECT_EQ(list.status, 0) << path << "\n" << list.err;
+      EXPECT_EQ(list.out, listed.out) << path;
+      const testing_support::RunResult merge = run("ARCSPLICE", dir, {"ATLANTA.DAT", path});
+      EXPECT_EQ(merge.status, 0) << path << "\n" << merge.err;
+      EXPECT_EQ(dir.read(folder + "/HOMETOWN.DAT"), plain.read("HOMETOWN.DAT")) << path;
+      const std::string created = form + windows_folder + "\\NEW.DAT";
+      const testing_support::RunResult create = run("TRACKARC", dir, {"create", created, "ATLANTA.DAT"});
+      EXPECT_EQ(create.status, 0) << created << "\n" << create.err;
+      EXPECT_EQ(dir.read(folder + "/NEW.DAT"), plain.read("NEW.DAT")) << created;
+    }
+  }
+
+  // A track folder of 240 characters: its description file's path is more
+  // than 500 characters long; four of them, one in another, more than 1,000.
+  const std::string track(240, 't');
+  const std::string deep = track + "/" + track + "/" + track + "/" + track;
+  dir.write("game/NASCAR2.EXE", "");
+  dir.write("game/TRACKS/" + track + "/" + track + ".txt", lapledger_run::kDemoDescription);
+  dir.write("game/TRACKS/" + track + "/records.txt", lapledger_run::kRecords);
+  dir.write("game/TRACKS/" + deep + "/records.txt", lapledger_run::kRecords);
+  const auto lapledger = [&](const std::vector<std::string>& args) {
+    return testing_support::run(testing_support::wine::program("LAPLEDGER"), args, dir / "game", {"TMP"});
+  };
+  const testing_support::RunResult report = lapledger({});
+  EXPECT_EQ(report.status, 0) << report.err;
+  EXPECT_EQ(report.out, lapledger_run::kBanner + track + lapledger_run::kDemoConsole);
+  EXPECT_EQ(dir.read("game/records.csv"), lapledger_run::kHeader + track + lapledger_run::kDemoCsv);
+  const testing_support::RunResult blanked = lapledger({"blanko", testing_support::wine::windows_path(deep)});
+  EXPECT_EQ(blanked.status, 1);
+  EXPECT_EQ(blanked.err, "");
+  EXPECT_EQ(dir.read("game/TRACKS/" + deep + "/records.txt"), lapledger_run::kBlanked);
+  EXPECT_EQ(dir.read("game/TRACKS/" + deep + "/records.000"), lapledger_run::kRecords);
 }

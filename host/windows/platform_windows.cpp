@@ -82,27 +82,65 @@ std::string join(const std::string& folder, const std::string& name) {
   return join_path(folder, name, host_path_rules());
 }
 
-base::Result<std::wstring> path_in(const Folder& folder, const std::string& name, const std::string& what) {
-  base::Result<std::wstring> path = to_wide(join(folder.path, name), what);
-  if (!path || name.empty() || name == "." || name == ".." || (name.back() != ' ' && name.back() != '.')) return path;
-  // The folder's full path, asked for with a separator at its end, so that
-  // its own last name keeps what ends it too.
-  base::Result<std::wstring> base = to_wide(join(folder.path.empty() ? "." : folder.path, ""), what);
-  base::Result<std::wstring> last = to_wide(name, what);
-  if (!base || !last) return path;  // the whole path converted, so its parts do
+namespace {
+
+// The longest path, its NUL not counted, that every call of Win32 takes in
+// its plain form: CreateDirectory's limit, MAX_PATH less room for an 8.3
+// name. Past it a path goes in the extended form (\\?\), which reaches
+// 32,767 characters whatever the system's long path setting.
+constexpr std::size_t kPlainPathLimit = MAX_PATH - 12 - 1;
+
+// The full path Win32 makes of the path (the current folder in front of a
+// relative one, "." and ".." resolved); empty where it cannot.
+std::wstring full_path(const std::wstring& path) {
   std::wstring full(MAX_PATH + 8, L'\0');
   for (;;) {
-    const DWORD length = GetFullPathNameW(base->c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    if (length == 0) return path;
+    const DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0) return std::wstring();
     if (length < full.size()) {
       full.resize(length);
-      break;
+      return full;
     }
     full.resize(length);  // the size needed, its terminating NUL included
   }
-  if (full.starts_with(L"\\\\?\\")) return full + *last;
-  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2) + *last;
-  return L"\\\\?\\" + full + *last;
+}
+
+// Whether the path leads from a drive's root or a share's, so that Win32
+// puts nothing in front of it.
+bool is_absolute(const std::wstring& path) {
+  return (path.size() >= 3 && path[1] == L':' && (path[2] == L'\\' || path[2] == L'/')) || path.starts_with(L"\\\\");
+}
+
+// The extended form of a full path: \\server\share is \\?\UNC\server\share.
+std::wstring extended(const std::wstring& full) {
+  if (full.starts_with(L"\\\\?\\")) return full;
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
+}  // namespace
+
+base::Result<std::wstring> path_in(const Folder& folder, const std::string& name, const std::string& what) {
+  base::Result<std::wstring> path = to_wide(join(folder.path, name), what);
+  if (!path || path->starts_with(L"\\\\?\\")) return path;
+  if (name.empty() || name == "." || name == "..") {
+    // Resolved by Win32 itself, which the extended form would not do.
+    if (path->size() <= kPlainPathLimit && is_absolute(*path)) return path;
+    const std::wstring full = full_path(*path);
+    return full.size() <= kPlainPathLimit ? *path : extended(full);
+  }
+  const bool exact_name = name.back() == ' ' || name.back() == '.';
+  if (!exact_name && path->size() <= kPlainPathLimit && is_absolute(*path)) return path;
+  // The folder's full path, asked for with a separator at its end, so that
+  // its own last name keeps what ends it too; the name after it as it is.
+  base::Result<std::wstring> base = to_wide(join(folder.path.empty() ? "." : folder.path, ""), what);
+  base::Result<std::wstring> last = to_wide(name, what);
+  if (!base || !last) return path;  // the whole path converted, so its parts do
+  std::wstring full = full_path(*base);
+  if (full.empty()) return path;
+  if (full.back() != L'\\') full += L'\\';  // "C:", drive C's current folder, comes without one
+  if (!exact_name && full.size() + last->size() <= kPlainPathLimit) return path;
+  return extended(full) + *last;
 }
 
 bool is_link_tag(DWORD tag) { return tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT; }

@@ -86,7 +86,9 @@ std::string join(const std::string& folder, const std::string& name);
 // The path that reaches the name of a held folder, for a wide call made
 // to do `what`. Win32 drops the spaces and dots that end a path ("x "
 // would open "x"): a name that ends in either is reached by the extended
-// form (\\?\), which takes every name as it is.
+// form (\\?\), which takes every name as it is. So is a path whose full
+// form is longer than every call of Win32 takes plainly, up to the
+// system's 32,767 characters.
 base::Result<std::wstring> path_in(const Folder& folder, const std::string& name, const std::string& what);
 
 // Whether a reparse point of this tag makes a name lead elsewhere (a

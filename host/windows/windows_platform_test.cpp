@@ -424,6 +424,44 @@ TEST_F(WindowsPlatform, NamesOfAnyScriptAreTheFilesOfThatName) {
   EXPECT_EQ(names_of(folder_).size(), 6u);
 }
 
+TEST_F(WindowsPlatform, PathsPastWin32sLimitGoInTheExtendedForm) {
+  // Folders of 100 characters, one in another, to past 1,000 characters.
+  std::vector<Folder> chain;
+  const Folder* deepest = &folder_;
+  for (int k = 0; k < 10; ++k) {
+    base::Result<std::optional<Folder>> made = host().make_private_folder_in(*deepest, std::string(100, 'd'));
+    ASSERT_TRUE(made && *made) << k << ": " << (made ? "taken" : made.error().message());
+    chain.push_back(std::move(**made));
+    deepest = &chain.back();
+  }
+  ASSERT_GT(deepest->path.size(), 1000u);
+  // Short paths stay as they are, relative ones too; long ones are full
+  // paths in the extended form, "." resolved by Win32 before.
+  EXPECT_EQ(path_in(folder_, "x.txt", "test").value(), w(at("x.txt")));
+  EXPECT_EQ(path_in(folder_, ".", "test").value(), w(at(".")));
+  const std::wstring file = path_in(*deepest, "x.txt", "test").value();
+  EXPECT_TRUE(file.starts_with(L"\\\\?\\")) << file.size();
+  EXPECT_TRUE(file.ends_with(L"\\" + w(std::string(100, 'd')) + L"\\x.txt"));
+  const std::wstring itself = path_in(*deepest, ".", "test").value();
+  EXPECT_TRUE(itself.starts_with(L"\\\\?\\") && itself.ends_with(w(std::string(100, 'd'))));
+
+  // Everything the seam does there.
+  base::Result<Handle> created = host().create_in(*deepest, "x.txt", Links::dont_follow);
+  ASSERT_TRUE(created) << created.error().message();
+  ASSERT_TRUE(host().write(created->get(), "deep", 4));
+  created->reset();
+  EXPECT_EQ(names_of(*deepest), (std::vector<std::string>{".", "..", "x.txt"}));
+  EXPECT_EQ(host().status_in(*deepest, "X.TXT", Links::follow)->size, 4u);
+  EXPECT_EQ(host().status_in(*deepest, ".", Links::follow)->kind, Kind::folder);
+  EXPECT_TRUE(host().rename_in(*deepest, "x.txt", "y.txt"));
+  base::Result<Handle> read = host().open_read_in(*deepest, "y.txt", Links::follow);
+  ASSERT_TRUE(read) << read.error().message();
+  EXPECT_EQ(read_all(read->get(), 16), "deep");
+  read->reset();
+  EXPECT_TRUE(host().remove_in(*deepest, "y.txt"));
+  EXPECT_EQ(names_of(*deepest), (std::vector<std::string>{".", ".."}));
+}
+
 TEST_F(WindowsPlatform, DuplicateIsAnIndependentHandleOfTheSameFile) {
   write_file(at("data.bin"), "0123456789");
   base::Result<Handle> first = host().open_read_in(folder_, "data.bin", Links::follow);
