@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kProgram = "arcsplice";
 
 void print_usage() {
-  std::printf(
+  host::print(
       "Arcsplice - merges one track archive of the game into another\n"
       "Copyright (c) 2026 the Arcsplice authors\n"
       "Free software under the MIT License; you may copy and share it.\n"
@@ -24,7 +24,7 @@ void print_usage() {
 }
 
 void print_merge_help() {
-  std::printf(
+  host::print(
       "\n"
       "Merges the members of SrcDATName into DstDATName, whose members of the same\n"
       "name are replaced. With SrcTrkName and DstTrkName, the source's members named\n"
@@ -75,7 +75,7 @@ int run(const std::vector<std::string>& arguments) {
   }
 
   const base::Result<arcsplice::MergeOutcome> merged =
-      arcsplice::merge(request, [](const host::TemporaryFolder& folder) { std::fputs(folder.path().c_str(), stdout); });
+      arcsplice::merge(request, [](const host::TemporaryFolder& folder) { host::print("%s", folder.path().c_str()); });
   if (!merged) return abandon(merged.error());
   host::end_if_interrupted();
   tell_outcome(request, *merged);

@@ -96,7 +96,7 @@ std::optional<int> answer(const CommandLine& line, std::string_view program, std
     case CommandLine::Request::refused:
       return refuse(program, line.refusal, help_command);
     case CommandLine::Request::version:
-      std::printf("%.*s %s\n", int(title.size()), title.data(), kVersion);
+      host::print("%.*s %s\n", int(title.size()), title.data(), kVersion);
       return finish ? finish() : answered(program, "the version");
     case CommandLine::Request::help:
       print_help();

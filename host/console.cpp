@@ -37,22 +37,39 @@ bool closed_pipe_ends_process() { return closed_pipe_rule == ClosedPipe::ends_th
 
 }  // namespace platform
 
-std::string format(const char* pattern, ...) {
-  std::va_list arguments;
-  va_start(arguments, pattern);
+namespace {
+
+std::string format_list(const char* pattern, std::va_list arguments) {
   std::va_list again;
   va_copy(again, arguments);
   const int length = std::vsnprintf(nullptr, 0, pattern, arguments);
-  va_end(arguments);
   std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
   std::vsnprintf(text.data(), text.size() + 1, pattern, again);
   va_end(again);
   return text;
 }
 
+}  // namespace
+
+std::string format(const char* pattern, ...) {
+  std::va_list arguments;
+  va_start(arguments, pattern);
+  std::string text = format_list(pattern, arguments);
+  va_end(arguments);
+  return text;
+}
+
 void print(const char* pattern, ...) {
   std::va_list arguments;
   va_start(arguments, pattern);
+  // A console that shows characters is given them (process.h); anything
+  // else, the bytes.
+  if (platform::is_console(platform::Stream::output)) {
+    const std::string text = format_list(pattern, arguments);
+    va_end(arguments);
+    if (!platform::write_to_console(platform::Stream::output, text)) note_output_failure(EIO);
+    return;
+  }
   errno = 0;
   const bool failed = std::vprintf(pattern, arguments) < 0 || std::ferror(stdout);
   const int code = errno;
@@ -67,7 +84,10 @@ void tell(std::string_view line) {
   // A reader that has gone ends a program that asked for it here too, so
   // it says nothing more.
   (void)flush_standard_output();
-  std::fprintf(stderr, "%.*s\n", static_cast<int>(shown.size()), shown.data());
+  if (platform::is_console(platform::Stream::error))
+    (void)platform::write_to_console(platform::Stream::error, shown + "\n");
+  else
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(shown.size()), shown.data());
 }
 
 void tell_error(std::string_view program, std::string_view message) {

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -39,5 +40,14 @@ base::Result<std::vector<std::string>> command_line_words(int argc, char** argv)
 // The value of the environment variable, if set; a value that UTF-8 cannot
 // hold fails.
 base::Result<std::optional<std::string>> environment(const char* name);
+
+// The two streams the programs write their text to.
+enum class Stream { output, error };
+// Whether the stream is a console that takes characters rather than bytes
+// (Windows, where GetConsoleMode succeeds on its handle); a file, a pipe
+// and a POSIX terminal take the UTF-8 bytes themselves.
+bool is_console(Stream stream);
+// Writes the UTF-8 text to such a console as the characters it spells.
+base::Status write_to_console(Stream stream, std::string_view text);
 
 }  // namespace host::platform

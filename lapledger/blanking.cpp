@@ -105,7 +105,7 @@ base::Result<bool> blank_in(const host::WorkFolder& track, const BlankingNames& 
 // blankall passes over every entry that holds none.
 void blank(const base::Result<host::WorkFolder>& track, const std::string& dos_folder, bool named) {
   const BlankingNames shown{host::host_path(dos_folder + "\\records.txt"), host::host_path(dos_folder + "\\records.000")};
-  std::printf("%s\t%s\n", shown.records.c_str(), shown.backup.c_str());
+  host::print("%s\t%s\n", shown.records.c_str(), shown.backup.c_str());
   // "." or "..", a plain file, a folder that is not there: no records file.
   base::Result<bool> blanked = false;
   if (track) {

@@ -24,7 +24,7 @@ using lapledger::kProgram;
 constexpr const char* kReportFile = "records.csv";
 
 void print_banner() {
-  std::printf(
+  host::print(
       "Lapledger - lap records report for the track folders of the game\n"
       "Copyright (c) 2026 the Lapledger authors\n"
       "Free software under the MIT License; you may copy and share it.\n"
@@ -32,7 +32,7 @@ void print_banner() {
 }
 
 void print_usage() {
-  std::printf(
+  host::print(
       "Usage: lapledger              report every track under tracks into records.csv\n"
       "       lapledger -x           report the .rec files of %s instead\n"
       "       lapledger blanko NAME  remove the RACEO lines of %s\n"

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "dos/text.h"
+#include "host/console.h"
 #include "host/files.h"
 #include "lapledger/keyed_lines.h"
 #include "lapledger/track_length.h"
@@ -31,7 +32,7 @@ TrackReading read_track(const TrackFiles& files, std::string_view track_name, bo
 }
 
 void emit_track(ReportContext& context, const TrackLines& lines) {
-  std::fwrite(lines.console.data(), 1, lines.console.size(), stdout);
+  host::print("%.*s", static_cast<int>(lines.console.size()), lines.console.data());
   // A report file that fails to take a line says so when it is closed.
   if (context.report_stream) (void)dos::write_line(*context.report_stream, lines.report);
 }

@@ -4,8 +4,13 @@
 // files' bytes; and the paths typed on the command line as Windows takes
 // them.
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -47,6 +52,49 @@ std::string version_value(const std::string& exe, const std::string& key) {
 testing_support::RunResult run(const char* variable, const testing_support::ScratchDir& dir,
                                const std::vector<std::string>& args) {
   return testing_support::run(testing_support::wine::program(variable), args, dir.path(), {"TMP"});
+}
+
+// What a Windows program shows on a console: Wine gives it one when its
+// output is a terminal, here a pseudo-terminal whose every byte is read,
+// both streams in the order written. The console's own cursor sequences
+// and the terminal's CRs are dropped.
+std::string shown_on_a_console(const char* variable, const testing_support::ScratchDir& dir,
+                               const std::vector<std::string>& args) {
+  std::vector<std::string> words = testing_support::wine::command(testing_support::wine::program(variable), args);
+  const std::vector<std::string> env = testing_support::wine::environment({"TMP"});
+  int terminal = -1;
+  const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (pid < 0) return "(forkpty failed)";
+  if (pid == 0) {
+    if (chdir(dir.path().c_str()) != 0) _exit(126);
+    for (const std::string& setting : env) {
+      const std::size_t eq = setting.find('=');
+      if (eq == std::string::npos)
+        unsetenv(setting.c_str());
+      else
+        setenv(setting.substr(0, eq).c_str(), setting.substr(eq + 1).c_str(), 1);
+    }
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  std::string bytes;
+  char buffer[4096];
+  for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(got));
+  close(terminal);
+  waitpid(pid, nullptr, 0);
+  std::string text;
+  for (std::size_t k = 0; k < bytes.size(); ++k) {
+    if (bytes[k] == '\x1b' && k + 1 < bytes.size() && bytes[k + 1] == '[') {
+      k += 2;
+      while (k < bytes.size() && !std::isalpha(static_cast<unsigned char>(bytes[k]))) ++k;
+    } else if (bytes[k] != '\r') {
+      text += bytes[k];
+    }
+  }
+  return text;
 }
 
 }  // namespace
@@ -199,4 +247,22 @@ TEST(WindowsPrograms, LongPathsPlainOrExtended) {
   EXPECT_EQ(blanked.err, "");
   EXPECT_EQ(dir.read("game/TRACKS/" + deep + "/records.txt"), lapledger_run::kBlanked);
   EXPECT_EQ(dir.read("game/TRACKS/" + deep + "/records.000"), lapledger_run::kRecords);
+}
+
+// On a console, names are shown as the characters they are, on standard
+// output and on standard error alike; redirected, the same text is UTF-8
+// bytes. (Wine's console shows no character beyond the Basic Multilingual
+// Plane, so no emoji here.)
+TEST(WindowsPrograms, AConsoleShowsNamesAsTheirCharacters) {
+  if (!testing_support::wine::active()) GTEST_SKIP() << "a POSIX terminal takes the UTF-8 bytes themselves";
+  testing_support::ScratchDir dir;
+  const std::string archive = testing_support::packed_archive({{"HOMETOWN.TRK", "hometown track"}});
+  dir.write("Caf\xc3\xa9.DAT", archive);
+  dir.write("\xce\x95\xce\x9b\xce\x9b\xce\x91\xce\xa3.DAT", archive);
+  const std::vector<std::string> args{"list", "Caf\xc3\xa9.DAT", "\xce\x95\xce\x9b\xce\x9b\xce\x91\xce\xa3.DAT",
+                                      "\xe6\x9d\xb1\xe4\xba\xac\xe8\xa1\xa8.DAT"};
+  const testing_support::RunResult redirected = run("TRACKARC", dir, args);
+  ASSERT_NE(redirected.out.find("\xce\x95\xce\x9b\xce\x9b\xce\x91\xce\xa3.DAT:\n"), std::string::npos) << redirected.out;
+  ASSERT_TRUE(redirected.err.starts_with("trackarc: \xe6\x9d\xb1\xe4\xba\xac\xe8\xa1\xa8.DAT: ")) << redirected.err;
+  EXPECT_EQ(shown_on_a_console("TRACKARC", dir, args), redirected.out + redirected.err);
 }

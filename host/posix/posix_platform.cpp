@@ -366,6 +366,12 @@ void start_process() {
   }
 }
 
+// A terminal takes the UTF-8 bytes themselves.
+bool is_console(Stream) { return false; }
+base::Status write_to_console(Stream, std::string_view) {
+  return base::Error{"cannot write to the console", "no stream is a console of characters here"};
+}
+
 void pass_interruption(std::thread& thread, int signal) {
   // The handler only notes the signal again; the call it lands in fails
   // with EINTR, as an interruption, and is not tried again.

@@ -6,6 +6,7 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -95,6 +96,32 @@ base::Result<std::optional<std::string>> environment(const char* name) {
     }
     value.resize(length);  // the size needed, its terminating NUL included
   }
+}
+
+namespace {
+
+HANDLE handle_of(Stream stream) { return GetStdHandle(stream == Stream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE); }
+
+}  // namespace
+
+bool is_console(Stream stream) {
+  // Asked once for each stream: what it is stays so while the program runs.
+  static const bool output = windows::is_console(handle_of(Stream::output));
+  static const bool error = windows::is_console(handle_of(Stream::error));
+  return stream == Stream::output ? output : error;
+}
+
+base::Status write_to_console(Stream stream, std::string_view text) {
+  const HANDLE handle = handle_of(stream);
+  const std::wstring wide = windows::console_text(text);
+  for (std::size_t done = 0; done < wide.size();) {
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(wide.size() - done, 16384));
+    DWORD wrote = 0;
+    if (!WriteConsoleW(handle, wide.data() + done, wanted, &wrote, nullptr) || wrote == 0)
+      return windows::last_error("cannot write to the console");
+    done += wrote;
+  }
+  return {};
 }
 
 }  // namespace host::platform

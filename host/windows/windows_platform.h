@@ -80,6 +80,10 @@ base::Error error_of(std::string what, DWORD code);
 // spelling or a '?', which would name another file.
 base::Result<std::wstring> to_wide(std::string_view utf8, const std::string& what);
 base::Result<std::string> to_utf8(std::wstring_view wide, const std::string& what);
+// Text for a console (WriteConsoleW): the UTF-8 as UTF-16, a byte that is
+// no UTF-8 (a member name from an old archive) shown as U+FFFD, since a
+// console line is only read, never taken for a name.
+std::wstring console_text(std::string_view utf8);
 
 // The path of a name in a folder; "" stands for the current folder.
 std::string join(const std::string& folder, const std::string& name);
@@ -95,6 +99,9 @@ base::Result<std::wstring> path_in(const Folder& folder, const std::string& name
 // symbolic link, a junction); other kinds (cloud placeholders, deduplicated
 // files) are ordinary files to their users.
 bool is_link_tag(DWORD tag);
+
+// Whether the handle is a console's (GetConsoleMode succeeds on it).
+bool is_console(HANDLE handle);
 
 // Whether the error says that nothing has the name (or a folder on the
 // way to it is not there).

@@ -403,6 +403,36 @@ TEST(WindowsNames, ConvertedExactlyOrRefusedNeverBentToAnotherName) {
   }
 }
 
+TEST(WindowsConsole, TextIsShownAsTheCharactersItSpells) {
+  // What a console is given: the characters themselves, a byte that is no
+  // UTF-8 as U+FFFD rather than as a character of some code page.
+  const struct {
+    std::string utf8;
+    std::wstring shown;
+  } cases[] = {
+      {"", L""},
+      {"ATLANTA RACET 175.334mph(31.250)\r\n", L"ATLANTA RACET 175.334mph(31.250)\r\n"},
+      {"tracks\\Caf\xc3\xa9\\records.txt", L"tracks\\Caf\u00e9\\records.txt"},
+      {"\xc4\x80TLANTA \xce\x95\xce\x9b\xce\x9b\xce\x91\xce\xa3 \xe6\x9d\xb1\xe4\xba\xac \xe8\xa1\xa8",
+       L"\u0100TLANTA \u0395\u039b\u039b\u0391\u03a3 \u6771\u4eac \u8868"},
+      {"\xf0\x9f\x8f\x81" "Flag", L"\xd83c\xdfc1" L"Flag"},
+      {"\xe9t\xe9", L"\ufffdt\ufffd"},
+      {"x\x80y", L"x\ufffdy"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(console_text(c.utf8), c.shown) << c.utf8;
+
+  // A file or a pipe is no console: the programs write their bytes there.
+  OwnedHandle file(CreateFileW(L"console_test.txt", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+  ASSERT_TRUE(file.valid());
+  EXPECT_FALSE(is_console(file.get()));
+  HANDLE read_end = nullptr, write_end = nullptr;
+  ASSERT_TRUE(CreatePipe(&read_end, &write_end, nullptr, 0));
+  const OwnedHandle reader(read_end), writer(write_end);
+  EXPECT_FALSE(is_console(writer.get()));
+  EXPECT_FALSE(is_console(INVALID_HANDLE_VALUE));
+}
+
 TEST_F(WindowsPlatform, NamesOfAnyScriptAreTheFilesOfThatName) {
   // Side by side: a name and the one an ANSI code page would bend it to.
   for (const char* name : {"\xc4\x80TLANTA", "ATLANTA", "\xf0\x9f\x8f\x81" "Flag", "\xe8\xa1\xa8"}) {
