@@ -22,8 +22,9 @@ int output_failure = 0;
 // Notes the failure of a write to standard output that has just failed;
 // a closed pipe ends a program that asked for it.
 void note_output_failure(int code) {
+  const bool reader_gone = platform::reader_has_gone(code);  // before anything can change the host's reason
   if (output_failure == 0) output_failure = code;
-  if (code == EPIPE && closed_pipe_rule == ClosedPipe::ends_the_program) {
+  if (reader_gone && closed_pipe_rule == ClosedPipe::ends_the_program) {
     std::fflush(stderr);
     std::_Exit(kClosedPipeStatus);
   }

@@ -41,6 +41,13 @@ base::Result<std::vector<std::string>> command_line_words(int argc, char** argv)
 // hold fails.
 base::Result<std::optional<std::string>> environment(const char* name);
 
+// Whether the write to standard output that has just failed, with the C
+// library's `code`, failed because the pipe's reader has gone. Asked at
+// once: Windows' C runtime tells a closed pipe as EINVAL, and only the
+// system's own reason for that write (ERROR_NO_DATA and its kin) tells it
+// from another failure.
+bool reader_has_gone(int code);
+
 // The two streams the programs write their text to.
 enum class Stream { output, error };
 // Whether the stream is a console that takes characters rather than bytes

@@ -36,9 +36,6 @@ constexpr int kEndedByClosedPipe = 128 + 13;
 // status is that of a closed pipe, never one a script reads as "cannot
 // be read", and what the reader took is the start of the output.
 TEST(TrackarcOutput, AReaderThatStopsEarlyEndsTheCommandQuietly) {
-  // Windows' C runtime tells a closed pipe as EINVAL, which only the
-  // Windows host layer can tell from another failure.
-  if (testing_support::wine::active()) GTEST_SKIP() << "a closed pipe is not yet told apart on Windows";
   ScratchDir dir;
   dir.write("big.dat", many_members());
   dir.write("big2.dat", many_members());

@@ -366,6 +366,8 @@ void start_process() {
   }
 }
 
+bool reader_has_gone(int code) { return code == EPIPE; }
+
 // A terminal takes the UTF-8 bytes themselves.
 bool is_console(Stream) { return false; }
 base::Status write_to_console(Stream, std::string_view) {

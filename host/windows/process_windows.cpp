@@ -7,6 +7,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -96,6 +97,14 @@ base::Result<std::optional<std::string>> environment(const char* name) {
     }
     value.resize(length);  // the size needed, its terminating NUL included
   }
+}
+
+bool reader_has_gone(int code) {
+  // The system's reason for the failed write: a pipe whose reader closed it
+  // (ERROR_NO_DATA), or has gone altogether (ERROR_BROKEN_PIPE, and
+  // ERROR_PIPE_NOT_CONNECTED as Wine tells it).
+  const DWORD reason = GetLastError();
+  return code == EPIPE || reason == ERROR_NO_DATA || reason == ERROR_BROKEN_PIPE || reason == ERROR_PIPE_NOT_CONNECTED;
 }
 
 namespace {
