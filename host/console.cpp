@@ -15,6 +15,7 @@ namespace host {
 namespace {
 
 ClosedPipe closed_pipe_rule = ClosedPipe::fails_the_write;
+dos::Backslash message_backslash = dos::Backslash::kept;
 // The reason of the first write to standard output that failed, 0 while
 // none has.
 int output_failure = 0;
@@ -63,7 +64,7 @@ void print(const char* pattern, ...) {
 void tell(std::string_view line) {
   // Names from archives and the command line reach the terminal only
   // escaped: the whole line is, as it goes out.
-  const std::string shown = dos::escaped_for_display(line);
+  const std::string shown = dos::escaped_for_display(line, message_backslash);
   // A reader that has gone ends a program that asked for it here too, so
   // it says nothing more.
   (void)flush_standard_output();
@@ -86,8 +87,9 @@ base::Status flush_standard_output() {
 }
 
 int run_program(std::string_view program, int status_on_exception, int argc, char** argv,
-                const std::function<int(const std::vector<std::string>&)>& work, ClosedPipe closed_pipe) {
+                const std::function<int(const std::vector<std::string>&)>& work, ClosedPipe closed_pipe, dos::Backslash backslash) {
   closed_pipe_rule = closed_pipe;
+  message_backslash = backslash;
   try {
     platform::start_process();
     const base::Result<std::vector<std::string>> words = platform::command_line_words(argc, argv);

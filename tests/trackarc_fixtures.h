@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "archive_bytes.h"
@@ -22,6 +23,14 @@ using testing_support::ScratchDir;
 using Words = std::vector<std::string>;
 
 inline std::string trackarc_program() { return testing_support::program_path("TRACKARC", TRACKARC_BUILT); }
+
+// A path as Trackarc's messages show it: in the host's form of the
+// program under test (testing_support::shown), each backslash doubled.
+inline std::string shown(std::string_view path) {
+  std::string told;
+  for (const char c : testing_support::shown(path)) told += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  return told;
+}
 
 inline RunResult trackarc(const ScratchDir& dir, const Words& args) {
   return testing_support::run(trackarc_program(), args, dir.path());

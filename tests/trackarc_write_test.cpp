@@ -109,9 +109,9 @@ TEST(TrackarcCreate, RefusalsBeforeAnythingIsWritten) {
   };
   const std::vector<Case> cases = {
       {"a name longer than 12", [](const ScratchDir& d) { d.write("f/thirteen.name", "x"); }, {"f"},
-       "trackarc: " + testing_support::shown("f/thirteen.name") + ": \"THIRTEEN.NAME\" cannot be a member name"},
+       "trackarc: " + shown("f/thirteen.name") + ": \"THIRTEEN.NAME\" cannot be a member name"},
       {"a name given twice", [](const ScratchDir& d) { d.write("a/x.txt", "1"), d.write("b/X.TXT", "2"); },
-       {"a/x.txt", "b/X.TXT"}, "trackarc: " + testing_support::shown("b/X.TXT") + ": a second file named X.TXT"},
+       {"a/x.txt", "b/X.TXT"}, "trackarc: " + shown("b/X.TXT") + ": a second file named X.TXT"},
       {"too many files",
        [](const ScratchDir& d) {
          for (int k = 0; k < 2428; ++k) d.write("f/" + std::to_string(k), "");
@@ -137,7 +137,6 @@ TEST(TrackarcCreate, RefusalsBeforeAnythingIsWritten) {
 // Every name that cannot be a member is told in the one run, one line
 // each, and nothing is written.
 TEST(TrackarcCreate, EveryNameThatCannotBeAMemberIsToldInOneRun) {
-  using testing_support::shown;
   const std::string err = "trackarc: " + shown("f/fourteen.names") +
                           ": \"FOURTEEN.NAMES\" cannot be a member name: it is longer than 12 characters\n"
                           "trackarc: " + shown("f/thirteen.name") +
@@ -210,7 +209,7 @@ TEST(TrackarcEdit, RefusalsLeaveTheArchiveAsItWas) {
       {"renaming what is not there", kOdd, {"rename", "t.dat", "nosuch", "x"},
        "trackarc: t.dat: no member is named nosuch\n"},
       {"adding a long name", kOdd, {"add", "t.dat", "in/thirteen.name"},
-       "trackarc: " + testing_support::shown("in/thirteen.name") +
+       "trackarc: " + shown("in/thirteen.name") +
            ": \"THIRTEEN.NAME\" cannot be a member name: it is longer than 12 characters\n"},
       {"adding the archive to itself", kOdd, {"add", "t.dat", "t.dat"},
        "trackarc: t.dat: it is the archive being written\n"},
@@ -277,10 +276,10 @@ TEST(TrackarcExtract, TheConsolesAndThePortsOtherNamesAreDevicesToo) {
   const RunResult r = trackarc(dir, {"extract", "t.dat", "-C", "out"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
-            "trackarc: t.dat: member name \"com\xc2\xb2.trk\" cannot be a file\n"
+            "trackarc: t.dat: member name \"com\\xC2\\xB2.trk\" cannot be a file\n"
             "trackarc: t.dat: member name \"conin$\" cannot be a file\n"
             "trackarc: t.dat: member name \"conout$.txt\" cannot be a file\n"
-            "trackarc: t.dat: member name \"lpt\xc2\xb9\" cannot be a file\n");
+            "trackarc: t.dat: member name \"lpt\\xC2\\xB9\" cannot be a file\n");
   EXPECT_EQ(dir.names("out"), (std::vector<std::string>{"a.txt", "z.txt"}));
 }
 
@@ -290,7 +289,7 @@ TEST(TrackarcExtract, ExistingFilesStayUnlessForced) {
   dir.write("out/A.TXT", "old a");
   const RunResult kept = trackarc(dir, {"extract", "t.dat", "-C", "out"});
   EXPECT_EQ(kept.status, 1);
-  EXPECT_EQ(kept.err, "trackarc: " + testing_support::shown("out/A.TXT") +
+  EXPECT_EQ(kept.err, "trackarc: " + shown("out/A.TXT") +
                           ": it exists; not replaced without --force\n");
   EXPECT_EQ(dir.read("out/A.TXT"), "old a");
   EXPECT_EQ(dir.read("out/b.txt"), "new b");
