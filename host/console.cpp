@@ -30,6 +30,15 @@ void note_output_failure(int code) {
   }
 }
 
+// The failure of standard output, once a write or a flush of it has
+// failed with errno as it left it: its reason noted, a closed pipe ending
+// a program that asked for it.
+base::Error output_failed() {
+  if (errno != 0) note_output_failure(errno);
+  return base::Error{"standard output", output_failure != 0 ? std::strerror(output_failure) : "",
+                     base::Failure::cannot_write};
+}
+
 }  // namespace
 
 namespace platform {
@@ -81,9 +90,13 @@ base::Status flush_standard_output() {
   // A stream that keeps what it could not write tries it again here, and
   // the reason is this flush's own; one that dropped it has none, and the
   // reason is that of the write that failed.
-  if (errno != 0) note_output_failure(errno);
-  return base::Error{"standard output", output_failure != 0 ? std::strerror(output_failure) : "",
-                     base::Failure::cannot_write};
+  return output_failed();
+}
+
+base::Status StandardOutput::write(const void* data, std::size_t n) {
+  errno = 0;
+  if (std::fwrite(data, 1, n, stdout) == n && !std::ferror(stdout)) return {};
+  return output_failed();
 }
 
 int run_program(std::string_view program, int status_on_exception, int argc, char** argv,

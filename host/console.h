@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/stream.h"
 #include "dos/display.h"
 
 // printf argument checking for the formatting helpers. HOST_PRINTF_ARCHETYPE
@@ -40,6 +41,14 @@ void tell_error(std::string_view program, std::string_view message);
 // A program that lets a closed pipe end it (run_program) ends here, with
 // kClosedPipeStatus and nothing said, where no signal has ended it already.
 base::Status flush_standard_output();
+
+// Standard output as a sink of bytes (trackarc extract -O): each write
+// goes out as it is, its failure seen as print sees it, the same reason
+// kept for flush_standard_output.
+class StandardOutput : public base::ByteSink {
+ public:
+  base::Status write(const void* data, std::size_t n) override;
+};
 
 // The words Lapledger, Arcsplice and their command-line answers tell that
 // failure in, without the reason.

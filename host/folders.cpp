@@ -86,6 +86,35 @@ base::Result<WorkFolder> WorkFolder::open(std::string_view dos_path) {
   return open_folders(split, split.names.size(), path);
 }
 
+base::Result<WorkFolder> WorkFolder::open_making(std::string_view dos_path) {
+  const std::string path = host_path(dos_path);
+  const RootedPath split = split_root(path, platform::host_path_rules());
+  base::Result<WorkFolder> folder = WorkFolder::open_root(split.root);
+  for (std::size_t k = 0; k < split.names.size() && folder; ++k) folder = folder->open_or_make_folder(split.names[k]);
+  if (folder) folder->set_path(path);
+  return folder;
+}
+
+base::Result<WorkFolder> WorkFolder::open_or_make_folder(std::string_view name) const {
+  // A name taken between the look-up and the making is looked up again,
+  // once: what took it is then opened as any existing name is.
+  for (int attempt = 0;; ++attempt) {
+    base::Result<Entry> entry = look_up(name);
+    if (!entry) return entry.error();
+    if (entry->status.kind == platform::Kind::link && !entry->status.trusted_owner)
+      return base::Error{"cannot open folder", "it is a link owned by another user", base::Failure::cannot_open};
+    if (entry->status.kind != platform::Kind::missing || attempt > 0) return open_folder_exactly(entry->name);
+    base::Result<std::optional<platform::Folder>> made = file_system().make_folder_in(folder_, entry->name);
+    if (!made) return made.error();
+    if (*made) {
+      note_created(entry->name);
+      platform::Folder folder = std::move(**made);
+      folder.path = shown(entry->name);
+      return WorkFolder(std::move(folder));
+    }
+  }
+}
+
 base::Result<WorkFolder> WorkFolder::open_root(const std::string& root) {
   base::Result<platform::Folder> opened = file_system().open_root(root);
   if (!opened) return opened.error();

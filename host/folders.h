@@ -44,6 +44,11 @@ class WorkFolder {
  public:
   // The folder the DOS-form path names ("" or "." the current folder).
   static base::Result<WorkFolder> open(std::string_view dos_path);
+  // The same, each folder on the way that is missing made (as mkdir -p
+  // does) and held at once. An existing name on the way is followed when
+  // it is a folder or a link of the user's own (or root's); a link that
+  // another user planted is refused.
+  static base::Result<WorkFolder> open_making(std::string_view dos_path);
   // The folder a root of the host's paths names (path.h, split_root).
   static base::Result<WorkFolder> open_root(const std::string& root);
   WorkFolder(WorkFolder&&) noexcept;
@@ -54,6 +59,8 @@ class WorkFolder {
   // folder followed. Not being there, or being no folder, is an Error with
   // `missing` set (result.h).
   base::Result<WorkFolder> open_folder(std::string_view name) const;
+  // The same, made when nothing has the name (open_making).
+  base::Result<WorkFolder> open_or_make_folder(std::string_view name) const;
   // The same for a name as it is spelled, not looked up (a link's text).
   base::Result<WorkFolder> open_folder_exactly(const std::string& name) const;
   // Another holder of the same folder.

@@ -144,6 +144,13 @@ class FileSystem {
   // failure) when the name is taken by anything, a dangling link included;
   // on any other failure nothing made is left behind.
   virtual base::Result<std::optional<Folder>> make_private_folder_in(const Folder& parent, const std::string& name) = 0;
+  // The same for a folder of the user's own (trackarc extract -C): made
+  // with the permissions any new folder gets (POSIX: 0777 less the umask),
+  // held and checked alike. A host whose new folders take their access
+  // from the folder they are made in (Windows) makes it as the private one.
+  virtual base::Result<std::optional<Folder>> make_folder_in(const Folder& parent, const std::string& name) {
+    return make_private_folder_in(parent, name);
+  }
   // Every entry in the host's own order, "." and ".." included.
   virtual base::Result<std::vector<ListedEntry>> list(const Folder& folder) = 0;
   // Removes the empty folder `name` of `parent` only while that name still

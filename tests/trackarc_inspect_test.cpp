@@ -69,7 +69,7 @@ TEST(TrackarcCommandLine, RefusalsAndAnswersChangeNothing) {
   }
   // Help for one command tells of that command.
   ScratchDir dir;
-  EXPECT_NE(trackarc(dir, {"extract", "--help"}).out.find("Usage: trackarc extract ARCHIVE [-C FOLDER]"),
+  EXPECT_NE(trackarc(dir, {"extract", "--help"}).out.find("Usage: trackarc extract ARCHIVE [-C FOLDER | -O]"),
             std::string::npos);
 }
 

@@ -87,7 +87,7 @@ TEST(TrackarcOutput, WhatIsNotThereIsNamedAndEndsEveryCommandAlike) {
     Words args;
     std::string what;
   } cases[] = {
-      {{"extract", "v1.dat", "-C", "nothere/deep", "a.trk"}, shown("nothere/deep") + ": cannot open folder"},
+      {{"extract", "v1.dat", "-C", "v1.dat/deep", "a.trk"}, shown("v1.dat/deep") + ": cannot open folder"},
       {{"create", "nothere/x.dat", "in"}, shown("nothere/x.dat") + ": cannot open folder"},
       {{"add", "nothere/x.dat", "in"}, shown("nothere/x.dat") + ": cannot open folder"},
       {{"create", "x.dat", "nofile"}, "nofile"},

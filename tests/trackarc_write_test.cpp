@@ -12,6 +12,7 @@
 #include "folder_packing.h"
 #include "host/folders.h"
 #include "trackarc_fixtures.h"
+#include "two_users.h"
 #include "windows_under_wine.h"
 
 namespace {
@@ -253,6 +254,82 @@ TEST(TrackarcExtract, WhatTheUnpackerWritesAndOnlyTheNamesAskedFor) {
   here.write("t.dat", packed_archive({{"ONE.TXT", "1"}}));
   EXPECT_EQ(trackarc(here, {"extract", "t.dat"}).status, 0);
   EXPECT_EQ(here.read("one.txt"), "1");
+}
+
+// The folder of -C is made when missing, with the folders above it; an
+// existing one on the way is found in any case and used as it is.
+TEST(TrackarcExtract, IntoAFolderMadeWithItsParents) {
+  const struct {
+    std::string into;
+    std::string lands;  // where the files land
+    std::vector<std::string> top;  // the names of the scratch folder then
+  } cases[] = {
+      {"new/deep", "new/deep", {"in", "new", "t.dat"}},
+      {"in/deep/er", "in/deep/er", {"in", "t.dat"}},
+      {"IN/Deep", "in/Deep", {"in", "t.dat"}},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    dir.write("t.dat", packed_archive({{"A.TXT", "a\r\n"}, {"B.TRK", "\xff"}}));
+    dir.write("in/x", "x");
+    const RunResult r = trackarc(dir, {"extract", "t.dat", "-C", c.into});
+    EXPECT_EQ(r.status, 0) << c.into << ": " << r.err;
+    EXPECT_EQ(r.out + r.err, "") << c.into;
+    EXPECT_EQ(snapshot(dir / c.lands), (std::map<std::string, std::string>{{"a.txt", "a\r\n"}, {"b.trk", "\xff"}}))
+        << c.into;
+    EXPECT_EQ(dir.names("."), c.top) << c.into;
+  }
+}
+
+// A link on the way to the folder of -C is followed only when it is the
+// user's own or root's: another user's is refused before anything is made.
+TEST(TrackarcExtract, MakingTheFolderFollowsNoLinkOfAnotherUser) {
+  if (testing_support::wine::active()) GTEST_SKIP() << "links and owners of the POSIX host";
+  for (const testing_support::LinkCase& c : testing_support::link_cases()) {
+    ScratchDir dir;
+    fs::permissions(dir.path(), fs::perms(0777));
+    testing_support::make_folder(dir / "real", c.runner, 0755);
+    testing_support::make_file(dir / "t.dat", packed_archive({{"A.TXT", "a"}}), c.runner, 0644);
+    testing_support::make_link("real", dir / "via", c.link_owner);
+    const RunResult r =
+        testing_support::run_as(c.runner, trackarc_program(), {"extract", "t.dat", "-C", "via/deep"}, dir.path());
+    if (c.refused) {
+      EXPECT_EQ(r.status, 2) << c.what;
+      EXPECT_EQ(r.err, "trackarc: via/deep: cannot open folder: it is a link owned by another user\n") << c.what;
+      EXPECT_FALSE(fs::exists(dir / "real/deep")) << c.what;
+    } else {
+      EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
+      EXPECT_EQ(dir.read("real/deep/a.txt"), "a") << c.what;
+    }
+  }
+}
+
+// -O writes the matching members' bytes, every byte as it is, one after
+// the other in directory order (not in the order of the names asked for),
+// and writes no file.
+TEST(TrackarcExtract, ToStandardOutputInDirectoryOrder) {
+  if (testing_support::wine::active()) GTEST_SKIP() << "the Windows programs' standard output is in text mode";
+  const struct {
+    Words args;
+    int status;
+    std::string out;
+  } cases[] = {
+      {{"extract", "t.dat", "-O"}, 0, "wwwwttttttWWWWWzz\xff"},
+      {{"extract", "--to-stdout", "t.dat", "Z*", "*.TRK"}, 0, "ttttttWWzz\xff"},
+      {{"extract", "-O", "b.dat"}, 0, std::string("a\r\nb\n\0\x1b\xff", 8)},
+      {{"extract", "t.dat", "-O", "nosuch"}, 1, ""},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    dir.write("t.dat", kOdd);
+    dir.write("b.dat", packed_archive({{"A.TXT", "a\r\nb\n"}, {"B.BIN", std::string("\0\x1b\xff", 3)}}));
+    const auto before = snapshot(dir.path());
+    const RunResult r = trackarc(dir, c.args);
+    EXPECT_EQ(r.status, c.status) << ::testing::PrintToString(c.args) << ": " << r.err;
+    EXPECT_EQ(r.out, c.out) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.err, c.status == 0 ? "" : "trackarc: t.dat: no member matches nosuch\n");
+    EXPECT_EQ(snapshot(dir.path()), before) << ::testing::PrintToString(c.args);
+  }
 }
 
 TEST(TrackarcExtract, NamesThatCannotBeFilesAreRefusedAndTheOthersStillGo) {

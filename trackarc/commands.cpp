@@ -36,14 +36,16 @@ const std::vector<Command>& commands() {
        "several archives, each line carries its archive's name, and the status is\n"
        "the worst of them.\n",
        kNoOptions, 1, SIZE_MAX, run_check},
-      {"extract", "ARCHIVE [-C FOLDER] [--force] [NAME...]", "writes members as files",
+      {"extract", "ARCHIVE [-C FOLDER | -O] [--force] [NAME...]", "writes members as files",
        "Writes the members whose names match a NAME (DOS wildcards, any case; all\n"
        "members without one) into FOLDER, the current folder by default, under\n"
-       "their lower-cased names. A member whose name cannot be a file is refused;\n"
-       "one that runs past the end of the archive comes out padded with 0xFF\n"
-       "bytes. An existing file is kept unless --force is given, which replaces\n"
-       "the file itself with a new one, never writing through a link.\n",
-       {{"--force"}, {}, {"-C"}, true}, 1, SIZE_MAX, run_extract},
+       "their lower-cased names; FOLDER and its parents are made when missing. A\n"
+       "member whose name cannot be a file is refused; one that runs past the end\n"
+       "of the archive comes out padded with 0xFF bytes. An existing file is kept\n"
+       "unless --force is given, which replaces the file itself with a new one,\n"
+       "never writing through a link. -O (--to-stdout) writes the members' bytes\n"
+       "to standard output instead, one after the other in directory order.\n",
+       {{"--force", "-O", "--to-stdout"}, {}, {"-C"}, true}, 1, SIZE_MAX, run_extract},
       {"create", "ARCHIVE FILE_OR_FOLDER...", "packs files into a new archive",
        "Packs the files (of a folder, its ordinary files) into ARCHIVE in the\n"
        "writer's layout, members in the order of their upper-cased names. The\n"

@@ -7,6 +7,7 @@
 
 #include "dos/names.h"
 #include "dos/wildcard.h"
+#include "host/console.h"
 #include "host/files.h"
 #include "host/interruption.h"
 #include "host/path.h"
@@ -40,27 +41,35 @@ base::Status replace_with_member(host::InputFile& archive, const host::WorkFolde
 
 class Extraction {
  public:
-  Extraction(OpenedArchive& archive, host::WorkFolder& folder, std::vector<std::string> patterns, bool force)
+  // Into the folder, or to standard output when there is none.
+  Extraction(OpenedArchive& archive, host::WorkFolder* folder, std::vector<std::string> patterns, bool force)
       : archive_(archive), folder_(folder), patterns_(std::move(patterns)), matched_(patterns_.size()), force_(force) {}
 
   base::Status visit(const archive::ArchiveEntry& entry, const std::string& output_name) {
     if (!wanted(entry.name)) return {};
+    if (!folder_) {
+      // The member's bytes as they are, in directory order; an archive
+      // that cannot be read or an output that fails ends it all.
+      archive_.file.seek(entry.offset);
+      return archive::copy_padded(archive_.file, standard_output_, entry.size);
+    }
+    host::WorkFolder& folder = *folder_;
     if (base::Status checked = archive::check_file_name(output_name); !checked)
       return told(checked.error().within(archive_.shown));
-    base::Result<host::WorkFolder::Entry> existing = folder_.look_up(output_name);
-    if (!existing) return told(existing.error().within(folder_.shown(output_name)));
+    base::Result<host::WorkFolder::Entry> existing = folder.look_up(output_name);
+    if (!existing) return told(existing.error().within(folder.shown(output_name)));
     base::Status written;
     const std::string folded = dos::to_lower_ascii(output_name);
     if (existing->status.kind == host::Kind::missing || written_.contains(folded)) {
       // A later member of the same name replaces the file an earlier one
       // made, as unpacking does.
-      written = write_member_file(archive_.file, folder_, folder_.spelling(output_name), entry);
+      written = write_member_file(archive_.file, folder, folder.spelling(output_name), entry);
     } else if (!force_) {
-      return told(base::Error{folder_.shown(existing->name), "it exists; not replaced without --force"});
+      return told(base::Error{folder.shown(existing->name), "it exists; not replaced without --force"});
     } else if (existing->status.kind != host::Kind::regular) {
-      return told(base::Error{folder_.shown(existing->name), "not a regular file; not replaced"});
+      return told(base::Error{folder.shown(existing->name), "not a regular file; not replaced"});
     } else {
-      written = replace_with_member(archive_.file, folder_, *existing, entry);
+      written = replace_with_member(archive_.file, folder, *existing, entry);
     }
     // The archive itself failing, or an interruption, ends it all: the
     // walk tells it, as the archive's.
@@ -95,7 +104,8 @@ class Extraction {
   }
 
   OpenedArchive& archive_;
-  host::WorkFolder& folder_;
+  host::WorkFolder* folder_;
+  host::StandardOutput standard_output_;
   std::vector<std::string> patterns_;
   std::vector<bool> matched_;
   bool force_;
@@ -108,16 +118,22 @@ class Extraction {
 int run_extract(const cli::CommandLine& line) {
   base::Result<OpenedArchive> archive = open_archive(line.words[0]);
   if (!archive) return cannot_run(archive.error());
+  const bool to_output = line.has("-O") || line.has("--to-stdout");
   const auto chosen = line.options.find("-C");
   const std::string into = chosen == line.options.end() ? "" : chosen->second;
-  base::Result<host::WorkFolder> folder = host::WorkFolder::open(into);
-  if (!folder) return cannot_run(folder.error().within(into.empty() ? "." : host::host_path(into)));
-  Extraction extraction(*archive, *folder, {line.words.begin() + 1, line.words.end()}, line.has("--force"));
+  // The folder is made when missing, with its parents, as mkdir -p makes
+  // them; with -O no folder is needed.
+  base::Result<host::WorkFolder> folder =
+      to_output ? base::Error{} : into.empty() ? host::WorkFolder::open(into) : host::WorkFolder::open_making(into);
+  if (!to_output && !folder) return cannot_run(folder.error().within(into.empty() ? "." : host::host_path(into)));
+  Extraction extraction(*archive, to_output ? nullptr : &*folder, {line.words.begin() + 1, line.words.end()},
+                        line.has("--force"));
   base::Status walked = archive::walk_members(archive->file, [&](const archive::ArchiveEntry& entry) {
     if (host::interrupted()) return base::Status(host::interruption_error());
     return extraction.visit(entry, dos::to_lower_ascii(entry.name));
   });
   host::end_if_interrupted();
+  if (!walked && walked.error().is(base::Failure::cannot_write)) return cannot_run(walked.error());
   if (!walked) return cannot_run(walked.error().within(archive->shown));
   return finish_output(extraction.status());
 }

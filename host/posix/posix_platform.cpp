@@ -144,9 +144,17 @@ class PosixFileSystem final : public FileSystem {
   }
 
   base::Result<std::optional<Folder>> make_private_folder_in(const Folder& parent, const std::string& name) override {
+    return make_folder_with_mode(parent, name, 0700);
+  }
+
+  base::Result<std::optional<Folder>> make_folder_in(const Folder& parent, const std::string& name) override {
+    return make_folder_with_mode(parent, name, 0777);
+  }
+
+  base::Result<std::optional<Folder>> make_folder_with_mode(const Folder& parent, const std::string& name, mode_t mode) {
     // Whatever has the name (a dangling link too) makes mkdir fail with
     // EEXIST, and only that means "try another name".
-    if (mkdirat(fd_of(parent), name.c_str(), 0700) != 0) {
+    if (mkdirat(fd_of(parent), name.c_str(), mode) != 0) {
       if (errno == EEXIST) return std::optional<Folder>();
       return failed("cannot create folder");
     }

@@ -43,6 +43,7 @@ class HookedPlatform final : public host::platform::FileSystem {
   base::Result<host::platform::Folder> open_root(const std::string& root) override;
   base::Result<host::platform::Folder> open_folder_in(const host::platform::Folder& parent, const std::string& name) override;
   base::Result<std::optional<host::platform::Folder>> make_private_folder_in(const host::platform::Folder& parent, const std::string& name) override;
+  base::Result<std::optional<host::platform::Folder>> make_folder_in(const host::platform::Folder& parent, const std::string& name) override;
   base::Result<std::vector<host::platform::ListedEntry>> list(const host::platform::Folder& folder) override;
   base::Status remove_folder_in(const host::platform::Folder& parent, const std::string& name, const host::platform::Identity& expected) override;
   base::Result<host::platform::Handle> open_read_in(const host::platform::Folder& folder, const std::string& name, host::platform::Links links) override;
