@@ -32,6 +32,25 @@ inline std::string shown(std::string_view path) {
   return told;
 }
 
+// A run of the program and all it gives: its status and both streams. An
+// `err` that does not end a line is a diagnostic whose reason the host
+// words (testing_support::is_diagnostic).
+struct Outcome {
+  Words args;
+  int status;
+  std::string out;
+  std::string err;
+};
+
+inline void expect_outcome(const RunResult& r, const Outcome& c) {
+  EXPECT_EQ(r.status, c.status) << ::testing::PrintToString(c.args) << ": " << r.err;
+  EXPECT_EQ(r.out, c.out) << ::testing::PrintToString(c.args);
+  if (c.err.ends_with('\n') || c.err.empty())
+    EXPECT_EQ(r.err, c.err) << ::testing::PrintToString(c.args);
+  else
+    EXPECT_TRUE(testing_support::is_diagnostic(r.err, c.err)) << ::testing::PrintToString(c.args);
+}
+
 inline RunResult trackarc(const ScratchDir& dir, const Words& args) {
   return testing_support::run(trackarc_program(), args, dir.path());
 }

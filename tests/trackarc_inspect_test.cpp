@@ -174,12 +174,7 @@ TEST(TrackarcSeveral, EachArchiveByNameAndTheWorstStatus) {
   dir.write("cut.dat", raw_archive(3, {{"A.TRK", 1, 83, 5, 1}}, std::string(13, 'x')));
   dir.write("b.dat", packed_archive({{"B.TXT", "bb"}}));
   const std::string cut_short = "trackarc: cut.dat: the directory ends after 1 of its 3 entries\n";
-  const struct {
-    Words args;
-    int status;
-    std::string out;
-    std::string err;
-  } cases[] = {
+  const Outcome cases[] = {
       {{"list", "a.dat", "cut.dat"}, 1,
        "a.dat:\n    0  A.TRK                  4          56\n    1  B.TXT                  2          60\n"
        "\ncut.dat:\n    0  A.TRK                  1          83\n",
@@ -210,15 +205,7 @@ TEST(TrackarcSeveral, EachArchiveByNameAndTheWorstStatus) {
        "table: no built-in length for track b\n",
        "trackarc: none.dat: cannot open"},
   };
-  for (const auto& c : cases) {
-    const RunResult r = trackarc(dir, c.args);
-    EXPECT_EQ(r.status, c.status) << ::testing::PrintToString(c.args);
-    EXPECT_EQ(r.out, c.out) << ::testing::PrintToString(c.args);
-    if (c.err.ends_with('\n') || c.err.empty())
-      EXPECT_EQ(r.err, c.err) << ::testing::PrintToString(c.args);
-    else
-      EXPECT_TRUE(testing_support::is_diagnostic(r.err, c.err)) << ::testing::PrintToString(c.args);
-  }
+  for (const Outcome& c : cases) expect_outcome(trackarc(dir, c.args), c);
 }
 
 TEST(TrackarcCheck, EveryMalformationOnALineOfItsOwn) {
@@ -384,4 +371,26 @@ TEST(TrackarcDiff, MembersOnlyInOneDifferentOrEqual) {
   EXPECT_EQ(same.status, 0) << same.out;
   EXPECT_EQ(line_count(same.out), 2u);
   EXPECT_EQ(trackarc(dir, {"diff", "c.dat", "none.dat"}).status, 2);
+}
+
+// --brief (-q) shows only the members that differ or are in one archive
+// alone; the status is the same.
+TEST(TrackarcDiff, BriefLeavesOutTheEqualMembers) {
+  ScratchDir dir;
+  dir.write("a.dat", packed_archive({{"A.TRK", "same"}, {"B.TXT", "old"}, {"C.TXT", "only a"}}));
+  dir.write("b.dat", packed_archive({{"A.TRK", "same"}, {"B.TXT", "new"}}));
+  const struct {
+    Words args;
+    int status;
+    std::string out;
+  } cases[] = {
+      {{"diff", "--brief", "a.dat", "b.dat"}, 1,
+       "differ: B.TXT (3 bytes, hash 1a0fad1921d08076; 3 bytes, hash 2138d5192571b731)\nonly in a.dat: C.TXT\n"},
+      {{"diff", "a.dat", "a.dat", "-q"}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = trackarc(dir, c.args);
+    EXPECT_EQ(r.status, c.status) << ::testing::PrintToString(c.args) << ": " << r.err;
+    EXPECT_EQ(r.out, c.out) << ::testing::PrintToString(c.args);
+  }
 }

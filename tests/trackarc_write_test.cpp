@@ -332,6 +332,32 @@ TEST(TrackarcExtract, ToStandardOutputInDirectoryOrder) {
   }
 }
 
+// -v names each member written, replaced or removed, one line each on
+// standard output, in the order of the names; a member skipped is named on
+// standard error, as without -v.
+TEST(TrackarcVerbose, EachMemberWrittenReplacedRemovedOrSkipped) {
+  const Outcome cases[] = {
+      {{"create", "-v", "n.dat", "in"}, 0, "added: A.TXT\nadded: C.TXT\n", ""},
+      {{"add", "t.dat", "--verbose", "in/c.txt", "in/a.txt"}, 0, "replaced: A.TXT\nadded: C.TXT\n", ""},
+      {{"remove", "-v", "t.dat", "*.TXT"}, 0, "removed: A.TXT\n", ""},
+      {{"rename", "-v", "t.dat", "b.trk", "z.trk"}, 0, "renamed: B.TRK to Z.TRK\n", ""},
+      {{"extract", "-v", "t.dat", "-C", "new"}, 0,
+       "written: " + shown("new/a.txt") + "\nwritten: " + shown("new/b.trk") + "\n", ""},
+      {{"extract", "-v", "--force", "t.dat", "-C", "out"}, 0,
+       "replaced: " + shown("out/a.txt") + "\nwritten: " + shown("out/b.trk") + "\n", ""},
+      {{"extract", "-v", "t.dat", "-C", "out"}, 1, "written: " + shown("out/b.trk") + "\n",
+       "trackarc: " + shown("out/a.txt") + ": it exists; not replaced without --force\n"},
+  };
+  for (const Outcome& c : cases) {
+    ScratchDir dir;
+    dir.write("t.dat", packed_archive({{"A.TXT", "a"}, {"B.TRK", "b"}}));
+    dir.write("in/a.txt", "new a");
+    dir.write("in/c.txt", "c");
+    dir.write("out/a.txt", "old a");
+    expect_outcome(trackarc(dir, c.args), c);
+  }
+}
+
 TEST(TrackarcExtract, NamesThatCannotBeFilesAreRefusedAndTheOthersStillGo) {
   ScratchDir dir;
   dir.write("t.dat", packed_archive({{"..", "up"}, {"A.TXT", "a"}, {"NUL.TXT", "n"}, {"Z.TXT", "z"}}));

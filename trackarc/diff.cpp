@@ -89,6 +89,8 @@ int run_diff(const cli::CommandLine& line) {
   if (!b) return cannot_run(b.error());
   const std::string shown_a = shown(first->shown);
   const std::string shown_b = shown(second->shown);
+  // --brief: only the members that differ or are in one archive alone.
+  const bool brief = line.has("--brief") || line.has("-q");
   bool differ = false;
   auto show = [](const MemberPrint& member) { return shown(member.name); };
   for (const auto& [key, member] : *a) {
@@ -100,7 +102,7 @@ int run_diff(const cli::CommandLine& line) {
       host::print("differ: %s (%s; %s)\n", show(member).c_str(), described(member).c_str(),
                   described(other->second).c_str());
       differ = true;
-    } else {
+    } else if (!brief) {
       host::print("same: %s (%s)\n", show(member).c_str(), described(member).c_str());
     }
   }

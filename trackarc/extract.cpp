@@ -42,8 +42,16 @@ base::Status replace_with_member(host::InputFile& archive, const host::WorkFolde
 class Extraction {
  public:
   // Into the folder, or to standard output when there is none.
-  Extraction(OpenedArchive& archive, host::WorkFolder* folder, std::vector<std::string> patterns, bool force)
-      : archive_(archive), folder_(folder), patterns_(std::move(patterns)), matched_(patterns_.size()), force_(force) {}
+  // With `verbose`, each file written or replaced is named on standard
+  // output as it is done.
+  Extraction(OpenedArchive& archive, host::WorkFolder* folder, std::vector<std::string> patterns, bool force,
+             bool verbose)
+      : archive_(archive),
+        folder_(folder),
+        patterns_(std::move(patterns)),
+        matched_(patterns_.size()),
+        force_(force),
+        verbose_(verbose) {}
 
   base::Status visit(const archive::ArchiveEntry& entry, const std::string& output_name) {
     if (!wanted(entry.name)) return {};
@@ -60,10 +68,13 @@ class Extraction {
     if (!existing) return told(existing.error().within(folder.shown(output_name)));
     base::Status written;
     const std::string folded = dos::to_lower_ascii(output_name);
-    if (existing->status.kind == host::Kind::missing || written_.contains(folded)) {
+    std::string file = existing->name;
+    const bool is_new = existing->status.kind == host::Kind::missing;
+    if (is_new || written_.contains(folded)) {
       // A later member of the same name replaces the file an earlier one
       // made, as unpacking does.
-      written = write_member_file(archive_.file, folder, folder.spelling(output_name), entry);
+      file = folder.spelling(output_name);
+      written = write_member_file(archive_.file, folder, file, entry);
     } else if (!force_) {
       return told(base::Error{folder.shown(existing->name), "it exists; not replaced without --force"});
     } else if (existing->status.kind != host::Kind::regular) {
@@ -77,6 +88,7 @@ class Extraction {
       return written;
     if (!written) return told(written);
     written_.insert(folded);
+    if (verbose_) host::print("%s: %s\n", is_new ? "written" : "replaced", shown(folder.shown(file)).c_str());
     return {};
   }
 
@@ -109,6 +121,7 @@ class Extraction {
   std::vector<std::string> patterns_;
   std::vector<bool> matched_;
   bool force_;
+  bool verbose_;
   bool failed_ = false;
   std::set<std::string> written_;  // folded output names written by this run
 };
@@ -127,7 +140,7 @@ int run_extract(const cli::CommandLine& line) {
       to_output ? base::Error{} : into.empty() ? host::WorkFolder::open(into) : host::WorkFolder::open_making(into);
   if (!to_output && !folder) return cannot_run(folder.error().within(into.empty() ? "." : host::host_path(into)));
   Extraction extraction(*archive, to_output ? nullptr : &*folder, {line.words.begin() + 1, line.words.end()},
-                        line.has("--force"));
+                        line.has("--force"), line.has("-v") || line.has("--verbose"));
   base::Status walked = archive::walk_members(archive->file, [&](const archive::ArchiveEntry& entry) {
     if (host::interrupted()) return base::Status(host::interruption_error());
     return extraction.visit(entry, dos::to_lower_ascii(entry.name));
