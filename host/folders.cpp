@@ -195,6 +195,16 @@ base::Result<std::vector<FileListing>> WorkFolder::ordinary_files(std::string_vi
   return host::ordinary_files(*entries, pattern);
 }
 
+base::Result<std::vector<platform::ListedEntry>> WorkFolder::sorted_entries() const {
+  base::Result<std::vector<platform::ListedEntry>> entries = file_system().list(folder_);
+  if (!entries) return entries.error();
+  std::erase_if(*entries, [](const platform::ListedEntry& entry) { return entry.name == "." || entry.name == ".."; });
+  std::stable_sort(entries->begin(), entries->end(), [](const platform::ListedEntry& a, const platform::ListedEntry& b) {
+    return dos::to_upper_ascii(a.name) < dos::to_upper_ascii(b.name);
+  });
+  return entries;
+}
+
 void WorkFolder::note_created(const std::string& name) const { index_->created(name); }
 void WorkFolder::note_removed(const std::string& name) const { index_->removed(name); }
 

@@ -23,6 +23,7 @@ using Kind = platform::Kind;
 using Links = platform::Links;
 using FileStatus = platform::FileStatus;
 using Identity = platform::Identity;
+using ListedEntry = platform::ListedEntry;
 
 // An ordinary file as a DOS listing reports it: its name with a-z turned
 // to A-Z, and its length.
@@ -95,6 +96,10 @@ class WorkFolder {
   // not as one name.
   base::Result<std::vector<std::string>> entries(std::string_view pattern) const;
   base::Result<std::vector<FileListing>> ordinary_files(std::string_view pattern) const;
+  // Every entry but "." and "..", each with its own kind (a link is a
+  // link) and Windows' hidden or system attribute, sorted by the name with
+  // a-z turned to A-Z, as ordinary_files sorts them.
+  base::Result<std::vector<platform::ListedEntry>> sorted_entries() const;
 
   // What the program itself does to the folder's names, so that later
   // look-ups see it.

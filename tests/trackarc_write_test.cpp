@@ -3,6 +3,7 @@
 // rename against extracting everything, changing the files and packing
 // the folder again; refusals leave every file as it was.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -57,7 +58,78 @@ std::string unpack_edit_pack(const std::string& archive, const std::function<voi
   return work.read("out.dat");
 }
 
+// A create and the archive it writes, x.dat, in a folder that `setup`
+// fills.
+struct CreateCase {
+  Outcome run;
+  std::vector<Member> packed;
+};
+
+void expect_created(const std::function<void(const ScratchDir&)>& setup, const std::vector<CreateCase>& cases) {
+  for (const CreateCase& c : cases) {
+    ScratchDir dir;
+    setup(dir);
+    expect_outcome(trackarc(dir, c.run.args), c.run);
+    EXPECT_EQ(dir.read("x.dat"), packed_archive(c.packed)) << ::testing::PrintToString(c.run.args);
+  }
+}
+
+std::string left_out(const std::string& path, const std::string& why) {
+  return "trackarc: " + shown(path) + ": left out: " + why + "\n";
+}
+
 }  // namespace
+
+// Of a folder, its files go in; folders in it and names that begin with a
+// dot (.DS_Store, ._* from a Mac) are left out on every host, named as left
+// out with -v, or always when the command line names them.
+TEST(TrackarcCreate, DotFilesAndFoldersAreLeftOutOnEveryHost) {
+  const std::string dot = "its name begins with a dot";
+  expect_created(
+      [](const ScratchDir& dir) {
+        for (const char* name : {"in/a.txt", "in/.DS_Store", "in/._a.txt", "in/.hidden", "in/sub/b.txt"})
+          dir.write(name, name);
+      },
+      {
+          {{{"create", "x.dat", "in"}, 0, "", ""}, {{"A.TXT", "in/a.txt"}}},
+          {{{"create", "-v", "x.dat", "in"},
+            0,
+            "added: A.TXT\n",
+            left_out("in/.DS_Store", dot) + left_out("in/.hidden", dot) + left_out("in/._a.txt", dot) +
+                left_out("in/sub", "a folder")},
+           {{"A.TXT", "in/a.txt"}}},
+          {{{"create", "x.dat", "in/.hidden", "in/a.txt"}, 0, "", left_out("in/.hidden", dot)}, {{"A.TXT", "in/a.txt"}}},
+      });
+}
+
+// A link to a regular file is followed, the member taking the link's name;
+// a dangling link, a FIFO and a link to a folder are left out.
+TEST(TrackarcCreate, LinksToFilesAreFollowedAndSpecialFilesLeftOut) {
+  if (testing_support::wine::active()) GTEST_SKIP() << "links and FIFOs of the POSIX host";
+  expect_created(
+      [](const ScratchDir& dir) {
+        dir.write("in/a.txt", "a");
+        dir.write("shared/tex.bmp", "texture");
+        fs::create_symlink("../shared/tex.bmp", dir / "in/tex.bmp");
+        fs::create_symlink("nowhere", dir / "in/dangle");
+        fs::create_directory_symlink("../shared", dir / "in/linked");
+        ASSERT_EQ(mkfifo((dir / "in/fifo").c_str(), 0644), 0);
+      },
+      {
+          {{{"create", "x.dat", "in"}, 0, "", ""}, {{"A.TXT", "a"}, {"TEX.BMP", "texture"}}},
+          {{{"create", "--verbose", "x.dat", "in"},
+            0,
+            "added: A.TXT\nadded: TEX.BMP\n",
+            left_out("in/dangle", "a dangling link") + left_out("in/fifo", "a special file") +
+                left_out("in/linked", "a link to a folder")},
+           {{"A.TXT", "a"}, {"TEX.BMP", "texture"}}},
+          {{{"create", "x.dat", "in/fifo", "in/dangle", "in/tex.bmp"},
+            0,
+            "",
+            left_out("in/fifo", "a special file") + left_out("in/dangle", "a dangling link")},
+           {{"TEX.BMP", "texture"}}},
+      });
+}
 
 TEST(TrackarcCreate, MembersInThePackersOrderWhateverOrderTheFilesCome) {
   ScratchDir dir;

@@ -51,9 +51,13 @@ const std::vector<Command>& commands() {
        "-v (--verbose) names each file written or replaced on standard output.\n",
        {{"--force", "-O", "--to-stdout", "-v", "--verbose"}, {}, {"-C"}, true}, 1, SIZE_MAX, run_extract},
       {"create", "ARCHIVE FILE_OR_FOLDER...", "packs files into a new archive",
-       "Packs the files (of a folder, its ordinary files) into ARCHIVE in the\n"
-       "writer's layout, members in the order of their upper-cased names. The\n"
-       "archive replaces any old one only once it is complete.\n"
+       "Packs the files (of a folder, its regular files; a link to one is followed\n"
+       "and the member takes the link's name) into ARCHIVE in the writer's layout,\n"
+       "members in the order of their upper-cased names. Left out: folders inside\n"
+       "it, special files, dangling links, names that begin with a dot and, on\n"
+       "Windows, hidden or system files; each is named on standard error with -v,\n"
+       "or always when the command line names it. The archive replaces any old\n"
+       "one only once it is complete.\n"
        "-v (--verbose) names each member written, once the archive is.\n",
        kVerbose, 2, SIZE_MAX, run_create},
       {"add", "ARCHIVE FILE_OR_FOLDER...", "adds or replaces members",
