@@ -230,6 +230,16 @@ base::Status OutputFile::create_in(const WorkFolder& folder, const std::string& 
   return {};
 }
 
+base::Result<bool> OutputFile::create_new_in(const WorkFolder& folder, const std::string& name) {
+  (void)close();
+  base::Result<std::optional<platform::Handle>> file = file_system().create_new_in(folder.folder(), name);
+  if (!file) return file.error();
+  if (!*file) return false;
+  folder.note_created(name);
+  reset(std::move(**file), false);
+  return true;
+}
+
 base::Status OutputFile::close() {
   if (!file_.valid()) return failure_ ? base::Status(*failure_) : base::Status();
   base::Status flushed = flush();

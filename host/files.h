@@ -122,6 +122,10 @@ class OutputFile final : public FileSink {
   // A file of the folder under the name as it is spelled (one a look-up
   // found free, or a file this run wrote), never through a link.
   base::Status create_in(const WorkFolder& folder, const std::string& name);
+  // A new file of the folder under the name, only where nothing has it
+  // (platform.h, create_new_in): false, and nothing opened, when the name
+  // is taken.
+  base::Result<bool> create_new_in(const WorkFolder& folder, const std::string& name);
   bool is_open() const { return file_.valid(); }
   // Flushes and closes; the first failure of any write or of the flush.
   base::Status close();

@@ -163,6 +163,11 @@ base::Result<WorkFolder::Entry> WorkFolder::look_up(std::string_view name) const
   return Entry{std::move(match.value()), *status};
 }
 
+bool WorkFolder::listed_free(std::string_view name) const {
+  base::Result<std::string> match = index_->match(folder_, name);
+  return match && match->empty();
+}
+
 base::Result<std::optional<std::string>> WorkFolder::find(std::string_view name) const {
   base::Result<Entry> entry = look_up(name);
   if (!entry) return entry.error();

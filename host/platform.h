@@ -167,6 +167,19 @@ class FileSystem {
   // final link is followed only when asked, and anything but a regular
   // file under the name is refused, never truncated.
   virtual base::Result<Handle> create_in(const Folder& folder, const std::string& name, Links links) = 0;
+  // Creates a regular file only where nothing has the name (a dangling
+  // link included), never through a link: nothing (no failure) when the
+  // name is taken. A host that can does it in one call, and the new file
+  // needs no truncating. The default, for a host layer without that call,
+  // looks the name up first and then creates it as create_in does.
+  virtual base::Result<std::optional<Handle>> create_new_in(const Folder& folder, const std::string& name) {
+    base::Result<FileStatus> status = status_in(folder, name, Links::dont_follow);
+    if (!status) return status.error();
+    if (status->kind != Kind::missing) return std::optional<Handle>();
+    base::Result<Handle> file = create_in(folder, name, Links::dont_follow);
+    if (!file) return file.error();
+    return std::optional<Handle>(std::move(file.value()));
+  }
   // Creates a new file named `prefix` and a unique ending in the folder;
   // its name goes to `name`.
   virtual base::Result<Handle> create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) = 0;

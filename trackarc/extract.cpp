@@ -64,10 +64,17 @@ class Extraction {
     host::WorkFolder& folder = *folder_;
     if (base::Status checked = archive::check_file_name(output_name); !checked)
       return told(checked.error().within(archive_.shown));
+    const std::string folded = dos::to_lower_ascii(output_name);
+    // A name the folder's listing does not hold is created at once, only
+    // if still free: one call, no look-up. Any other goes the long way.
+    if (!written_.contains(folded) && folder.listed_free(output_name)) {
+      base::Result<bool> made = write_new_member_file(archive_.file, folder, output_name, entry);
+      if (made && *made) return wrote(folder, output_name, folded, true);
+      if (!made) return failed_to_write(made.error());
+    }
     base::Result<host::WorkFolder::Entry> existing = folder.look_up(output_name);
     if (!existing) return told(existing.error().within(folder.shown(output_name)));
     base::Status written;
-    const std::string folded = dos::to_lower_ascii(output_name);
     std::string file = existing->name;
     const bool is_new = existing->status.kind == host::Kind::missing;
     if (is_new || written_.contains(folded)) {
@@ -82,14 +89,8 @@ class Extraction {
     } else {
       written = replace_with_member(archive_.file, folder, *existing, entry);
     }
-    // The archive itself failing, or an interruption, ends it all: the
-    // walk tells it, as the archive's.
-    if (!written && (written.error().is(base::Failure::cannot_read) || host::interrupted()))
-      return written;
-    if (!written) return told(written);
-    written_.insert(folded);
-    if (verbose_) host::print("%s: %s\n", is_new ? "written" : "replaced", shown(folder.shown(file)).c_str());
-    return {};
+    if (!written) return failed_to_write(written.error());
+    return wrote(folder, file, folded, is_new);
   }
 
   // The NAMEs that matched no member, each told; then the status.
@@ -103,6 +104,18 @@ class Extraction {
   }
 
  private:
+  // The archive itself failing, or an interruption, ends it all: the
+  // walk tells it, as the archive's. Any other failure is this member's.
+  base::Status failed_to_write(const base::Error& why) {
+    if (why.is(base::Failure::cannot_read) || host::interrupted()) return why;
+    return told(why);
+  }
+  base::Status wrote(const host::WorkFolder& folder, const std::string& file, const std::string& folded, bool is_new) {
+    written_.insert(folded);
+    if (verbose_) host::print("%s: %s\n", is_new ? "written" : "replaced", shown(folder.shown(file)).c_str());
+    return {};
+  }
+
   bool wanted(const std::string& name) {
     bool any = patterns_.empty();
     for (std::size_t k = 0; k < patterns_.size(); ++k)
@@ -141,10 +154,23 @@ int run_extract(const cli::CommandLine& line) {
   if (!to_output && !folder) return cannot_run(folder.error().within(into.empty() ? "." : host::host_path(into)));
   Extraction extraction(*archive, to_output ? nullptr : &*folder, {line.words.begin() + 1, line.words.end()},
                         line.has("--force"), line.has("-v") || line.has("--verbose"));
+  // The directory first, as far as it can be read, then the members in its
+  // order: the reads of the archive go forward, each block read once,
+  // instead of turning between the directory and the members.
+  std::vector<archive::ArchiveEntry> entries;
   base::Status walked = archive::walk_members(archive->file, [&](const archive::ArchiveEntry& entry) {
     if (host::interrupted()) return base::Status(host::interruption_error());
-    return extraction.visit(entry, dos::to_lower_ascii(entry.name));
+    entries.push_back(entry);
+    return base::Status();
   });
+  for (const archive::ArchiveEntry& entry : entries) {
+    base::Status visited = host::interrupted() ? base::Status(host::interruption_error())
+                                               : extraction.visit(entry, dos::to_lower_ascii(entry.name));
+    if (!visited) {
+      walked = visited;
+      break;
+    }
+  }
   host::end_if_interrupted();
   if (!walked && walked.error().is(base::Failure::cannot_write)) return cannot_run(walked.error());
   if (!walked) return cannot_run(walked.error().within(archive->shown));

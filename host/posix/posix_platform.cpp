@@ -229,6 +229,15 @@ class PosixFileSystem final : public FileSystem {
     return file;
   }
 
+  base::Result<std::optional<Handle>> create_new_in(const Folder& folder, const std::string& name) override {
+    // O_EXCL: whatever has the name, a link or a FIFO included, fails it
+    // with EEXIST, so nothing is followed, truncated or waited for.
+    int fd = openat(fd_of(folder), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) return std::optional<Handle>(Handle(fd));
+    if (errno == EEXIST) return std::optional<Handle>();
+    return failed("cannot create");
+  }
+
   base::Result<Handle> create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) override {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device seed;

@@ -81,6 +81,12 @@ base::Result<Handle> HookedPlatform::create_in(const Folder& folder, const std::
   return leave(call, "create_in", real_.create_in(folder, name, links));
 }
 
+base::Result<std::optional<Handle>> HookedPlatform::create_new_in(const Folder& folder, const std::string& name) {
+  Call call = enter();
+  if (call.injected) return *call.injected;
+  return leave(call, "create_new_in", real_.create_new_in(folder, name));
+}
+
 base::Result<Handle> HookedPlatform::create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) {
   Call call = enter();
   if (call.injected) return *call.injected;
