@@ -33,6 +33,9 @@ class InputFile final : public base::ByteSource {
   base::Status open(std::string_view dos_path);
   base::Status open(const Location& where);
   base::Status open_in(const WorkFolder& folder, std::string_view name);
+  // The same for a name as the folder spells it (one its listing gave),
+  // opened without a look-up.
+  base::Status open_exactly_in(const WorkFolder& folder, const std::string& name);
   // What the file was when it was opened.
   const platform::FileStatus& status() const { return status_; }
   // Lets go of the file: Windows renames nothing over a file that is open,

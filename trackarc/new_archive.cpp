@@ -141,7 +141,7 @@ base::Result<std::unique_ptr<base::ByteSource>> NewArchive::open_file(const From
   const host::WorkFolder& folder = folders_[from.folder];
   const std::string shown = folder.shown(from.name);
   auto in = std::make_unique<host::InputFile>();
-  if (base::Status opened = in->open_in(folder, from.name); !opened) return opened.error().within(shown);
+  if (base::Status opened = in->open_exactly_in(folder, from.name); !opened) return opened.error().within(shown);
   if (in->status().identity != from.identity) return base::Error{shown, "it is no longer the file that was listed"};
   return std::unique_ptr<base::ByteSource>(std::move(in));
 }
