@@ -32,6 +32,21 @@ make_archive() {
 # Seconds since the epoch, with nanoseconds.
 now() { date +%s.%N; }
 
+# timed NAME (in a benchmark's folder, with prepare_NAME and run_NAME
+# defined): prepares, syncs, runs; appends the seconds to times.NAME.
+timed() {
+  "prepare_$1"
+  sync
+  start=$(now)
+  "run_$1"
+  echo "$(now) $start" | awk '{ printf "%.4f\n", $1 - $2 }' >> "times.$1"
+}
+
+# "median lowest highest" of the numbers on standard input, one a line.
+spread() {
+  sort -n | awk '{ v[NR] = $1 } END { print ((NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), v[1], v[NR] }'
+}
+
 # split_members ARCHIVE PREFIX COUNT SIZE FOLDER: the members of an archive
 # that make_archive made, as files PREFIX0001.BIN ... in FOLDER (created),
 # the same names and bytes that unpacking and packing the archive give.

@@ -60,15 +60,6 @@ run_tar() {
   mkdir T; tar -xf D.tar -C T; tar -xf S.tar -C T; tar -cf out.tar -C T .; sync out.tar; rm -r T
 }
 
-# timed NAME: prepares, syncs, runs; appends the seconds to times.NAME.
-timed() {
-  "prepare_$1"
-  sync
-  start=$(now)
-  "run_$1"
-  echo "$(now) $start" | awk '{ printf "%.4f\n", $1 - $2 }' >> "times.$1"
-}
-
 order="merge baseline floor tar" round=1
 while [ "$round" -le "$rounds" ]; do
   for run in $order; do timed "$run"; done
@@ -89,10 +80,6 @@ if [ "$merged_names" != "$(ls T)" ] || ! cat T/* | cmp -s - merged.bytes; then
   exit 1
 fi
 
-# "median lowest highest" of the numbers on standard input, one a line.
-spread() {
-  sort -n | awk '{ v[NR] = $1 } END { print ((NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), v[1], v[NR] }'
-}
 # The merge's time over the other's in each round: median (lowest-highest).
 ratios() {
   paste times.merge "times.$1" | awk '{ print $1 / $2 }' | spread | awk '{ printf "%.2f (%.2f-%.2f)", $1, $2, $3 }'

@@ -2,13 +2,17 @@
 
 namespace dos {
 
-std::string escaped_for_display(std::string_view text) {
+std::string escaped_for_display(std::string_view text, Backslash backslash) {
   static constexpr char kHexDigits[] = "0123456789ABCDEF";
   std::string shown;
   shown.reserve(text.size());
   for (const char c : text) {
     const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte >= 32 && byte != 127) {
+    if (c == '\\' && backslash == Backslash::doubled) {
+      shown += "\\\\";
+      continue;
+    }
+    if (byte >= 32 && byte < 127) {
       shown += c;
       continue;
     }

@@ -15,6 +15,7 @@ namespace host {
 namespace {
 
 ClosedPipe closed_pipe_rule = ClosedPipe::fails_the_write;
+dos::Backslash message_backslash = dos::Backslash::kept;
 // The reason of the first write to standard output that failed, 0 while
 // none has.
 int output_failure = 0;
@@ -28,6 +29,15 @@ void note_output_failure(int code) {
     std::fflush(stderr);
     std::_Exit(kClosedPipeStatus);
   }
+}
+
+// The failure of standard output, once a write or a flush of it has
+// failed with errno as it left it: its reason noted, a closed pipe ending
+// a program that asked for it.
+base::Error output_failed() {
+  if (errno != 0) note_output_failure(errno);
+  return base::Error{"standard output", output_failure != 0 ? std::strerror(output_failure) : "",
+                     base::Failure::cannot_write};
 }
 
 }  // namespace
@@ -81,7 +91,7 @@ void print(const char* pattern, ...) {
 void tell(std::string_view line) {
   // Names from archives and the command line reach the terminal only
   // escaped: the whole line is, as it goes out.
-  const std::string shown = dos::escaped_for_display(line);
+  const std::string shown = dos::escaped_for_display(line, message_backslash);
   // A reader that has gone ends a program that asked for it here too, so
   // it says nothing more.
   (void)flush_standard_output();
@@ -101,14 +111,19 @@ base::Status flush_standard_output() {
   // A stream that keeps what it could not write tries it again here, and
   // the reason is this flush's own; one that dropped it has none, and the
   // reason is that of the write that failed.
-  if (errno != 0) note_output_failure(errno);
-  return base::Error{"standard output", output_failure != 0 ? std::strerror(output_failure) : "",
-                     base::Failure::cannot_write};
+  return output_failed();
+}
+
+base::Status StandardOutput::write(const void* data, std::size_t n) {
+  errno = 0;
+  if (std::fwrite(data, 1, n, stdout) == n && !std::ferror(stdout)) return {};
+  return output_failed();
 }
 
 int run_program(std::string_view program, int status_on_exception, int argc, char** argv,
-                const std::function<int(const std::vector<std::string>&)>& work, ClosedPipe closed_pipe) {
+                const std::function<int(const std::vector<std::string>&)>& work, ClosedPipe closed_pipe, dos::Backslash backslash) {
   closed_pipe_rule = closed_pipe;
+  message_backslash = backslash;
   try {
     platform::start_process();
     const base::Result<std::vector<std::string>> words = platform::command_line_words(argc, argv);

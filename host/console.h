@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "base/result.h"
+#include "base/stream.h"
+#include "dos/display.h"
 
 // printf argument checking for the formatting helpers. HOST_PRINTF_ARCHETYPE
 // comes from the build: gnu_printf where the toolchain would otherwise
@@ -26,8 +28,9 @@ std::string format(const char* pattern, ...) HOST_CHECKS_PRINTF(1, 2);
 void print(const char* pattern, ...) HOST_CHECKS_PRINTF(1, 2);
 
 // Flushes standard output, so that what it has printed so far stays ahead
-// of the diagnostic, then prints the line on standard error, its control
-// bytes escaped (dos/display.h).
+// of the diagnostic, then prints the line on standard error, every byte
+// but printable ASCII escaped, a backslash as the program asked
+// run_program (dos/display.h).
 void tell(std::string_view line);
 // The same for "program: message".
 void tell_error(std::string_view program, std::string_view message);
@@ -38,6 +41,14 @@ void tell_error(std::string_view program, std::string_view message);
 // A program that lets a closed pipe end it (run_program) ends here, with
 // kClosedPipeStatus and nothing said, where no signal has ended it already.
 base::Status flush_standard_output();
+
+// Standard output as a sink of bytes (trackarc extract -O): each write
+// goes out as it is, its failure seen as print sees it, the same reason
+// kept for flush_standard_output.
+class StandardOutput : public base::ByteSink {
+ public:
+  base::Status write(const void* data, std::size_t n) override;
+};
 
 // The words Lapledger, Arcsplice and their command-line answers tell that
 // failure in, without the reason.
@@ -55,9 +66,11 @@ inline constexpr int kClosedPipeStatus = 128 + 13;
 // the words of the command line after the program's name, in UTF-8
 // (process.h), whose status it returns. A command line that UTF-8 cannot
 // hold, or an exception that escapes, is kept to one line on standard
-// error and ends the program with `status_on_exception`.
+// error and ends the program with `status_on_exception`. `backslash` is
+// what a backslash shows as in every message (tell).
 int run_program(std::string_view program, int status_on_exception, int argc, char** argv,
                 const std::function<int(const std::vector<std::string>&)>& work,
-                ClosedPipe closed_pipe = ClosedPipe::fails_the_write);
+                ClosedPipe closed_pipe = ClosedPipe::fails_the_write,
+                dos::Backslash backslash = dos::Backslash::kept);
 
 }  // namespace host

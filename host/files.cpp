@@ -46,6 +46,10 @@ base::Status InputFile::open_in(const WorkFolder& folder, std::string_view name)
   return adopt(file_system().open_read_in(folder.folder(), folder.spelling(name), Links::follow));
 }
 
+base::Status InputFile::open_exactly_in(const WorkFolder& folder, const std::string& name) {
+  return adopt(file_system().open_read_in(folder.folder(), name, Links::follow));
+}
+
 std::size_t InputFile::readable(std::size_t n) const {
   if (position_ >= status_.size) return 0;
   return static_cast<std::size_t>(std::min<std::uint64_t>(n, status_.size - position_));
@@ -244,6 +248,16 @@ base::Status OutputFile::create_in(const WorkFolder& folder, const std::string& 
   folder.note_created(name);
   reset(std::move(file.value()), false);
   return {};
+}
+
+base::Result<bool> OutputFile::create_new_in(const WorkFolder& folder, const std::string& name) {
+  (void)close();
+  base::Result<std::optional<platform::Handle>> file = file_system().create_new_in(folder.folder(), name);
+  if (!file) return file.error();
+  if (!*file) return false;
+  folder.note_created(name);
+  reset(std::move(**file), false);
+  return true;
 }
 
 base::Status OutputFile::close() {

@@ -33,6 +33,9 @@ class InputFile final : public base::ByteSource {
   base::Status open(std::string_view dos_path);
   base::Status open(const Location& where);
   base::Status open_in(const WorkFolder& folder, std::string_view name);
+  // The same for a name as the folder spells it (one its listing gave),
+  // opened without a look-up.
+  base::Status open_exactly_in(const WorkFolder& folder, const std::string& name);
   // What the file was when it was opened.
   const platform::FileStatus& status() const { return status_; }
   // Lets go of the file: Windows renames nothing over a file that is open,
@@ -122,6 +125,10 @@ class OutputFile final : public FileSink {
   // A file of the folder under the name as it is spelled (one a look-up
   // found free, or a file this run wrote), never through a link.
   base::Status create_in(const WorkFolder& folder, const std::string& name);
+  // A new file of the folder under the name, only where nothing has it
+  // (platform.h, create_new_in): false, and nothing opened, when the name
+  // is taken.
+  base::Result<bool> create_new_in(const WorkFolder& folder, const std::string& name);
   bool is_open() const { return file_.valid(); }
   // Flushes and closes; the first failure of any write or of the flush.
   base::Status close();

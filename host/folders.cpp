@@ -97,6 +97,35 @@ base::Result<WorkFolder> WorkFolder::open(std::string_view dos_path) {
   return open_folders(path, split_root(path, platform::host_path_rules()).names.size(), path);
 }
 
+base::Result<WorkFolder> WorkFolder::open_making(std::string_view dos_path) {
+  const std::string path = host_path(dos_path);
+  const RootedPath split = split_root(path, platform::host_path_rules());
+  base::Result<WorkFolder> folder = WorkFolder::open_root(split.root);
+  for (std::size_t k = 0; k < split.names.size() && folder; ++k) folder = folder->open_or_make_folder(split.names[k]);
+  if (folder) folder->set_path(path);
+  return folder;
+}
+
+base::Result<WorkFolder> WorkFolder::open_or_make_folder(std::string_view name) const {
+  // A name taken between the look-up and the making is looked up again,
+  // once: what took it is then opened as any existing name is.
+  for (int attempt = 0;; ++attempt) {
+    base::Result<Entry> entry = look_up(name);
+    if (!entry) return entry.error();
+    if (entry->status.kind == platform::Kind::link && !entry->status.trusted_owner)
+      return base::Error{"cannot open folder", "it is a link owned by another user", base::Failure::cannot_open};
+    if (entry->status.kind != platform::Kind::missing || attempt > 0) return open_folder_exactly(entry->name);
+    base::Result<std::optional<platform::Folder>> made = file_system().make_folder_in(folder_, entry->name);
+    if (!made) return made.error();
+    if (*made) {
+      note_created(entry->name);
+      platform::Folder folder = std::move(**made);
+      folder.path = shown(entry->name);
+      return WorkFolder(std::move(folder));
+    }
+  }
+}
+
 base::Result<WorkFolder> WorkFolder::open_root(const std::string& root) {
   base::Result<platform::Folder> opened = file_system().open_root(root);
   if (!opened) return opened.error();
@@ -145,6 +174,11 @@ base::Result<WorkFolder::Entry> WorkFolder::look_up(std::string_view name) const
   return Entry{std::move(match.value()), *status};
 }
 
+bool WorkFolder::listed_free(std::string_view name) const {
+  base::Result<std::string> match = index_->match(folder_, name);
+  return match && match->empty();
+}
+
 base::Result<std::optional<std::string>> WorkFolder::find(std::string_view name) const {
   base::Result<Entry> entry = look_up(name);
   if (!entry) return entry.error();
@@ -175,6 +209,16 @@ base::Result<std::vector<FileListing>> WorkFolder::ordinary_files(std::string_vi
   base::Result<std::vector<platform::ListedEntry>> entries = file_system().list(folder_);
   if (!entries) return entries.error();
   return host::ordinary_files(*entries, pattern);
+}
+
+base::Result<std::vector<platform::ListedEntry>> WorkFolder::sorted_entries() const {
+  base::Result<std::vector<platform::ListedEntry>> entries = file_system().list(folder_);
+  if (!entries) return entries.error();
+  std::erase_if(*entries, [](const platform::ListedEntry& entry) { return entry.name == "." || entry.name == ".."; });
+  std::stable_sort(entries->begin(), entries->end(), [](const platform::ListedEntry& a, const platform::ListedEntry& b) {
+    return dos::to_upper_ascii(a.name) < dos::to_upper_ascii(b.name);
+  });
+  return entries;
 }
 
 void WorkFolder::note_created(const std::string& name) const { index_->created(name); }

@@ -23,6 +23,7 @@ using Kind = platform::Kind;
 using Links = platform::Links;
 using FileStatus = platform::FileStatus;
 using Identity = platform::Identity;
+using ListedEntry = platform::ListedEntry;
 
 // An ordinary file as a DOS listing reports it: its name with a-z turned
 // to A-Z, and its length.
@@ -44,6 +45,11 @@ class WorkFolder {
  public:
   // The folder the DOS-form path names ("" or "." the current folder).
   static base::Result<WorkFolder> open(std::string_view dos_path);
+  // The same, each folder on the way that is missing made (as mkdir -p
+  // does) and held at once. An existing name on the way is followed when
+  // it is a folder or a link of the user's own (or root's); a link that
+  // another user planted is refused.
+  static base::Result<WorkFolder> open_making(std::string_view dos_path);
   // The folder a root of the host's paths names (path.h, split_root).
   static base::Result<WorkFolder> open_root(const std::string& root);
   WorkFolder(WorkFolder&&) noexcept;
@@ -54,6 +60,8 @@ class WorkFolder {
   // folder followed. Not being there, or being no folder, is an Error with
   // `missing` set (result.h).
   base::Result<WorkFolder> open_folder(std::string_view name) const;
+  // The same, made when nothing has the name (open_making).
+  base::Result<WorkFolder> open_or_make_folder(std::string_view name) const;
   // The same for a name as it is spelled, not looked up (a link's text).
   base::Result<WorkFolder> open_folder_exactly(const std::string& name) const;
   // Another holder of the same folder.
@@ -79,6 +87,11 @@ class WorkFolder {
   // The same, or the name itself when there is none (or the folder cannot
   // be looked through).
   std::string spelling(std::string_view name) const;
+  // Whether the folder's listing (read once, with this run's own changes
+  // since) holds no name that folds as this one does: a name to create
+  // without a look-up, by a creation that fails where someone has taken it
+  // meanwhile (files.h, OutputFile::create_new_in).
+  bool listed_free(std::string_view name) const;
   // What the entry of that exact name is (Kind::missing when nothing).
   base::Result<platform::FileStatus> status(const std::string& name, Links links) const;
 
@@ -88,6 +101,10 @@ class WorkFolder {
   // not as one name.
   base::Result<std::vector<std::string>> entries(std::string_view pattern) const;
   base::Result<std::vector<FileListing>> ordinary_files(std::string_view pattern) const;
+  // Every entry but "." and "..", each with its own kind (a link is a
+  // link) and Windows' hidden or system attribute, sorted by the name with
+  // a-z turned to A-Z, as ordinary_files sorts them.
+  base::Result<std::vector<platform::ListedEntry>> sorted_entries() const;
 
   // What the program itself does to the folder's names, so that later
   // look-ups see it.

@@ -147,6 +147,13 @@ class FileSystem {
   // failure) when the name is taken by anything, a dangling link included;
   // on any other failure nothing made is left behind.
   virtual base::Result<std::optional<Folder>> make_private_folder_in(const Folder& parent, const std::string& name) = 0;
+  // The same for a folder of the user's own (trackarc extract -C): made
+  // with the permissions any new folder gets (POSIX: 0777 less the umask),
+  // held and checked alike. A host whose new folders take their access
+  // from the folder they are made in (Windows) makes it as the private one.
+  virtual base::Result<std::optional<Folder>> make_folder_in(const Folder& parent, const std::string& name) {
+    return make_private_folder_in(parent, name);
+  }
   // Every entry in the host's own order, "." and ".." included.
   virtual base::Result<std::vector<ListedEntry>> list(const Folder& folder) = 0;
   // Removes the empty folder `name` of `parent` only while that name still
@@ -163,6 +170,19 @@ class FileSystem {
   // final link is followed only when asked, and anything but a regular
   // file under the name is refused, never truncated.
   virtual base::Result<Handle> create_in(const Folder& folder, const std::string& name, Links links) = 0;
+  // Creates a regular file only where nothing has the name (a dangling
+  // link included), never through a link: nothing (no failure) when the
+  // name is taken. A host that can does it in one call, and the new file
+  // needs no truncating. The default, for a host layer without that call,
+  // looks the name up first and then creates it as create_in does.
+  virtual base::Result<std::optional<Handle>> create_new_in(const Folder& folder, const std::string& name) {
+    base::Result<FileStatus> status = status_in(folder, name, Links::dont_follow);
+    if (!status) return status.error();
+    if (status->kind != Kind::missing) return std::optional<Handle>();
+    base::Result<Handle> file = create_in(folder, name, Links::dont_follow);
+    if (!file) return file.error();
+    return std::optional<Handle>(std::move(file.value()));
+  }
   // Creates a new file named `prefix` and a unique ending in the folder;
   // its name goes to `name`.
   virtual base::Result<Handle> create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) = 0;

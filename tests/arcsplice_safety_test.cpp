@@ -90,6 +90,9 @@ TEST(ArcspliceSafety, AbandonedMergeChangesNothing) {
        "atlanta.dat: member name \"\\e[2jx\" cannot be a file"},
       {"destination track name ESC [ 2 J x", kAtlanta, kBristol,
        "track names atlanta \\e[2Jx: member name \"\\e[2Jx.trk\" cannot be a file", false, {"atlanta", "\x1b[2Jx"}},
+      // Nor can a C1 control byte (0x9B, the 8-bit CSI of some terminals).
+      {"source member named CSI ESC", packed_archive({kAtlantaTrack, {"\x9b\x1b", "x"}}), kBristol,
+       "atlanta.dat: member name \"\\x9B\\e\" cannot be a file"},
   };
   for (const auto& c : cases) {
     ScratchDir dir;

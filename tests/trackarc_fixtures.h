@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "archive_bytes.h"
@@ -22,6 +23,33 @@ using testing_support::ScratchDir;
 using Words = std::vector<std::string>;
 
 inline std::string trackarc_program() { return testing_support::program_path("TRACKARC", TRACKARC_BUILT); }
+
+// A path as Trackarc's messages show it: in the host's form of the
+// program under test (testing_support::shown), each backslash doubled.
+inline std::string shown(std::string_view path) {
+  std::string told;
+  for (const char c : testing_support::shown(path)) told += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  return told;
+}
+
+// A run of the program and all it gives: its status and both streams. An
+// `err` that does not end a line is a diagnostic whose reason the host
+// words (testing_support::is_diagnostic).
+struct Outcome {
+  Words args;
+  int status;
+  std::string out;
+  std::string err;
+};
+
+inline void expect_outcome(const RunResult& r, const Outcome& c) {
+  EXPECT_EQ(r.status, c.status) << ::testing::PrintToString(c.args) << ": " << r.err;
+  EXPECT_EQ(r.out, c.out) << ::testing::PrintToString(c.args);
+  if (c.err.ends_with('\n') || c.err.empty())
+    EXPECT_EQ(r.err, c.err) << ::testing::PrintToString(c.args);
+  else
+    EXPECT_TRUE(testing_support::is_diagnostic(r.err, c.err)) << ::testing::PrintToString(c.args);
+}
 
 inline RunResult trackarc(const ScratchDir& dir, const Words& args) {
   return testing_support::run(trackarc_program(), args, dir.path());

@@ -69,7 +69,7 @@ TEST(TrackarcCommandLine, RefusalsAndAnswersChangeNothing) {
   }
   // Help for one command tells of that command.
   ScratchDir dir;
-  EXPECT_NE(trackarc(dir, {"extract", "--help"}).out.find("Usage: trackarc extract ARCHIVE [-C FOLDER]"),
+  EXPECT_NE(trackarc(dir, {"extract", "--help"}).out.find("Usage: trackarc extract ARCHIVE [-C FOLDER | -O]"),
             std::string::npos);
 }
 
@@ -127,8 +127,8 @@ TEST(TrackarcList, EachFormatShowsEveryEntryWithItsNameEscaped) {
   EXPECT_EQ(text.status, 0) << text.err;
   EXPECT_EQ(text.out,
             "    0  A\\tB.TRK               3         110\n"
-            "    1  \\e[2J\xe9.TXT             0         113  kind 3  alt_size 9\n"
-            "    2  \xc3\xa9\\\".X                 2         113\n"
+            "    1  \\e[2J\\xE9.TXT           0         113  kind 3  alt_size 9\n"
+            "    2  \\xC3\\xA9\\\\\".X           2         113\n"
             "    3  ABCDEFGHIJKLM           1         115\n");
   RunResult tsv = trackarc(dir, {"list", "--format=tsv", "odd.dat"});
   EXPECT_EQ(tsv.out,
@@ -174,12 +174,7 @@ TEST(TrackarcSeveral, EachArchiveByNameAndTheWorstStatus) {
   dir.write("cut.dat", raw_archive(3, {{"A.TRK", 1, 83, 5, 1}}, std::string(13, 'x')));
   dir.write("b.dat", packed_archive({{"B.TXT", "bb"}}));
   const std::string cut_short = "trackarc: cut.dat: the directory ends after 1 of its 3 entries\n";
-  const struct {
-    Words args;
-    int status;
-    std::string out;
-    std::string err;
-  } cases[] = {
+  const Outcome cases[] = {
       {{"list", "a.dat", "cut.dat"}, 1,
        "a.dat:\n    0  A.TRK                  4          56\n    1  B.TXT                  2          60\n"
        "\ncut.dat:\n    0  A.TRK                  1          83\n",
@@ -210,15 +205,7 @@ TEST(TrackarcSeveral, EachArchiveByNameAndTheWorstStatus) {
        "table: no built-in length for track b\n",
        "trackarc: none.dat: cannot open"},
   };
-  for (const auto& c : cases) {
-    const RunResult r = trackarc(dir, c.args);
-    EXPECT_EQ(r.status, c.status) << ::testing::PrintToString(c.args);
-    EXPECT_EQ(r.out, c.out) << ::testing::PrintToString(c.args);
-    if (c.err.ends_with('\n') || c.err.empty())
-      EXPECT_EQ(r.err, c.err) << ::testing::PrintToString(c.args);
-    else
-      EXPECT_TRUE(testing_support::is_diagnostic(r.err, c.err)) << ::testing::PrintToString(c.args);
-  }
+  for (const Outcome& c : cases) expect_outcome(trackarc(dir, c.args), c);
 }
 
 TEST(TrackarcCheck, EveryMalformationOnALineOfItsOwn) {
@@ -263,8 +250,8 @@ TEST(TrackarcCheck, EveryMalformationOnALineOfItsOwn) {
        raw_archive(4, {{"COM\xc2\xb9.TRK", 1, 110, 5, 1}, {"CONIN$", 1, 111, 5, 1}, {"CONOUT$.TXT", 1, 112, 5, 1},
                        {"LPT\xc2\xb3", 1, 113, 5, 1}}, "abcd"),
        1,
-       "entry 0 \"COM\xc2\xb9.TRK\": the name cannot be a file\nentry 1 \"CONIN$\": the name cannot be a file\n"
-       "entry 2 \"CONOUT$.TXT\": the name cannot be a file\nentry 3 \"LPT\xc2\xb3\": the name cannot be a file\n"
+       "entry 0 \"COM\\xC2\\xB9.TRK\": the name cannot be a file\nentry 1 \"CONIN$\": the name cannot be a file\n"
+       "entry 2 \"CONOUT$.TXT\": the name cannot be a file\nentry 3 \"LPT\\xC2\\xB3\": the name cannot be a file\n"
        "4 problems\n"},
       {"case collision", raw_archive(2, {{"A.TRK", 1, 56, 5, 1}, {"a.trk", 1, 57, 5, 1}}, "ab"), 1,
        "entry 1 \"a.trk\" has the name of entry 0 \"A.TRK\" without regard to case\n1 problem\n"},
@@ -384,4 +371,26 @@ TEST(TrackarcDiff, MembersOnlyInOneDifferentOrEqual) {
   EXPECT_EQ(same.status, 0) << same.out;
   EXPECT_EQ(line_count(same.out), 2u);
   EXPECT_EQ(trackarc(dir, {"diff", "c.dat", "none.dat"}).status, 2);
+}
+
+// --brief (-q) shows only the members that differ or are in one archive
+// alone; the status is the same.
+TEST(TrackarcDiff, BriefLeavesOutTheEqualMembers) {
+  ScratchDir dir;
+  dir.write("a.dat", packed_archive({{"A.TRK", "same"}, {"B.TXT", "old"}, {"C.TXT", "only a"}}));
+  dir.write("b.dat", packed_archive({{"A.TRK", "same"}, {"B.TXT", "new"}}));
+  const struct {
+    Words args;
+    int status;
+    std::string out;
+  } cases[] = {
+      {{"diff", "--brief", "a.dat", "b.dat"}, 1,
+       "differ: B.TXT (3 bytes, hash 1a0fad1921d08076; 3 bytes, hash 2138d5192571b731)\nonly in a.dat: C.TXT\n"},
+      {{"diff", "a.dat", "a.dat", "-q"}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = trackarc(dir, c.args);
+    EXPECT_EQ(r.status, c.status) << ::testing::PrintToString(c.args) << ": " << r.err;
+    EXPECT_EQ(r.out, c.out) << ::testing::PrintToString(c.args);
+  }
 }

@@ -80,12 +80,11 @@ TEST(TrackarcOutput, StandardOutputThatCannotBeWrittenIsToldWithItsReason) {
 // A file or folder that is not there is named in its message, and ends
 // every command with status 2, before anything is written.
 TEST(TrackarcOutput, WhatIsNotThereIsNamedAndEndsEveryCommandAlike) {
-  using testing_support::shown;
   const struct {
     Words args;
     std::string what;
   } cases[] = {
-      {{"extract", "v1.dat", "-C", "nothere/deep", "a.trk"}, shown("nothere/deep") + ": cannot open folder"},
+      {{"extract", "v1.dat", "-C", "v1.dat/deep", "a.trk"}, shown("v1.dat/deep") + ": cannot open folder"},
       {{"create", "nothere/x.dat", "in"}, shown("nothere/x.dat") + ": cannot open folder"},
       {{"add", "nothere/x.dat", "in"}, shown("nothere/x.dat") + ": cannot open folder"},
       {{"create", "x.dat", "nofile"}, "nofile"},
@@ -110,5 +109,27 @@ TEST(TrackarcOutput, WhatIsNotThereIsNamedAndEndsEveryCommandAlike) {
     EXPECT_EQ(r.out, "") << ::testing::PrintToString(c.args);
     EXPECT_TRUE(testing_support::is_diagnostic(r.err, "trackarc: " + c.what)) << ::testing::PrintToString(c.args);
     EXPECT_EQ(snapshot(dir.path()), before) << ::testing::PrintToString(c.args);
+  }
+}
+
+// Every message shows what came from outside with each byte outside
+// printable ASCII spelled out and a backslash doubled, so that a name
+// holding "\t" reads apart from one holding a tab and no byte (0x9B, the
+// 8-bit CSI, included) reaches the terminal raw.
+TEST(TrackarcOutput, MessagesEscapeEveryByteButPrintableAsciiAndDoubleABackslash) {
+  const struct {
+    Words args;
+    std::string err;
+  } cases[] = {
+      {{"extract", "v1.dat", "a\\t.trk"}, "trackarc: v1.dat: no member matches a\\\\t.trk\n"},
+      {{"extract", "v1.dat", "\xc2\x9b" "2J\t\xc3\xa9"}, "trackarc: v1.dat: no member matches \\xC2\\x9B2J\\t\\xC3\\xA9\n"},
+      {{"remove", "v1.dat", "\xc3\xbf\\"}, "trackarc: v1.dat: no member matches \\xC3\\xBF\\\\; nothing removed\n"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    dir.write("v1.dat", packed_archive({{"A.TRK", "aaaa"}}));
+    const RunResult r = trackarc(dir, c.args);
+    EXPECT_EQ(r.status, 1) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.err, c.err) << ::testing::PrintToString(c.args);
   }
 }

@@ -3,6 +3,7 @@
 // rename against extracting everything, changing the files and packing
 // the folder again; refusals leave every file as it was.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "folder_packing.h"
 #include "host/folders.h"
 #include "trackarc_fixtures.h"
+#include "two_users.h"
 #include "windows_under_wine.h"
 
 namespace {
@@ -56,7 +58,78 @@ std::string unpack_edit_pack(const std::string& archive, const std::function<voi
   return work.read("out.dat");
 }
 
+// A create and the archive it writes, x.dat, in a folder that `setup`
+// fills.
+struct CreateCase {
+  Outcome run;
+  std::vector<Member> packed;
+};
+
+void expect_created(const std::function<void(const ScratchDir&)>& setup, const std::vector<CreateCase>& cases) {
+  for (const CreateCase& c : cases) {
+    ScratchDir dir;
+    setup(dir);
+    expect_outcome(trackarc(dir, c.run.args), c.run);
+    EXPECT_EQ(dir.read("x.dat"), packed_archive(c.packed)) << ::testing::PrintToString(c.run.args);
+  }
+}
+
+std::string left_out(const std::string& path, const std::string& why) {
+  return "trackarc: " + shown(path) + ": left out: " + why + "\n";
+}
+
 }  // namespace
+
+// Of a folder, its files go in; folders in it and names that begin with a
+// dot (.DS_Store, ._* from a Mac) are left out on every host, named as left
+// out with -v, or always when the command line names them.
+TEST(TrackarcCreate, DotFilesAndFoldersAreLeftOutOnEveryHost) {
+  const std::string dot = "its name begins with a dot";
+  expect_created(
+      [](const ScratchDir& dir) {
+        for (const char* name : {"in/a.txt", "in/.DS_Store", "in/._a.txt", "in/.hidden", "in/sub/b.txt"})
+          dir.write(name, name);
+      },
+      {
+          {{{"create", "x.dat", "in"}, 0, "", ""}, {{"A.TXT", "in/a.txt"}}},
+          {{{"create", "-v", "x.dat", "in"},
+            0,
+            "added: A.TXT\n",
+            left_out("in/.DS_Store", dot) + left_out("in/.hidden", dot) + left_out("in/._a.txt", dot) +
+                left_out("in/sub", "a folder")},
+           {{"A.TXT", "in/a.txt"}}},
+          {{{"create", "x.dat", "in/.hidden", "in/a.txt"}, 0, "", left_out("in/.hidden", dot)}, {{"A.TXT", "in/a.txt"}}},
+      });
+}
+
+// A link to a regular file is followed, the member taking the link's name;
+// a dangling link, a FIFO and a link to a folder are left out.
+TEST(TrackarcCreate, LinksToFilesAreFollowedAndSpecialFilesLeftOut) {
+  if (testing_support::wine::active()) GTEST_SKIP() << "links and FIFOs of the POSIX host";
+  expect_created(
+      [](const ScratchDir& dir) {
+        dir.write("in/a.txt", "a");
+        dir.write("shared/tex.bmp", "texture");
+        fs::create_symlink("../shared/tex.bmp", dir / "in/tex.bmp");
+        fs::create_symlink("nowhere", dir / "in/dangle");
+        fs::create_directory_symlink("../shared", dir / "in/linked");
+        ASSERT_EQ(mkfifo((dir / "in/fifo").c_str(), 0644), 0);
+      },
+      {
+          {{{"create", "x.dat", "in"}, 0, "", ""}, {{"A.TXT", "a"}, {"TEX.BMP", "texture"}}},
+          {{{"create", "--verbose", "x.dat", "in"},
+            0,
+            "added: A.TXT\nadded: TEX.BMP\n",
+            left_out("in/dangle", "a dangling link") + left_out("in/fifo", "a special file") +
+                left_out("in/linked", "a link to a folder")},
+           {{"A.TXT", "a"}, {"TEX.BMP", "texture"}}},
+          {{{"create", "x.dat", "in/fifo", "in/dangle", "in/tex.bmp"},
+            0,
+            "",
+            left_out("in/fifo", "a special file") + left_out("in/dangle", "a dangling link")},
+           {{"TEX.BMP", "texture"}}},
+      });
+}
 
 TEST(TrackarcCreate, MembersInThePackersOrderWhateverOrderTheFilesCome) {
   ScratchDir dir;
@@ -109,9 +182,9 @@ TEST(TrackarcCreate, RefusalsBeforeAnythingIsWritten) {
   };
   const std::vector<Case> cases = {
       {"a name longer than 12", [](const ScratchDir& d) { d.write("f/thirteen.name", "x"); }, {"f"},
-       "trackarc: " + testing_support::shown("f/thirteen.name") + ": \"THIRTEEN.NAME\" cannot be a member name"},
+       "trackarc: " + shown("f/thirteen.name") + ": \"THIRTEEN.NAME\" cannot be a member name"},
       {"a name given twice", [](const ScratchDir& d) { d.write("a/x.txt", "1"), d.write("b/X.TXT", "2"); },
-       {"a/x.txt", "b/X.TXT"}, "trackarc: " + testing_support::shown("b/X.TXT") + ": a second file named X.TXT"},
+       {"a/x.txt", "b/X.TXT"}, "trackarc: " + shown("b/X.TXT") + ": a second file named X.TXT"},
       {"too many files",
        [](const ScratchDir& d) {
          for (int k = 0; k < 2428; ++k) d.write("f/" + std::to_string(k), "");
@@ -137,7 +210,6 @@ TEST(TrackarcCreate, RefusalsBeforeAnythingIsWritten) {
 // Every name that cannot be a member is told in the one run, one line
 // each, and nothing is written.
 TEST(TrackarcCreate, EveryNameThatCannotBeAMemberIsToldInOneRun) {
-  using testing_support::shown;
   const std::string err = "trackarc: " + shown("f/fourteen.names") +
                           ": \"FOURTEEN.NAMES\" cannot be a member name: it is longer than 12 characters\n"
                           "trackarc: " + shown("f/thirteen.name") +
@@ -210,7 +282,7 @@ TEST(TrackarcEdit, RefusalsLeaveTheArchiveAsItWas) {
       {"renaming what is not there", kOdd, {"rename", "t.dat", "nosuch", "x"},
        "trackarc: t.dat: no member is named nosuch\n"},
       {"adding a long name", kOdd, {"add", "t.dat", "in/thirteen.name"},
-       "trackarc: " + testing_support::shown("in/thirteen.name") +
+       "trackarc: " + shown("in/thirteen.name") +
            ": \"THIRTEEN.NAME\" cannot be a member name: it is longer than 12 characters\n"},
       {"adding the archive to itself", kOdd, {"add", "t.dat", "t.dat"},
        "trackarc: t.dat: it is the archive being written\n"},
@@ -256,6 +328,108 @@ TEST(TrackarcExtract, WhatTheUnpackerWritesAndOnlyTheNamesAskedFor) {
   EXPECT_EQ(here.read("one.txt"), "1");
 }
 
+// The folder of -C is made when missing, with the folders above it; an
+// existing one on the way is found in any case and used as it is.
+TEST(TrackarcExtract, IntoAFolderMadeWithItsParents) {
+  const struct {
+    std::string into;
+    std::string lands;  // where the files land
+    std::vector<std::string> top;  // the names of the scratch folder then
+  } cases[] = {
+      {"new/deep", "new/deep", {"in", "new", "t.dat"}},
+      {"in/deep/er", "in/deep/er", {"in", "t.dat"}},
+      {"IN/Deep", "in/Deep", {"in", "t.dat"}},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    dir.write("t.dat", packed_archive({{"A.TXT", "a\r\n"}, {"B.TRK", "\xff"}}));
+    dir.write("in/x", "x");
+    const RunResult r = trackarc(dir, {"extract", "t.dat", "-C", c.into});
+    EXPECT_EQ(r.status, 0) << c.into << ": " << r.err;
+    EXPECT_EQ(r.out + r.err, "") << c.into;
+    EXPECT_EQ(snapshot(dir / c.lands), (std::map<std::string, std::string>{{"a.txt", "a\r\n"}, {"b.trk", "\xff"}}))
+        << c.into;
+    EXPECT_EQ(dir.names("."), c.top) << c.into;
+  }
+}
+
+// A link on the way to the folder of -C is followed only when it is the
+// user's own or root's: another user's is refused before anything is made.
+TEST(TrackarcExtract, MakingTheFolderFollowsNoLinkOfAnotherUser) {
+  if (testing_support::wine::active()) GTEST_SKIP() << "links and owners of the POSIX host";
+  for (const testing_support::LinkCase& c : testing_support::link_cases()) {
+    ScratchDir dir;
+    fs::permissions(dir.path(), fs::perms(0777));
+    testing_support::make_folder(dir / "real", c.runner, 0755);
+    testing_support::make_file(dir / "t.dat", packed_archive({{"A.TXT", "a"}}), c.runner, 0644);
+    testing_support::make_link("real", dir / "via", c.link_owner);
+    const RunResult r =
+        testing_support::run_as(c.runner, trackarc_program(), {"extract", "t.dat", "-C", "via/deep"}, dir.path());
+    if (c.refused) {
+      EXPECT_EQ(r.status, 2) << c.what;
+      EXPECT_EQ(r.err, "trackarc: via/deep: cannot open folder: it is a link owned by another user\n") << c.what;
+      EXPECT_FALSE(fs::exists(dir / "real/deep")) << c.what;
+    } else {
+      EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
+      EXPECT_EQ(dir.read("real/deep/a.txt"), "a") << c.what;
+    }
+  }
+}
+
+// -O writes the matching members' bytes, every byte as it is, one after
+// the other in directory order (not in the order of the names asked for),
+// and writes no file.
+TEST(TrackarcExtract, ToStandardOutputInDirectoryOrder) {
+  if (testing_support::wine::active()) GTEST_SKIP() << "the Windows programs' standard output is in text mode";
+  const struct {
+    Words args;
+    int status;
+    std::string out;
+  } cases[] = {
+      {{"extract", "t.dat", "-O"}, 0, "wwwwttttttWWWWWzz\xff"},
+      {{"extract", "--to-stdout", "t.dat", "Z*", "*.TRK"}, 0, "ttttttWWzz\xff"},
+      {{"extract", "-O", "b.dat"}, 0, std::string("a\r\nb\n\0\x1b\xff", 8)},
+      {{"extract", "t.dat", "-O", "nosuch"}, 1, ""},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    dir.write("t.dat", kOdd);
+    dir.write("b.dat", packed_archive({{"A.TXT", "a\r\nb\n"}, {"B.BIN", std::string("\0\x1b\xff", 3)}}));
+    const auto before = snapshot(dir.path());
+    const RunResult r = trackarc(dir, c.args);
+    EXPECT_EQ(r.status, c.status) << ::testing::PrintToString(c.args) << ": " << r.err;
+    EXPECT_EQ(r.out, c.out) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.err, c.status == 0 ? "" : "trackarc: t.dat: no member matches nosuch\n");
+    EXPECT_EQ(snapshot(dir.path()), before) << ::testing::PrintToString(c.args);
+  }
+}
+
+// -v names each member written, replaced or removed, one line each on
+// standard output, in the order of the names; a member skipped is named on
+// standard error, as without -v.
+TEST(TrackarcVerbose, EachMemberWrittenReplacedRemovedOrSkipped) {
+  const Outcome cases[] = {
+      {{"create", "-v", "n.dat", "in"}, 0, "added: A.TXT\nadded: C.TXT\n", ""},
+      {{"add", "t.dat", "--verbose", "in/c.txt", "in/a.txt"}, 0, "replaced: A.TXT\nadded: C.TXT\n", ""},
+      {{"remove", "-v", "t.dat", "*.TXT"}, 0, "removed: A.TXT\n", ""},
+      {{"rename", "-v", "t.dat", "b.trk", "z.trk"}, 0, "renamed: B.TRK to Z.TRK\n", ""},
+      {{"extract", "-v", "t.dat", "-C", "new"}, 0,
+       "written: " + shown("new/a.txt") + "\nwritten: " + shown("new/b.trk") + "\n", ""},
+      {{"extract", "-v", "--force", "t.dat", "-C", "out"}, 0,
+       "replaced: " + shown("out/a.txt") + "\nwritten: " + shown("out/b.trk") + "\n", ""},
+      {{"extract", "-v", "t.dat", "-C", "out"}, 1, "written: " + shown("out/b.trk") + "\n",
+       "trackarc: " + shown("out/a.txt") + ": it exists; not replaced without --force\n"},
+  };
+  for (const Outcome& c : cases) {
+    ScratchDir dir;
+    dir.write("t.dat", packed_archive({{"A.TXT", "a"}, {"B.TRK", "b"}}));
+    dir.write("in/a.txt", "new a");
+    dir.write("in/c.txt", "c");
+    dir.write("out/a.txt", "old a");
+    expect_outcome(trackarc(dir, c.args), c);
+  }
+}
+
 TEST(TrackarcExtract, NamesThatCannotBeFilesAreRefusedAndTheOthersStillGo) {
   ScratchDir dir;
   dir.write("t.dat", packed_archive({{"..", "up"}, {"A.TXT", "a"}, {"NUL.TXT", "n"}, {"Z.TXT", "z"}}));
@@ -277,10 +451,10 @@ TEST(TrackarcExtract, TheConsolesAndThePortsOtherNamesAreDevicesToo) {
   const RunResult r = trackarc(dir, {"extract", "t.dat", "-C", "out"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
-            "trackarc: t.dat: member name \"com\xc2\xb2.trk\" cannot be a file\n"
+            "trackarc: t.dat: member name \"com\\xC2\\xB2.trk\" cannot be a file\n"
             "trackarc: t.dat: member name \"conin$\" cannot be a file\n"
             "trackarc: t.dat: member name \"conout$.txt\" cannot be a file\n"
-            "trackarc: t.dat: member name \"lpt\xc2\xb9\" cannot be a file\n");
+            "trackarc: t.dat: member name \"lpt\\xC2\\xB9\" cannot be a file\n");
   EXPECT_EQ(dir.names("out"), (std::vector<std::string>{"a.txt", "z.txt"}));
 }
 
@@ -290,7 +464,7 @@ TEST(TrackarcExtract, ExistingFilesStayUnlessForced) {
   dir.write("out/A.TXT", "old a");
   const RunResult kept = trackarc(dir, {"extract", "t.dat", "-C", "out"});
   EXPECT_EQ(kept.status, 1);
-  EXPECT_EQ(kept.err, "trackarc: " + testing_support::shown("out/A.TXT") +
+  EXPECT_EQ(kept.err, "trackarc: " + shown("out/A.TXT") +
                           ": it exists; not replaced without --force\n");
   EXPECT_EQ(dir.read("out/A.TXT"), "old a");
   EXPECT_EQ(dir.read("out/b.txt"), "new b");

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "dos/display.h"
 #include "host/console.h"
 #include "archive/check.h"
 #include "trackarc/commands.h"
@@ -14,7 +13,7 @@ namespace trackarc {
 namespace {
 
 std::string entry_named(const archive::DirectorySurvey& survey, std::size_t k) {
-  return host::format("entry %zu \"%s\"", k, dos::escaped_for_display(survey.entries[k].name).c_str());
+  return host::format("entry %zu \"%s\"", k, shown(survey.entries[k].name).c_str());
 }
 
 std::string describe(const archive::DirectorySurvey& survey, const archive::Finding& found) {
@@ -56,8 +55,8 @@ int check_one(const std::string& path) {
   if (!surveyed) return cannot_run(surveyed.error());
   OpenedArchive* archive = &surveyed->archive;
   const archive::DirectorySurvey* survey = &surveyed->survey;
-  const std::string shown = dos::escaped_for_display(archive->shown);
-  const char* where = shown.c_str();
+  const std::string archive_shown = shown(archive->shown);
+  const char* where = archive_shown.c_str();
   const std::vector<archive::Finding> flaws = archive::find_flaws(*survey);
   for (const archive::Finding& found : flaws) host::print("%s: %s\n", where, describe(*survey, found).c_str());
   if (flaws.empty()) {

@@ -15,6 +15,9 @@ namespace {
 // What a command that takes no options of its own refuses: any word of a
 // dash and more, "-c" as "--x".
 const cli::OptionTable kNoOptions{{}, {}, {}, true};
+// What a command that writes takes: -v, each member it writes, replaces or
+// removes named.
+const cli::OptionTable kVerbose{{"-v", "--verbose"}, {}, {}, true};
 
 }  // namespace
 
@@ -36,32 +39,42 @@ const std::vector<Command>& commands() {
        "several archives, each line carries its archive's name, and the status is\n"
        "the worst of them.\n",
        kNoOptions, 1, SIZE_MAX, run_check},
-      {"extract", "ARCHIVE [-C FOLDER] [--force] [NAME...]", "writes members as files",
+      {"extract", "ARCHIVE [-C FOLDER | -O] [--force] [-v] [NAME...]", "writes members as files",
        "Writes the members whose names match a NAME (DOS wildcards, any case; all\n"
        "members without one) into FOLDER, the current folder by default, under\n"
-       "their lower-cased names. A member whose name cannot be a file is refused;\n"
-       "one that runs past the end of the archive comes out padded with 0xFF\n"
-       "bytes. An existing file is kept unless --force is given, which replaces\n"
-       "the file itself with a new one, never writing through a link.\n",
-       {{"--force"}, {}, {"-C"}, true}, 1, SIZE_MAX, run_extract},
+       "their lower-cased names; FOLDER and its parents are made when missing. A\n"
+       "member whose name cannot be a file is refused; one that runs past the end\n"
+       "of the archive comes out padded with 0xFF bytes. An existing file is kept\n"
+       "unless --force is given, which replaces the file itself with a new one,\n"
+       "never writing through a link. -O (--to-stdout) writes the members' bytes\n"
+       "to standard output instead, one after the other in directory order.\n"
+       "-v (--verbose) names each file written or replaced on standard output.\n",
+       {{"--force", "-O", "--to-stdout", "-v", "--verbose"}, {}, {"-C"}, true}, 1, SIZE_MAX, run_extract},
       {"create", "ARCHIVE FILE_OR_FOLDER...", "packs files into a new archive",
-       "Packs the files (of a folder, its ordinary files) into ARCHIVE in the\n"
-       "writer's layout, members in the order of their upper-cased names. The\n"
-       "archive replaces any old one only once it is complete.\n",
-       kNoOptions, 2, SIZE_MAX, run_create},
+       "Packs the files (of a folder, its regular files; a link to one is followed\n"
+       "and the member takes the link's name) into ARCHIVE in the writer's layout,\n"
+       "members in the order of their upper-cased names. Left out: folders inside\n"
+       "it, special files, dangling links, names that begin with a dot and, on\n"
+       "Windows, hidden or system files; each is named on standard error with -v,\n"
+       "or always when the command line names it. The archive replaces any old\n"
+       "one only once it is complete.\n"
+       "-v (--verbose) names each member written, once the archive is.\n",
+       kVerbose, 2, SIZE_MAX, run_create},
       {"add", "ARCHIVE FILE_OR_FOLDER...", "adds or replaces members",
        "Adds the files as members, replacing members of the same name in any\n"
        "case: the archive that unpacking it, copying the files in and packing the\n"
-       "folder again would give.\n",
-       kNoOptions, 2, SIZE_MAX, run_add},
+       "folder again would give. -v (--verbose) names each member added or\n"
+       "replaced, once the archive is written.\n",
+       kVerbose, 2, SIZE_MAX, run_add},
       {"remove", "ARCHIVE NAME...", "removes the members matching the names",
        "Removes the members whose names match a NAME (DOS wildcards, any case).\n"
-       "An archive is never left without a member.\n",
-       kNoOptions, 2, SIZE_MAX, run_remove},
+       "An archive is never left without a member. -v (--verbose) names each\n"
+       "member removed, once the archive is written.\n",
+       kVerbose, 2, SIZE_MAX, run_remove},
       {"rename", "ARCHIVE OLD NEW", "renames one member",
        "Renames the member OLD (any case) to NEW, which must be a member name\n"
-       "that no other member has.\n",
-       kNoOptions, 3, 3, run_rename},
+       "that no other member has. -v (--verbose) tells the renaming.\n",
+       kVerbose, 3, 3, run_rename},
       {"info", "ARCHIVE...", "the track geometry as Lapledger sees it",
        "Names the track geometry member, its section count and the sum of its\n"
        "section lengths in thousandths of a mile, and the built-in length that\n"
@@ -71,9 +84,10 @@ const std::vector<Command>& commands() {
        kNoOptions, 1, SIZE_MAX, run_info},
       {"diff", "ARCHIVE1 ARCHIVE2", "compares the members of two archives",
        "Lists the members only in one archive, those in both whose bytes differ\n"
-       "(with their sizes and hashes), and those that are equal. Status 0 when\n"
-       "both hold the same members, 1 when they differ, 2 when one cannot be read.\n",
-       kNoOptions, 2, 2, run_diff},
+       "(with their sizes and hashes), and those that are equal; --brief (-q)\n"
+       "leaves out those that are equal. Status 0 when both hold the same\n"
+       "members, 1 when they differ, 2 when one cannot be read.\n",
+       {{"--brief", "-q"}, {}, {}, true}, 2, 2, run_diff},
   };
   return table;
 }

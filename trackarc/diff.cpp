@@ -4,7 +4,6 @@
 #include <map>
 #include <string>
 
-#include "dos/display.h"
 #include "host/console.h"
 #include "dos/names.h"
 #include "host/interruption.h"
@@ -88,10 +87,12 @@ int run_diff(const cli::CommandLine& line) {
   base::Result<std::map<std::string, MemberPrint>> b = a ? members_of(*second) : a.error();
   host::end_if_interrupted();
   if (!b) return cannot_run(b.error());
-  const std::string shown_a = dos::escaped_for_display(first->shown);
-  const std::string shown_b = dos::escaped_for_display(second->shown);
+  const std::string shown_a = shown(first->shown);
+  const std::string shown_b = shown(second->shown);
+  // --brief: only the members that differ or are in one archive alone.
+  const bool brief = line.has("--brief") || line.has("-q");
   bool differ = false;
-  auto show = [](const MemberPrint& member) { return dos::escaped_for_display(member.name); };
+  auto show = [](const MemberPrint& member) { return shown(member.name); };
   for (const auto& [key, member] : *a) {
     auto other = b->find(key);
     if (other == b->end()) {
@@ -101,7 +102,7 @@ int run_diff(const cli::CommandLine& line) {
       host::print("differ: %s (%s; %s)\n", show(member).c_str(), described(member).c_str(),
                   described(other->second).c_str());
       differ = true;
-    } else {
+    } else if (!brief) {
       host::print("same: %s (%s)\n", show(member).c_str(), described(member).c_str());
     }
   }

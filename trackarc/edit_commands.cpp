@@ -4,11 +4,13 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "archive/names.h"
 #include "dos/names.h"
 #include "dos/wildcard.h"
+#include "host/console.h"
 #include "host/files.h"
 #include "host/interruption.h"
 #include "host/path.h"
@@ -19,6 +21,31 @@
 namespace trackarc {
 
 namespace {
+
+// With -v, what became of each member touched: one line each ("added:
+// NAME"), printed once the archive is written, in the writer's order of
+// names.
+class Changes {
+ public:
+  explicit Changes(const cli::CommandLine& line) : verbose_(line.has("-v") || line.has("--verbose")) {}
+  bool verbose() const { return verbose_; }
+  void note(std::string_view what, const std::string& name, const std::string& detail = "") {
+    if (verbose_) lines_.push_back({name, std::string(what) + ": " + shown(name) + detail});
+  }
+  int print() {
+    std::stable_sort(lines_.begin(), lines_.end(), [](const Line& a, const Line& b) { return a.name < b.name; });
+    for (const Line& line : lines_) host::print("%s\n", line.text.c_str());
+    return finish_output(kDone);
+  }
+
+ private:
+  struct Line {
+    std::string name;
+    std::string text;
+  };
+  bool verbose_;
+  std::vector<Line> lines_;
+};
 
 int stopped(const base::Error& why) {
   host::end_if_interrupted();
@@ -35,7 +62,8 @@ base::Result<host::Location> locate_archive(const std::string& path) {
 
 // Rewrites an existing archive: opened once for reading, and replaced only
 // when its name still leads to the file that was opened.
-int rewrite(const std::string& path, const std::function<base::Status(NewArchive&, const std::string&, const host::Identity&)>& edit) {
+int rewrite(const std::string& path, Changes& changes,
+            const std::function<base::Status(NewArchive&, const std::string&, const host::Identity&)>& edit) {
   base::Result<host::Location> where = locate_archive(path);
   if (!where) return stopped(where.error());
   const std::string shown = where->shown;
@@ -43,12 +71,12 @@ int rewrite(const std::string& path, const std::function<base::Status(NewArchive
   if (!archive) return stopped(archive.error().within(shown).as(base::Failure::cannot_open));
   base::Result<host::WriteTarget> target = archive->target();
   if (!target) return stopped(target.error().within(shown));
-  NewArchive result;
+  NewArchive result(changes.verbose());
   if (base::Status taken = result.take_members_of(archive->file(), shown); !taken) return stopped(taken.error());
   if (base::Status edited = edit(result, shown, archive->file().status().identity); !edited)
     return stopped(edited.error());
   if (base::Status written = result.write(std::move(target.value())); !written) return stopped(written.error());
-  return finish_output(kDone);
+  return changes.print();
 }
 
 base::Status add_paths(NewArchive& result, const std::vector<std::string>& paths,
@@ -77,27 +105,42 @@ int run_create(const cli::CommandLine& line) {
   // A folder that holds the old archive does not pack it into the new one.
   std::optional<host::Identity> old_archive;
   if (target->found.kind == host::Kind::regular) old_archive = target->found.identity;
-  NewArchive result;
+  Changes changes(line);
+  NewArchive result(changes.verbose());
   if (base::Status added = add_paths(result, after_first(line), old_archive); !added) return stopped(added.error());
   if (result.members().empty()) return stopped(base::Error{shown, "no file to pack; nothing written"});
+  for (const NewMember& member : result.members()) changes.note("added", member.name);
   if (base::Status written = result.write(std::move(target.value())); !written) return stopped(written.error());
-  return finish_output(kDone);
+  return changes.print();
 }
 
 int run_add(const cli::CommandLine& line) {
-  return rewrite(line.words[0],
+  Changes changes(line);
+  return rewrite(line.words[0], changes,
                  [&](NewArchive& result, const std::string&, const host::Identity& archive) -> base::Status {
-                   return add_paths(result, after_first(line), archive);
+                   std::set<std::string> had;
+                   for (const NewMember& member : result.members()) had.insert(member.name);
+                   if (base::Status added = add_paths(result, after_first(line), archive); !added) return added;
+                   for (const NewMember& member : result.members())
+                     if (std::holds_alternative<FromFile>(member.from))
+                       changes.note(had.contains(member.name) ? "replaced" : "added", member.name);
+                   return {};
                  });
 }
 
 int run_remove(const cli::CommandLine& line) {
-  return rewrite(line.words[0], [&](NewArchive& result, const std::string& shown, const host::Identity&) -> base::Status {
+  Changes changes(line);
+  return rewrite(line.words[0], changes,
+                 [&](NewArchive& result, const std::string& shown, const host::Identity&) -> base::Status {
     std::vector<NewMember>& members = result.members();
     for (const std::string& pattern : after_first(line)) {
-      const auto removed = std::remove_if(members.begin(), members.end(),
-                                          [&](const NewMember& member) { return dos::wildcard_match(pattern, member.name); });
+      // The members kept stay in their order, and those removed stay whole
+      // after them, to be told.
+      const auto removed = std::stable_partition(members.begin(), members.end(), [&](const NewMember& member) {
+        return !dos::wildcard_match(pattern, member.name);
+      });
       if (removed == members.end()) return base::Error{shown, "no member matches " + pattern + "; nothing removed"};
+      for (auto gone = removed; gone != members.end(); ++gone) changes.note("removed", gone->name);
       members.erase(removed, members.end());
     }
     if (members.empty()) return base::Error{shown, "it would be left without a member; nothing removed"};
@@ -108,12 +151,15 @@ int run_remove(const cli::CommandLine& line) {
 int run_rename(const cli::CommandLine& line) {
   const std::string& old_name = line.words[1];
   const std::string new_name = dos::to_upper_ascii(line.words[2]);
-  return rewrite(line.words[0], [&](NewArchive& result, const std::string& shown, const host::Identity&) -> base::Status {
+  Changes changes(line);
+  return rewrite(line.words[0], changes,
+                 [&](NewArchive& result, const std::string& shown, const host::Identity&) -> base::Status {
     NewMember* renamed = result.find(old_name);
     if (!renamed) return base::Error{shown, "no member is named " + old_name};
     if (base::Status checked = archive::check_member_name(new_name); !checked) return checked;
     if (const NewMember* other = result.find(new_name); other && other != renamed)
       return base::Error{shown, "a member is named " + new_name + " already"};
+    changes.note("renamed", renamed->name, " to " + trackarc::shown(new_name));
     renamed->name = new_name;
     return {};
   });

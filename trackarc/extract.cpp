@@ -7,6 +7,7 @@
 
 #include "dos/names.h"
 #include "dos/wildcard.h"
+#include "host/console.h"
 #include "host/files.h"
 #include "host/interruption.h"
 #include "host/path.h"
@@ -40,35 +41,56 @@ base::Status replace_with_member(host::InputFile& archive, const host::WorkFolde
 
 class Extraction {
  public:
-  Extraction(OpenedArchive& archive, host::WorkFolder& folder, std::vector<std::string> patterns, bool force)
-      : archive_(archive), folder_(folder), patterns_(std::move(patterns)), matched_(patterns_.size()), force_(force) {}
+  // Into the folder, or to standard output when there is none.
+  // With `verbose`, each file written or replaced is named on standard
+  // output as it is done.
+  Extraction(OpenedArchive& archive, host::WorkFolder* folder, std::vector<std::string> patterns, bool force,
+             bool verbose)
+      : archive_(archive),
+        folder_(folder),
+        patterns_(std::move(patterns)),
+        matched_(patterns_.size()),
+        force_(force),
+        verbose_(verbose) {}
 
   base::Status visit(const archive::ArchiveEntry& entry, const std::string& output_name) {
     if (!wanted(entry.name)) return {};
+    if (!folder_) {
+      // The member's bytes as they are, in directory order; an archive
+      // that cannot be read or an output that fails ends it all.
+      archive_.file.seek(entry.offset);
+      return archive::copy_padded(archive_.file, standard_output_, entry.size);
+    }
+    host::WorkFolder& folder = *folder_;
     if (base::Status checked = archive::check_file_name(output_name); !checked)
       return told(checked.error().within(archive_.shown));
-    base::Result<host::WorkFolder::Entry> existing = folder_.look_up(output_name);
-    if (!existing) return told(existing.error().within(folder_.shown(output_name)));
-    base::Status written;
     const std::string folded = dos::to_lower_ascii(output_name);
-    if (existing->status.kind == host::Kind::missing || written_.contains(folded)) {
+    // A name the folder's listing does not hold is created at once, only
+    // if still free: one call, no look-up. Any other goes the long way.
+    if (!written_.contains(folded) && folder.listed_free(output_name)) {
+      base::Result<bool> made = write_new_member_file(archive_.file, folder, output_name, entry);
+      if (made && *made) return wrote(folder, output_name, folded, true);
+      if (!made) return failed_to_write(made.error());
+    }
+    base::Result<host::WorkFolder::Entry> existing = folder.look_up(output_name);
+    if (!existing) return told(existing.error().within(folder.shown(output_name)));
+    base::Status written;
+    std::string file = existing->name;
+    const bool is_new = existing->status.kind == host::Kind::missing;
+    if (is_new || written_.contains(folded)) {
       // A later member of the same name replaces the file an earlier one
       // made, as unpacking does.
-      written = write_member_file(archive_.file, folder_, folder_.spelling(output_name), entry);
+      file = folder.spelling(output_name);
+      written = write_member_file(archive_.file, folder, file, entry);
     } else if (!force_) {
-      return told(base::Error{folder_.shown(existing->name), "it exists; not replaced without --force"});
+      return told(base::Error{folder.shown(existing->name), "it exists; not replaced without --force"});
     } else if (existing->status.kind != host::Kind::regular) {
-      return told(base::Error{folder_.shown(existing->name), "not a regular file; not replaced"});
+      return told(base::Error{folder.shown(existing->name), "not a regular file; not replaced"});
     } else {
-      written = replace_with_member(archive_.file, folder_, *existing, entry);
+      written = replace_with_member(archive_.file, folder, *existing, entry);
     }
-    // The archive itself failing, or an interruption, ends it all: the
-    // walk tells it, as the archive's.
-    if (!written && (written.error().is(base::Failure::cannot_read) || host::interrupted()))
-      return written;
-    if (!written) return told(written);
-    written_.insert(folded);
-    return {};
+    if (!written) return failed_to_write(written.error());
+    return wrote(folder, file, folded, is_new);
   }
 
   // The NAMEs that matched no member, each told; then the status.
@@ -82,6 +104,18 @@ class Extraction {
   }
 
  private:
+  // The archive itself failing, or an interruption, ends it all: the
+  // walk tells it, as the archive's. Any other failure is this member's.
+  base::Status failed_to_write(const base::Error& why) {
+    if (why.is(base::Failure::cannot_read) || host::interrupted()) return why;
+    return told(why);
+  }
+  base::Status wrote(const host::WorkFolder& folder, const std::string& file, const std::string& folded, bool is_new) {
+    written_.insert(folded);
+    if (verbose_) host::print("%s: %s\n", is_new ? "written" : "replaced", shown(folder.shown(file)).c_str());
+    return {};
+  }
+
   bool wanted(const std::string& name) {
     bool any = patterns_.empty();
     for (std::size_t k = 0; k < patterns_.size(); ++k)
@@ -95,10 +129,12 @@ class Extraction {
   }
 
   OpenedArchive& archive_;
-  host::WorkFolder& folder_;
+  host::WorkFolder* folder_;
+  host::StandardOutput standard_output_;
   std::vector<std::string> patterns_;
   std::vector<bool> matched_;
   bool force_;
+  bool verbose_;
   bool failed_ = false;
   std::set<std::string> written_;  // folded output names written by this run
 };
@@ -108,16 +144,35 @@ class Extraction {
 int run_extract(const cli::CommandLine& line) {
   base::Result<OpenedArchive> archive = open_archive(line.words[0]);
   if (!archive) return cannot_run(archive.error());
+  const bool to_output = line.has("-O") || line.has("--to-stdout");
   const auto chosen = line.options.find("-C");
   const std::string into = chosen == line.options.end() ? "" : chosen->second;
-  base::Result<host::WorkFolder> folder = host::WorkFolder::open(into);
-  if (!folder) return cannot_run(folder.error().within(into.empty() ? "." : host::host_path(into)));
-  Extraction extraction(*archive, *folder, {line.words.begin() + 1, line.words.end()}, line.has("--force"));
+  // The folder is made when missing, with its parents, as mkdir -p makes
+  // them; with -O no folder is needed.
+  base::Result<host::WorkFolder> folder =
+      to_output ? base::Error{} : into.empty() ? host::WorkFolder::open(into) : host::WorkFolder::open_making(into);
+  if (!to_output && !folder) return cannot_run(folder.error().within(into.empty() ? "." : host::host_path(into)));
+  Extraction extraction(*archive, to_output ? nullptr : &*folder, {line.words.begin() + 1, line.words.end()},
+                        line.has("--force"), line.has("-v") || line.has("--verbose"));
+  // The directory first, as far as it can be read, then the members in its
+  // order: the reads of the archive go forward, each block read once,
+  // instead of turning between the directory and the members.
+  std::vector<archive::ArchiveEntry> entries;
   base::Status walked = archive::walk_members(archive->file, [&](const archive::ArchiveEntry& entry) {
     if (host::interrupted()) return base::Status(host::interruption_error());
-    return extraction.visit(entry, dos::to_lower_ascii(entry.name));
+    entries.push_back(entry);
+    return base::Status();
   });
+  for (const archive::ArchiveEntry& entry : entries) {
+    base::Status visited = host::interrupted() ? base::Status(host::interruption_error())
+                                               : extraction.visit(entry, dos::to_lower_ascii(entry.name));
+    if (!visited) {
+      walked = visited;
+      break;
+    }
+  }
   host::end_if_interrupted();
+  if (!walked && walked.error().is(base::Failure::cannot_write)) return cannot_run(walked.error());
   if (!walked) return cannot_run(walked.error().within(archive->shown));
   return finish_output(extraction.status());
 }

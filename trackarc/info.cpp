@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "dos/display.h"
 #include "host/console.h"
 #include "host/path.h"
 #include "archive/check.h"
@@ -39,7 +38,7 @@ int info_one(const std::string& path, bool several, bool& first) {
     found = true;
     const std::optional<std::int32_t> count = archive::section_count(archive->file, entry.offset);
     std::string sections = count ? std::to_string(*count) + " sections" : "its header cut short";
-    host::print("geometry: %s (entry %zu), %s\n", dos::escaped_for_display(entry.name).c_str(), k, sections.c_str());
+    host::print("geometry: %s (entry %zu), %s\n", shown(entry.name).c_str(), k, sections.c_str());
   }
   if (!found) host::print("geometry: none\n");
   archive->file.seek(0);
@@ -48,9 +47,9 @@ int info_one(const std::string& path, bool several, bool& first) {
   const std::string track = track_of(archive->shown);
   if (const std::int32_t table = dos::table_track_length(track); table > 0)
     host::print("table: %.3f thousandths of a mile for track %s, which takes precedence\n", table * 0.01,
-                dos::escaped_for_display(track).c_str());
+                shown(track).c_str());
   else
-    host::print("table: no built-in length for track %s\n", dos::escaped_for_display(track).c_str());
+    host::print("table: no built-in length for track %s\n", shown(track).c_str());
   return found ? kDone : kProblems;
 }
 

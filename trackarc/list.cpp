@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <string>
 
-#include "dos/display.h"
 #include "dos/names.h"
 #include "host/console.h"
 #include "archive/check.h"
@@ -17,7 +16,7 @@ namespace {
 enum class Format { kText, kTsv, kJson };
 
 void print_text(std::size_t k, const archive::ArchiveEntry& entry) {
-  std::string line = host::format("%5zu  %-12s  %10u  %10u", k, dos::escaped_for_display(entry.name).c_str(),
+  std::string line = host::format("%5zu  %-12s  %10u  %10u", k, shown(entry.name).c_str(),
                                   unsigned(entry.size), unsigned(entry.offset));
   // Only what differs from what the writer stores.
   if (entry.kind != archive::kWrittenKind) line += host::format("  kind %u", unsigned(entry.kind));

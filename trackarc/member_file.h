@@ -18,5 +18,9 @@ namespace trackarc {
 // cannot_write.
 base::Status write_member_file(base::ByteSource& archive, host::WorkFolder& folder, const std::string& name,
                                const archive::ArchiveEntry& entry);
+// The same only where nothing has the name: false, and nothing written,
+// when something has it (host::OutputFile::create_new_in).
+base::Result<bool> write_new_member_file(base::ByteSource& archive, host::WorkFolder& folder, const std::string& name,
+                                         const archive::ArchiveEntry& entry);
 
 }  // namespace trackarc

@@ -8,6 +8,7 @@
 #include "dos/names.h"
 #include "host/interruption.h"
 #include "host/path.h"
+#include "trackarc/program.h"
 
 namespace trackarc {
 
@@ -62,6 +63,26 @@ void NewArchive::add_file(std::size_t folder, const std::string& name, const hos
     members_.push_back(std::move(member));
 }
 
+namespace {
+
+// Why an entry that is no regular file, a link followed, is left out: what
+// the entry itself is (`link`) and what it leads to.
+std::string_view left_out_because(bool link, host::Kind leads_to) {
+  switch (leads_to) {
+    case host::Kind::missing: return "a dangling link";
+    case host::Kind::folder: return link ? "a link to a folder" : "a folder";
+    default: return link ? "a link to a special file" : "a special file";
+  }
+}
+
+constexpr std::string_view kDotName = "its name begins with a dot";
+
+}  // namespace
+
+void NewArchive::leave_out(const std::string& shown, std::string_view why, bool told) {
+  if (told) tell(shown + ": left out: " + std::string(why));
+}
+
 base::Status NewArchive::add_path(std::string_view dos_path, const std::optional<host::Identity>& skipped) {
   // What cannot be found or opened is told as such (a status of its own),
   // apart from a name refused.
@@ -70,25 +91,48 @@ base::Status NewArchive::add_path(std::string_view dos_path, const std::optional
   if (!where) return where.error().within(host::host_path(dos_path)).as(Failure::cannot_open);
   base::Result<host::FileStatus> named = where->status(host::Links::follow);
   if (!named) return named.error().within(where->shown).as(Failure::cannot_open);
+  const bool link = where->seen.kind == host::Kind::link;
   if (named->kind == host::Kind::regular) {
     if (skipped && named->identity == *skipped) return base::Error{where->shown, "it is the archive being written"};
+    if (where->name.starts_with('.')) {
+      leave_out(where->shown, kDotName, true);
+      return {};
+    }
     add_file(hold(std::move(where->folder)), where->name, *named, where->shown);
     return {};
   }
-  if (named->kind == host::Kind::missing) return base::Error{where->shown, "no such file or folder", Failure::missing};
-  if (named->kind != host::Kind::folder)
-    return base::Error{where->shown, "not a regular file or a folder", Failure::cannot_open};
+  if (named->kind == host::Kind::missing && !link)
+    return base::Error{where->shown, "no such file or folder", Failure::missing};
+  if (named->kind != host::Kind::folder) {
+    leave_out(where->shown, left_out_because(link, named->kind), true);
+    return {};
+  }
   base::Result<host::WorkFolder> opened = where->folder.open_folder_exactly(where->name);
   if (!opened) return opened.error().within(where->shown).as(Failure::cannot_open);
   opened->set_path(where->shown);
-  base::Result<std::vector<host::FileListing>> files = opened->ordinary_files("*.*");
-  if (!files) return files.error().within("cannot list " + where->shown).as(Failure::cannot_open);
+  base::Result<std::vector<host::ListedEntry>> entries = opened->sorted_entries();
+  if (!entries) return entries.error().within("cannot list " + where->shown).as(Failure::cannot_open);
   const std::size_t folder = hold(std::move(opened.value()));
-  for (const host::FileListing& file : *files) {
-    base::Result<host::WorkFolder::Entry> entry = folders_[folder].look_up(file.name);
-    if (!entry) return entry.error().within(folders_[folder].shown(file.name)).as(Failure::cannot_open);
-    if (skipped && entry->status.identity == *skipped) continue;
-    add_file(folder, entry->name, entry->status, folders_[folder].shown(entry->name));
+  for (const host::ListedEntry& entry : *entries) {
+    const std::string shown = folders_[folder].shown(entry.name);
+    // The same files go in on every host: no dot-files (which Windows and
+    // macOS keep hidden: .DS_Store, ._*), no hidden or system files.
+    if (entry.name.starts_with('.')) {
+      leave_out(shown, kDotName, tell_left_out_);
+      continue;
+    }
+    if (entry.hidden) {
+      leave_out(shown, "a hidden or system file", tell_left_out_);
+      continue;
+    }
+    base::Result<host::FileStatus> status = folders_[folder].status(entry.name, host::Links::follow);
+    if (!status) return status.error().within(shown).as(Failure::cannot_open);
+    if (status->kind != host::Kind::regular) {
+      leave_out(shown, left_out_because(entry.kind == host::Kind::link, status->kind), tell_left_out_);
+      continue;
+    }
+    if (skipped && status->identity == *skipped) continue;
+    add_file(folder, entry.name, *status, shown);
   }
   return {};
 }
@@ -97,7 +141,7 @@ base::Result<std::unique_ptr<base::ByteSource>> NewArchive::open_file(const From
   const host::WorkFolder& folder = folders_[from.folder];
   const std::string shown = folder.shown(from.name);
   auto in = std::make_unique<host::InputFile>();
-  if (base::Status opened = in->open_in(folder, from.name); !opened) return opened.error().within(shown);
+  if (base::Status opened = in->open_exactly_in(folder, from.name); !opened) return opened.error().within(shown);
   if (in->status().identity != from.identity) return base::Error{shown, "it is no longer the file that was listed"};
   return std::unique_ptr<base::ByteSource>(std::move(in));
 }

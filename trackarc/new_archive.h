@@ -38,18 +38,27 @@ struct NewMember {
 
 class NewArchive {
  public:
+  // With `tell_left_out`, each entry of a folder that is left out (see
+  // add_path) is told on standard error; what a command line names and
+  // leaves out is told whatever this says.
+  explicit NewArchive(bool tell_left_out = false) : tell_left_out_(tell_left_out) {}
+
   // The members of the open archive as extracting it would leave them as
   // files: a name that cannot be a file is refused, the later of two members whose
   // names fold alike takes the earlier one's place, and bytes past the end
   // read as 0xFF.
   base::Status take_members_of(host::InputFile& archive, const std::string& shown);
 
-  // The file, or a folder's ordinary files as a DOS listing gives them, as
-  // members: a name that cannot be a member's is refused, and so is one
-  // given twice, each kept in refused_names() while the others go on. A
-  // member of the same name, in any case, taken from the archive is
-  // replaced. A file that is `skipped` (the archive being written, found
-  // in a folder) is left out.
+  // The file, or a folder's files in the order of their upper-cased names,
+  // as members: a link to a regular file is followed, and the member takes
+  // the link's name. Left out, each told as left out ("<path>: left out:
+  // a folder"): folders within the folder, links to them, special files
+  // (FIFOs, devices, sockets) and links to them, dangling links, names
+  // that begin with a dot and, on Windows, hidden or system files. A name
+  // that cannot be a member's is refused, and so is one given twice, each
+  // kept in refused_names() while the others go on. A member of the same
+  // name, in any case, taken from the archive is replaced. A file that is
+  // `skipped` (the archive being written, found in a folder) is left out.
   base::Status add_path(std::string_view dos_path, const std::optional<host::Identity>& skipped);
   // Every name add_path refused, in the order met.
   const std::vector<base::Error>& refused_names() const { return refused_; }
@@ -66,6 +75,8 @@ class NewArchive {
   base::Status write(host::WriteTarget target);
 
  private:
+  // Tells that the entry is left out, and why, when `told`.
+  static void leave_out(const std::string& shown, std::string_view why, bool told);
   void add_file(std::size_t folder, const std::string& name, const host::FileStatus& status,
                         const std::string& shown);
   // The folder's place among those held, the same folder held once.
@@ -79,6 +90,7 @@ class NewArchive {
   std::vector<NewMember> members_;
   std::vector<std::string> added_;  // folded names of the files added
   std::vector<base::Error> refused_;
+  bool tell_left_out_;
 };
 
 }  // namespace trackarc

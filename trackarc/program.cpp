@@ -10,6 +10,8 @@ namespace trackarc {
 
 void tell(std::string_view message) { host::tell_error(kProgram, message); }
 
+std::string shown(std::string_view text) { return dos::escaped_for_display(text, dos::Backslash::doubled); }
+
 int cannot_run(const base::Error& why) {
   tell(why.message());
   return kCannotRun;
@@ -37,7 +39,7 @@ int for_each_archive(const std::vector<std::string>& paths, const std::function<
 }
 
 void print_heading(const std::string& shown, bool first) {
-  host::print("%s%s:\n", first ? "" : "\n", dos::escaped_for_display(shown).c_str());
+  host::print("%s%s:\n", first ? "" : "\n", trackarc::shown(shown).c_str());
 }
 
 base::Result<OpenedArchive> open_archive(std::string_view dos_path) {

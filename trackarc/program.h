@@ -24,8 +24,13 @@ inline constexpr int kDone = 0;
 inline constexpr int kProblems = 1;
 inline constexpr int kCannotRun = 2;
 
-// "trackarc: <message>" on standard error, escaped.
+// "trackarc: <message>" on standard error, escaped as shown() escapes.
 void tell(std::string_view message);
+
+// Text from outside (a name, a path) as Trackarc's text output shows it:
+// every byte but printable ASCII as \xHH (or \t, \r, \n, \e), a
+// backslash doubled (dos/display.h).
+std::string shown(std::string_view text);
 
 // Tells the failure and gives kCannotRun: how a command ends that cannot
 // read its input.

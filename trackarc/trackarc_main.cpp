@@ -7,6 +7,8 @@
 int main(int argc, char** argv) {
   // A reader that stops early (head, grep -q) ends the command at once and
   // quietly, as it ends cat, and no script mistakes it for a failure.
+  // Every message doubles a backslash, as the text output does, so that no
+  // escape in it is ambiguous.
   return host::run_program(trackarc::kProgram, trackarc::kCannotRun, argc, argv, trackarc::run_trackarc,
-                           host::ClosedPipe::ends_the_program);
+                           host::ClosedPipe::ends_the_program, dos::Backslash::doubled);
 }

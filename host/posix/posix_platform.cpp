@@ -144,9 +144,17 @@ class PosixFileSystem final : public FileSystem {
   }
 
   base::Result<std::optional<Folder>> make_private_folder_in(const Folder& parent, const std::string& name) override {
+    return make_folder_with_mode(parent, name, 0700);
+  }
+
+  base::Result<std::optional<Folder>> make_folder_in(const Folder& parent, const std::string& name) override {
+    return make_folder_with_mode(parent, name, 0777);
+  }
+
+  base::Result<std::optional<Folder>> make_folder_with_mode(const Folder& parent, const std::string& name, mode_t mode) {
     // Whatever has the name (a dangling link too) makes mkdir fail with
     // EEXIST, and only that means "try another name".
-    if (mkdirat(fd_of(parent), name.c_str(), 0700) != 0) {
+    if (mkdirat(fd_of(parent), name.c_str(), mode) != 0) {
       if (errno == EEXIST) return std::optional<Folder>();
       return failed("cannot create folder");
     }
@@ -219,6 +227,15 @@ class PosixFileSystem final : public FileSystem {
     if (!file) return file;
     if (ftruncate(fd_of(file->get()), 0) != 0) return failed("cannot create");
     return file;
+  }
+
+  base::Result<std::optional<Handle>> create_new_in(const Folder& folder, const std::string& name) override {
+    // O_EXCL: whatever has the name, a link or a FIFO included, fails it
+    // with EEXIST, so nothing is followed, truncated or waited for.
+    int fd = openat(fd_of(folder), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) return std::optional<Handle>(Handle(fd));
+    if (errno == EEXIST) return std::optional<Handle>();
+    return failed("cannot create");
   }
 
   base::Result<Handle> create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) override {

@@ -51,6 +51,12 @@ base::Result<std::optional<Folder>> HookedPlatform::make_private_folder_in(const
   return leave(call, "make_private_folder_in", real_.make_private_folder_in(parent, name));
 }
 
+base::Result<std::optional<Folder>> HookedPlatform::make_folder_in(const Folder& parent, const std::string& name) {
+  Call call = enter();
+  if (call.injected) return *call.injected;
+  return leave(call, "make_folder_in", real_.make_folder_in(parent, name));
+}
+
 base::Result<std::vector<ListedEntry>> HookedPlatform::list(const Folder& folder) {
   Call call = enter();
   if (call.injected) return *call.injected;
@@ -73,6 +79,12 @@ base::Result<Handle> HookedPlatform::create_in(const Folder& folder, const std::
   Call call = enter();
   if (call.injected) return *call.injected;
   return leave(call, "create_in", real_.create_in(folder, name, links));
+}
+
+base::Result<std::optional<Handle>> HookedPlatform::create_new_in(const Folder& folder, const std::string& name) {
+  Call call = enter();
+  if (call.injected) return *call.injected;
+  return leave(call, "create_new_in", real_.create_new_in(folder, name));
 }
 
 base::Result<Handle> HookedPlatform::create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) {

@@ -43,10 +43,12 @@ class HookedPlatform final : public host::platform::FileSystem {
   base::Result<host::platform::Folder> open_root(const std::string& root) override;
   base::Result<host::platform::Folder> open_folder_in(const host::platform::Folder& parent, const std::string& name) override;
   base::Result<std::optional<host::platform::Folder>> make_private_folder_in(const host::platform::Folder& parent, const std::string& name) override;
+  base::Result<std::optional<host::platform::Folder>> make_folder_in(const host::platform::Folder& parent, const std::string& name) override;
   base::Result<std::vector<host::platform::ListedEntry>> list(const host::platform::Folder& folder) override;
   base::Status remove_folder_in(const host::platform::Folder& parent, const std::string& name, const host::platform::Identity& expected) override;
   base::Result<host::platform::Handle> open_read_in(const host::platform::Folder& folder, const std::string& name, host::platform::Links links) override;
   base::Result<host::platform::Handle> create_in(const host::platform::Folder& folder, const std::string& name, host::platform::Links links) override;
+  base::Result<std::optional<host::platform::Handle>> create_new_in(const host::platform::Folder& folder, const std::string& name) override;
   base::Result<host::platform::Handle> create_unique_in(const host::platform::Folder& folder, const std::string& prefix, std::string& name) override;
   base::Result<host::platform::Handle> duplicate(host::platform::NativeHandle file) override;
   base::Result<std::size_t> read_at(host::platform::NativeHandle file, void* buffer, std::size_t n,
