@@ -15,9 +15,14 @@ namespace dos {
 // (Trackarc).
 enum class Backslash { kept, doubled };
 
-// Bytes 0-31 and 127-255 as "\t", "\r", "\n", "\e" (ESC) or "\xHH"
-// (upper-case hex digits); a backslash as the rule says; every other byte,
-// printable ASCII, as itself.
+// Bytes 0-31 and 127 as "\t", "\r", "\n", "\e" (ESC) or "\xHH"
+// (upper-case hex digits), and so each byte from 128 up that is not part of
+// a well-formed UTF-8 character, or is part of one that acts on the
+// terminal or the text rather than shows (the C1 controls, U+009B the CSI
+// among them; the line separators; the marks and overrides of the writing
+// direction). A backslash as the rule says; printable ASCII and every other
+// UTF-8 character as themselves, so that a name reads as the characters it
+// is.
 std::string escaped_for_display(std::string_view text, Backslash backslash = Backslash::kept);
 
 }  // namespace dos

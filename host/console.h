@@ -29,7 +29,7 @@ void print(const char* pattern, ...) HOST_CHECKS_PRINTF(1, 2);
 
 // Flushes standard output, so that what it has printed so far stays ahead
 // of the diagnostic, then prints the line on standard error, every byte
-// but printable ASCII escaped, a backslash as the program asked
+// that would not show as a character escaped, a backslash as the program asked
 // run_program (dos/display.h).
 void tell(std::string_view line);
 // The same for "program: message".

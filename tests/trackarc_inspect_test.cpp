@@ -128,7 +128,7 @@ TEST(TrackarcList, EachFormatShowsEveryEntryWithItsNameEscaped) {
   EXPECT_EQ(text.out,
             "    0  A\\tB.TRK               3         110\n"
             "    1  \\e[2J\\xE9.TXT           0         113  kind 3  alt_size 9\n"
-            "    2  \\xC3\\xA9\\\\\".X           2         113\n"
+            "    2  \xc3\xa9\\\\\".X                 2         113\n"
             "    3  ABCDEFGHIJKLM           1         115\n");
   RunResult tsv = trackarc(dir, {"list", "--format=tsv", "odd.dat"});
   EXPECT_EQ(tsv.out,
@@ -250,8 +250,8 @@ TEST(TrackarcCheck, EveryMalformationOnALineOfItsOwn) {
        raw_archive(4, {{"COM\xc2\xb9.TRK", 1, 110, 5, 1}, {"CONIN$", 1, 111, 5, 1}, {"CONOUT$.TXT", 1, 112, 5, 1},
                        {"LPT\xc2\xb3", 1, 113, 5, 1}}, "abcd"),
        1,
-       "entry 0 \"COM\\xC2\\xB9.TRK\": the name cannot be a file\nentry 1 \"CONIN$\": the name cannot be a file\n"
-       "entry 2 \"CONOUT$.TXT\": the name cannot be a file\nentry 3 \"LPT\\xC2\\xB3\": the name cannot be a file\n"
+       "entry 0 \"COM\xc2\xb9.TRK\": the name cannot be a file\nentry 1 \"CONIN$\": the name cannot be a file\n"
+       "entry 2 \"CONOUT$.TXT\": the name cannot be a file\nentry 3 \"LPT\xc2\xb3\": the name cannot be a file\n"
        "4 problems\n"},
       {"case collision", raw_archive(2, {{"A.TRK", 1, 56, 5, 1}, {"a.trk", 1, 57, 5, 1}}, "ab"), 1,
        "entry 1 \"a.trk\" has the name of entry 0 \"A.TRK\" without regard to case\n1 problem\n"},

@@ -116,14 +116,14 @@ TEST(TrackarcOutput, WhatIsNotThereIsNamedAndEndsEveryCommandAlike) {
 // printable ASCII spelled out and a backslash doubled, so that a name
 // holding "\t" reads apart from one holding a tab and no byte (0x9B, the
 // 8-bit CSI, included) reaches the terminal raw.
-TEST(TrackarcOutput, MessagesEscapeEveryByteButPrintableAsciiAndDoubleABackslash) {
+TEST(TrackarcOutput, MessagesEscapeEveryByteThatWouldNotShowAndDoubleABackslash) {
   const struct {
     Words args;
     std::string err;
   } cases[] = {
       {{"extract", "v1.dat", "a\\t.trk"}, "trackarc: v1.dat: no member matches a\\\\t.trk\n"},
-      {{"extract", "v1.dat", "\xc2\x9b" "2J\t\xc3\xa9"}, "trackarc: v1.dat: no member matches \\xC2\\x9B2J\\t\\xC3\\xA9\n"},
-      {{"remove", "v1.dat", "\xc3\xbf\\"}, "trackarc: v1.dat: no member matches \\xC3\\xBF\\\\; nothing removed\n"},
+      {{"extract", "v1.dat", "\xc2\x9b" "2J\t\xc3\xa9"}, "trackarc: v1.dat: no member matches \\xC2\\x9B2J\\t\xc3\xa9\n"},
+      {{"remove", "v1.dat", "\xc3\xbf\\"}, "trackarc: v1.dat: no member matches \xc3\xbf\\\\; nothing removed\n"},
   };
   for (const auto& c : cases) {
     ScratchDir dir;

@@ -451,10 +451,10 @@ TEST(TrackarcExtract, TheConsolesAndThePortsOtherNamesAreDevicesToo) {
   const RunResult r = trackarc(dir, {"extract", "t.dat", "-C", "out"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
-            "trackarc: t.dat: member name \"com\\xC2\\xB2.trk\" cannot be a file\n"
+            "trackarc: t.dat: member name \"com\xc2\xb2.trk\" cannot be a file\n"
             "trackarc: t.dat: member name \"conin$\" cannot be a file\n"
             "trackarc: t.dat: member name \"conout$.txt\" cannot be a file\n"
-            "trackarc: t.dat: member name \"lpt\\xC2\\xB9\" cannot be a file\n");
+            "trackarc: t.dat: member name \"lpt\xc2\xb9\" cannot be a file\n");
   EXPECT_EQ(dir.names("out"), (std::vector<std::string>{"a.txt", "z.txt"}));
 }
 

@@ -15,8 +15,18 @@ namespace {
 
 enum class Format { kText, kTsv, kJson };
 
+// The name padded to 12 characters: a UTF-8 character counts as one
+// however many bytes it takes.
+std::string padded_name(const std::string& name) {
+  std::string padded = shown(name);
+  std::size_t characters = 0;
+  for (const char c : padded) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  if (characters < 12) padded.append(12 - characters, ' ');
+  return padded;
+}
+
 void print_text(std::size_t k, const archive::ArchiveEntry& entry) {
-  std::string line = host::format("%5zu  %-12s  %10u  %10u", k, shown(entry.name).c_str(),
+  std::string line = host::format("%5zu  %s  %10u  %10u", k, padded_name(entry.name).c_str(),
                                   unsigned(entry.size), unsigned(entry.offset));
   // Only what differs from what the writer stores.
   if (entry.kind != archive::kWrittenKind) line += host::format("  kind %u", unsigned(entry.kind));
