@@ -114,6 +114,8 @@ base::Status flush_standard_output() {
   return output_failed();
 }
 
+StandardOutput::StandardOutput() { platform::output_bytes_as_they_are(); }
+
 base::Status StandardOutput::write(const void* data, std::size_t n) {
   errno = 0;
   if (std::fwrite(data, 1, n, stdout) == n && !std::ferror(stdout)) return {};
@@ -121,7 +123,8 @@ base::Status StandardOutput::write(const void* data, std::size_t n) {
 }
 
 int run_program(std::string_view program, int status_on_exception, int argc, char** argv,
-                const std::function<int(const std::vector<std::string>&)>& work, ClosedPipe closed_pipe, dos::Backslash backslash) {
+                const std::function<int(const std::vector<std::string>&)>& work, ClosedPipe closed_pipe,
+                dos::Backslash backslash) {
   closed_pipe_rule = closed_pipe;
   message_backslash = backslash;
   try {

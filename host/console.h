@@ -47,6 +47,7 @@ base::Status flush_standard_output();
 // kept for flush_standard_output.
 class StandardOutput : public base::ByteSink {
  public:
+  StandardOutput();
   base::Status write(const void* data, std::size_t n) override;
 };
 

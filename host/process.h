@@ -48,6 +48,11 @@ base::Result<std::optional<std::string>> environment(const char* name);
 // from another failure.
 bool reader_has_gone(int code);
 
+// From now on standard output takes the bytes written to it as they are:
+// Windows' C runtime otherwise writes each LF as CR LF, which would change
+// a member's bytes on their way out. Nothing to do on POSIX.
+void output_bytes_as_they_are();
+
 // The two streams the programs write their text to.
 enum class Stream { output, error };
 // Whether the stream is a console that takes characters rather than bytes

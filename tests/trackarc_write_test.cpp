@@ -380,7 +380,7 @@ TEST(TrackarcExtract, MakingTheFolderFollowsNoLinkOfAnotherUser) {
 // the other in directory order (not in the order of the names asked for),
 // and writes no file.
 TEST(TrackarcExtract, ToStandardOutputInDirectoryOrder) {
-  if (testing_support::wine::active()) GTEST_SKIP() << "the Windows programs' standard output is in text mode";
+  if (testing_support::wine::active()) GTEST_SKIP() << "the Wine runs read standard output as lines ending in CR LF";
   const struct {
     Words args;
     int status;

@@ -1,6 +1,7 @@
 // trackarc extract: members written as files, by a merge's rules for names, one
 // member at a time; a member that cannot be written is told and the
 // others still go.
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -51,7 +52,9 @@ class Extraction {
         patterns_(std::move(patterns)),
         matched_(patterns_.size()),
         force_(force),
-        verbose_(verbose) {}
+        verbose_(verbose) {
+    if (!folder_) standard_output_.emplace();
+  }
 
   base::Status visit(const archive::ArchiveEntry& entry, const std::string& output_name) {
     if (!wanted(entry.name)) return {};
@@ -59,7 +62,7 @@ class Extraction {
       // The member's bytes as they are, in directory order; an archive
       // that cannot be read or an output that fails ends it all.
       archive_.file.seek(entry.offset);
-      return archive::copy_padded(archive_.file, standard_output_, entry.size);
+      return archive::copy_padded(archive_.file, *standard_output_, entry.size);
     }
     host::WorkFolder& folder = *folder_;
     if (base::Status checked = archive::check_file_name(output_name); !checked)
@@ -130,7 +133,7 @@ class Extraction {
 
   OpenedArchive& archive_;
   host::WorkFolder* folder_;
-  host::StandardOutput standard_output_;
+  std::optional<host::StandardOutput> standard_output_;  // with no folder
   std::vector<std::string> patterns_;
   std::vector<bool> matched_;
   bool force_;

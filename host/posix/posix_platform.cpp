@@ -386,6 +386,8 @@ void start_process() {
 bool reader_has_gone(int code) { return code == EPIPE; }
 
 // A terminal takes the UTF-8 bytes themselves.
+void output_bytes_as_they_are() {}
+
 bool is_console(Stream) { return false; }
 base::Status write_to_console(Stream, std::string_view) {
   return base::Error{"cannot write to the console", "no stream is a console of characters here"};

@@ -2,6 +2,8 @@
 // raise the seam's flag, an interrupted program ends as a console program
 // stopped by Ctrl-C does, the command line is the system's wide one and the
 // environment is GetEnvironmentVariableW's, both turned into UTF-8.
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <shellapi.h>
@@ -112,6 +114,11 @@ namespace {
 HANDLE handle_of(Stream stream) { return GetStdHandle(stream == Stream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE); }
 
 }  // namespace
+
+void output_bytes_as_they_are() {
+  std::fflush(stdout);
+  _setmode(_fileno(stdout), _O_BINARY);
+}
 
 bool is_console(Stream stream) {
   // Asked once for each stream: what it is stays so while the program runs.
