@@ -2,11 +2,12 @@
 # Builds the .deb and the .zip of the committed HEAD again, from a clone in
 # a folder of another name and depth, under another umask, and checks
 # that both come out the same bytes as the packages given (built from the
-# same commit in this tree, with `cmake --workflow --preset deb` and
-# `--preset zip`; the clone builds without the tests, which must change
-# nothing in a package). SOURCE_DATE_EPOCH is left unset, so the last
-# commit's time is used, as in a plain build. A difference is explained by
-# diffoscope where it is installed.
+# same commit in this tree with the deb and windows presets, as
+# `cmake --workflow --preset deb` and `--preset zip` build them; the clone
+# builds without the tests, which must change nothing in a package).
+# SOURCE_DATE_EPOCH is left unset, so the last commit's time is used, as
+# in a plain build. A difference is explained by diffoscope where it is
+# installed.
 # Usage: packaging/check_reproducible.sh JOBS BUILT.deb BUILT.zip
 set -eu
 jobs=$1 deb=$(realpath "$2") zip=$(realpath "$3")

@@ -23,3 +23,9 @@ wine reg add 'HKCU\Software\Wine' /v ShowDotFiles /d Y /f
 wineserver -k
 wineserver -w
 wineserver -p60 </dev/null >/dev/null 2>&1
+# The prefix's own processes (services.exe, explorer.exe and the like)
+# start with the first program run in it and stay as long as the server,
+# holding the streams they were started with: started here, away from
+# CTest's, a test run directly under wine does not wait the server's
+# minute for them.
+wineboot </dev/null >/dev/null 2>&1
