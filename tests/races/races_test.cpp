@@ -31,7 +31,7 @@ namespace {
 const std::string kLapledger = program_path("LAPLEDGER", LAPLEDGER_BUILT);
 const std::string kArcsplice = program_path("ARCSPLICE", ARCSPLICE_BUILT);
 
-// Runs of each case: RACE_ROUNDS (.ci/run asks for a few hundred), else a
+// Runs of each case: RACE_ROUNDS (.ci/run asks for 1000), else a
 // few, which keeps the everyday test run quick.
 int rounds() {
   const char* asked = std::getenv("RACE_ROUNDS");
