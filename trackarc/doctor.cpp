@@ -124,7 +124,7 @@ int doctor_one(Report& report, const std::string& path) {
     return kCannotRun;
   }
   base::Result<host::WorkFolder> folder = host::WorkFolder::open(path);
-  if (!folder) return cannot_run(folder.error());
+  if (!folder) return cannot_run(folder.error().within(host::host_path(path)));
   if (dos::to_lower_ascii(*name) == "tracks") return examine_tracks(report, *folder);
   return examine(report, *folder, *name);
 }
