@@ -9,7 +9,8 @@ base::Result<std::size_t> MemberBytes::read(void* buffer, std::size_t n) {
   if (position_ >= size_) return std::size_t(0);
   const std::size_t wanted = std::size_t(std::min<std::uint64_t>(n, size_ - position_));
   const std::uint64_t from = offset_ + position_;
-  const std::size_t stored = from >= archive_size_ ? 0 : std::size_t(std::min<std::uint64_t>(wanted, archive_size_ - from));
+  const std::size_t stored =
+      from >= archive_size_ ? 0 : std::size_t(std::min<std::uint64_t>(wanted, archive_size_ - from));
   auto* out = static_cast<std::uint8_t*>(buffer);
   std::size_t got = 0;
   archive_.seek(from);

@@ -21,7 +21,9 @@ inline const std::string kTrack = "TRACKS/OVAL";
 // directory.
 inline std::vector<Member> members_of(const std::string& archive) {
   const auto byte = [&](std::size_t at) { return std::uint32_t(static_cast<unsigned char>(archive.at(at))); };
-  const auto u32 = [&](std::size_t at) { return byte(at) | byte(at + 1) << 8 | byte(at + 2) << 16 | byte(at + 3) << 24; };
+  const auto u32 = [&](std::size_t at) {
+    return byte(at) | byte(at + 1) << 8 | byte(at + 2) << 16 | byte(at + 3) << 24;
+  };
   std::vector<Member> members;
   for (std::uint32_t k = 0; k < (byte(0) | byte(1) << 8); ++k) {
     const std::size_t entry = 2 + 27 * k;

@@ -20,21 +20,30 @@ TEST(TrackarcDoctorHostile, FilesThatAreNoFilesAreFindingsAtOnce) {
     std::vector<Expected> findings;
     int status;
   } cases[] = {
-      {"a FIFO", [](const Kit&, const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0644), 0); },
-       {{"error", "SUNNY.PCX", role + "not a regular file (a FIFO, a device or a socket)"}}, 1},
-      {"a link to /dev/zero", [](const Kit&, const fs::path& file) { fs::create_symlink("/dev/zero", file); },
-       {{"error", "SUNNY.PCX", role + "a link that leads out of the folder, which doctor does not follow"}}, 1},
+      {"a FIFO",
+       [](const Kit&, const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0644), 0); },
+       {{"error", "SUNNY.PCX", role + "not a regular file (a FIFO, a device or a socket)"}},
+       1},
+      {"a link to /dev/zero",
+       [](const Kit&, const fs::path& file) { fs::create_symlink("/dev/zero", file); },
+       {{"error", "SUNNY.PCX", role + "a link that leads out of the folder, which doctor does not follow"}},
+       1},
       {"a link to a palette of another folder",
        [](const Kit& kit, const fs::path& file) {
          kit.dir.write("elsewhere/SUNNY.PCX", kit.read("PALETTE.PCX"));
          fs::create_symlink("../../elsewhere/SUNNY.PCX", file);
        },
-       {{"error", "SUNNY.PCX", role + "a link that leads out of the folder, which doctor does not follow"}}, 1},
-      {"a link that leads nowhere", [](const Kit&, const fs::path& file) { fs::create_symlink("GONE.PCX", file); },
-       {{"error", "SUNNY.PCX", role + "a link that leads nowhere"}}, 1},
+       {{"error", "SUNNY.PCX", role + "a link that leads out of the folder, which doctor does not follow"}},
+       1},
+      {"a link that leads nowhere",
+       [](const Kit&, const fs::path& file) { fs::create_symlink("GONE.PCX", file); },
+       {{"error", "SUNNY.PCX", role + "a link that leads nowhere"}},
+       1},
       // A link to a file of the folder is read as that file.
-      {"a link inside the folder", [](const Kit&, const fs::path& file) { fs::create_symlink("PALETTE.PCX", file); },
-       {}, 0},
+      {"a link inside the folder",
+       [](const Kit&, const fs::path& file) { fs::create_symlink("PALETTE.PCX", file); },
+       {},
+       0},
   };
   for (const auto& c : cases) {
     Kit kit;

@@ -84,6 +84,14 @@ int examine(Report& report, const host::WorkFolder& folder, const std::string& t
   return report.add(folder.path(), &track, *findings);
 }
 
+// A folder, or a link to one, as the game would take it for a track.
+bool is_track_folder(const host::WorkFolder& tracks, const host::ListedEntry& entry) {
+  if (entry.kind == host::Kind::folder) return true;
+  if (entry.kind != host::Kind::link) return false;
+  base::Result<host::FileStatus> target = tracks.status(entry.name, host::Links::follow);
+  return target && target->kind == host::Kind::folder;
+}
+
 // Every entry of TRACKS: each folder (or link to one) a track, anything
 // else a stray file of TRACKS itself, whose findings come last.
 int examine_tracks(Report& report, const host::WorkFolder& tracks) {
@@ -92,12 +100,7 @@ int examine_tracks(Report& report, const host::WorkFolder& tracks) {
   int worst = kDone;
   std::vector<Finding> strays;
   for (const host::ListedEntry& entry : *entries) {
-    const bool folder = entry.kind == host::Kind::folder ||
-                        (entry.kind == host::Kind::link && [&] {
-                          base::Result<host::FileStatus> target = tracks.status(entry.name, host::Links::follow);
-                          return target && target->kind == host::Kind::folder;
-                        }());
-    if (!folder) {
+    if (!is_track_folder(tracks, entry)) {
       strays.push_back(stray_file(entry.name));
       continue;
     }

@@ -23,7 +23,7 @@ enum class Content { none, description, geometry, palette };
 struct NeededFile {
   std::string_view name;  // "*" stands for the track's name: "*.trk"
   Place place;
-  Level missing;          // how bad it is when it is not there
+  Level missing;  // how bad it is when it is not there
   Content content;
   // What the game does with it, in the words of a finding; the names of
   // one role are told together when they are missing.

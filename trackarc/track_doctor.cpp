@@ -54,10 +54,14 @@ class LooseFiles {
   // link is followed only to a file of this folder.
   std::optional<std::string> why_unreadable(const host::ListedEntry& entry) const {
     switch (entry.kind) {
-      case Kind::regular: return std::nullopt;
-      case Kind::folder: return "a folder, not a file";
-      case Kind::link: break;
-      default: return "not a regular file (a FIFO, a device or a socket)";
+      case Kind::regular:
+        return std::nullopt;
+      case Kind::folder:
+        return "a folder, not a file";
+      case Kind::link:
+        break;
+      default:
+        return "not a regular file (a FIFO, a device or a socket)";
     }
     base::Result<host::FileStatus> target = folder_.status(entry.name, host::Links::follow);
     if (!target) return "cannot be read: " + shown(target.error().message());
@@ -144,10 +148,11 @@ class TrackExamination {
       return add(Level::error, "unreadable", {entry->name}, "the track's archive: " + *why);
     TrackArchive opened{entry->name, {}, {}, {}};
     base::Status open = opened.file.open_exactly_in(folder_, entry->name);
-    base::Result<archive::DirectorySurvey> survey =
-        open ? archive::survey_directory(opened.file, opened.file.size()) : base::Result<archive::DirectorySurvey>(open.error());
+    base::Result<archive::DirectorySurvey> survey = open ? archive::survey_directory(opened.file, opened.file.size())
+                                                         : base::Result<archive::DirectorySurvey>(open.error());
     if (!survey)
-      return add(Level::error, "unreadable", {entry->name}, "the track's archive cannot be read: " + shown(survey.error().message()));
+      return add(Level::error, "unreadable", {entry->name},
+                 "the track's archive cannot be read: " + shown(survey.error().message()));
     opened.survey = std::move(survey.value());
     for (std::size_t k = 0; k < opened.survey.entries.size(); ++k)
       opened.by_name[folded(opened.survey.entries[k].name)] = k;
@@ -192,9 +197,8 @@ class TrackExamination {
         missing.push_back(name);
       const bool last_of_role = k + 1 == table.size() || table[k + 1].role != needed.role;
       if (last_of_role && !missing.empty()) {
-        const std::string where = needed.place == Place::folder
-                                      ? "missing from the folder"
-                                      : "in neither the folder nor " + shown(archive_name());
+        const std::string where = needed.place == Place::folder ? "missing from the folder"
+                                                                : "in neither the folder nor " + shown(archive_name());
         add(needed.missing, "missing", std::move(missing), where + ": " + std::string(needed.role));
         missing.clear();
       }
@@ -226,24 +230,29 @@ class TrackExamination {
       if (base::Status opened = loose.open_exactly_in(folder_, source.loose->name); !opened)
         return unreadable(needed, source.name(), "cannot be read: " + shown(opened.error().message()));
     }
-    base::Status read = {};
     switch (needed.content) {
-      case Content::description: read = read_description(source, loose); break;
-      case Content::geometry: read_geometry(source, loose); break;
-      case Content::palette: read = check_palette(source, loose); break;
-      case Content::none: break;
+      case Content::description:
+        read_description(source, loose);
+        break;
+      case Content::geometry:
+        read_geometry(source, loose);
+        break;
+      case Content::palette:
+        check_palette(needed, source, loose);
+        break;
+      case Content::none:
+        break;
     }
-    if (!read) unreadable(needed, source.name(), "cannot be read: " + shown(read.error().message()));
   }
 
-  base::Status read_description(const Source& source, host::InputFile& file) {
+  // Its LENGT, read as the records report reads it (a read that fails
+  // ends the lines there).
+  void read_description(const Source& source, host::InputFile& file) {
     description_ = source.name();
-    if (file.size() > kLargestDescription) {
-      add(Level::error, "unreadable", {source.name()},
-          host::format("the track's description: %llu bytes, far more than one holds: not read",
-                       static_cast<unsigned long long>(file.size())));
-      return {};
-    }
+    if (file.size() > kLargestDescription)
+      return add(Level::error, "unreadable", {source.name()},
+                 host::format("the track's description: %llu bytes, far more than one holds: not read",
+                              static_cast<unsigned long long>(file.size())));
     float length = 0;
     const dos::KeyedField keys[] = {{"LENGT", &length}};
     dos::read_keyed_lines(file, keys);
@@ -251,7 +260,6 @@ class TrackExamination {
       length_ = length;
     else
       add(Level::error, "no_length", {source.name()}, "no LENGT above 0: the records report leaves the track out");
-    return {};
   }
 
   void read_geometry(const Source& source, host::InputFile& file) {
@@ -266,14 +274,13 @@ class TrackExamination {
       if (length.entry == place) geometry_miles_ = length.miles;
   }
 
-  base::Status check_palette(const Source& source, host::InputFile& file) {
+  void check_palette(const NeededFile& needed, const Source& source, host::InputFile& file) {
     std::optional<archive::MemberBytes> member;
     if (source.member) member.emplace(archive_->file, archive_->file.size(), *source.member);
     base::ByteSource& picture = member ? static_cast<base::ByteSource&>(*member) : file;
     base::Result<std::optional<std::string>> flaw = dos::palette_flaw(picture, member ? member->size() : file.size());
-    if (!flaw) return flaw.error();
+    if (!flaw) return unreadable(needed, source.name(), "cannot be read: " + shown(flaw.error().message()));
     if (*flaw) add(Level::error, "palette", {source.name()}, "not a 256-colour PCX: " + **flaw);
-    return {};
   }
 
   // Each geometry member's own length, from one walk of the archive.
@@ -340,7 +347,10 @@ base::Result<std::vector<Finding>> examine_track(const host::WorkFolder& folder,
 }
 
 Finding stray_file(const std::string& name) {
-  return {Level::error, "stray", {name}, "not a track folder: the game takes every entry of TRACKS for a track, and stops at this one"};
+  return {Level::error,
+          "stray",
+          {name},
+          "not a track folder: the game takes every entry of TRACKS for a track, and stops at this one"};
 }
 
 }  // namespace trackarc

@@ -17,9 +17,9 @@ namespace trackarc {
 
 struct Finding {
   Level level;
-  std::string_view code;  // one word for scripts: "missing", "palette", ...
+  std::string_view code;           // one word for scripts: "missing", "palette", ...
   std::vector<std::string> files;  // the files or members it is about, as they are named
-  std::string what;  // what is wrong, names in it shown escaped (program.h)
+  std::string what;                // what is wrong, names in it shown escaped (program.h)
 };
 
 // The findings of the track `track` held in `folder`; an Error when the
