@@ -3,12 +3,14 @@
 // nothing waits, and nothing outside the folder is read.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
 
 #include "trackarc_doctor_fixtures.h"
+#include "two_users.h"
 
 using namespace doctor_test;
 
@@ -56,4 +58,21 @@ TEST(TrackarcDoctorHostile, FilesThatAreNoFilesAreFindingsAtOnce) {
     EXPECT_EQ(r.out, report(kTrack, c.findings)) << c.what;
     EXPECT_EQ(r.err, "") << c.what;
   }
+}
+
+// A track folder that cannot be opened is told on standard error, naming
+// it, with status 2; the other tracks are still judged.
+TEST(TrackarcDoctorHostile, ATrackFolderThatCannotBeOpened) {
+  Kit kit;
+  const uid_t user = testing_support::running_as_root() ? testing_support::kVictim : geteuid();
+  fs::create_directory(kit.dir / "TRACKS" / "LOCKED");
+  for (const auto& entry : fs::recursive_directory_iterator(kit.dir.path()))
+    ASSERT_EQ(lchown(entry.path().c_str(), user, user), 0) << entry.path();
+  ASSERT_EQ(lchown(kit.dir.path().c_str(), user, user), 0);
+  ASSERT_EQ(chmod((kit.dir / "TRACKS" / "LOCKED").c_str(), 0), 0);
+  const RunResult r = testing_support::run_as(user, trackarc_program(), {"doctor", "TRACKS"}, kit.dir.path());
+  ASSERT_EQ(chmod((kit.dir / "TRACKS" / "LOCKED").c_str(), 0755), 0);
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_EQ(r.out, report(kTrack, {}) + report("TRACKS", {}));
+  EXPECT_TRUE(testing_support::is_diagnostic(r.err, "trackarc: TRACKS/LOCKED: cannot open folder"));
 }

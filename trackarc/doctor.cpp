@@ -105,7 +105,8 @@ int examine_tracks(Report& report, const host::WorkFolder& tracks) {
       continue;
     }
     base::Result<host::WorkFolder> track = tracks.open_folder_exactly(entry.name);
-    worst = std::max(worst, track ? examine(report, *track, entry.name) : cannot_run(track.error()));
+    worst = std::max(worst, track ? examine(report, *track, entry.name)
+                                  : cannot_run(track.error().within(tracks.shown(entry.name))));
   }
   return std::max(worst, report.add(tracks.path(), nullptr, strays));
 }
