@@ -76,3 +76,15 @@ TEST(TrackarcDoctorHostile, ATrackFolderThatCannotBeOpened) {
   EXPECT_EQ(r.out, report(kTrack, {}) + report("TRACKS", {}));
   EXPECT_TRUE(testing_support::is_diagnostic(r.err, "trackarc: TRACKS/LOCKED: cannot open folder"));
 }
+
+// A name that could act on the terminal is shown escaped, as every
+// command of Trackarc shows names.
+TEST(TrackarcDoctorHostile, NamesAreShownEscaped) {
+  Kit kit;
+  kit.write("a\x1b[2Jb\\c", "");
+  const RunResult r = trackarc(kit.dir, {"doctor", kTrack});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out, report(kTrack, {{"error", "a\\e[2Jb\\\\c", "a file whose name DOS cannot hold (more than 8.3)"}}));
+  const RunResult json = trackarc(kit.dir, {"doctor", "--format=json", kTrack});
+  EXPECT_NE(json.out.find("\"files\": [\"a\\u001b[2Jb\\\\c\"]"), std::string::npos) << json.out;
+}
