@@ -19,6 +19,13 @@ namespace {
 
 const char* level_word(Level level) { return level == Level::error ? "error" : "warning"; }
 
+// The names, each escaped for its output, separated by commas.
+std::string joined(const std::vector<std::string>& names, std::string (*escaped)(std::string_view)) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + escaped(name);
+  return text;
+}
+
 std::string counted(std::size_t n, const char* one) { return host::format("%zu %s%s", n, one, n == 1 ? "" : "s"); }
 
 // The findings of each folder judged, printed as each is done: in text,
@@ -49,11 +56,9 @@ class Report {
   static void print_text(const std::string& folder, const std::vector<Finding>& findings, std::size_t errors,
                          std::size_t warnings) {
     const std::string where = shown(folder);
-    for (const Finding& finding : findings) {
-      std::string files;
-      for (const std::string& file : finding.files) files += (files.empty() ? "" : ", ") + shown(file);
-      host::print("%s: %s: %s: %s\n", where.c_str(), level_word(finding.level), files.c_str(), finding.what.c_str());
-    }
+    for (const Finding& finding : findings)
+      host::print("%s: %s: %s: %s\n", where.c_str(), level_word(finding.level), joined(finding.files, shown).c_str(),
+                  finding.what.c_str());
     host::print("%s: %s, %s\n", where.c_str(), counted(errors, "error").c_str(), counted(warnings, "warning").c_str());
   }
 
@@ -64,11 +69,9 @@ class Report {
                 errors, warnings);
     for (std::size_t k = 0; k < findings.size(); ++k) {
       const Finding& finding = findings[k];
-      std::string files;
-      for (const std::string& file : finding.files) files += (files.empty() ? "" : ", ") + json_string(file);
       host::print("%s\n  {\"level\": \"%s\", \"code\": \"%.*s\", \"files\": [%s], \"message\": %s}", k > 0 ? "," : "",
-                  level_word(finding.level), int(finding.code.size()), finding.code.data(), files.c_str(),
-                  json_string(finding.what).c_str());
+                  level_word(finding.level), int(finding.code.size()), finding.code.data(),
+                  joined(finding.files, json_string).c_str(), json_string(finding.what).c_str());
     }
     host::print("%s]}", findings.empty() ? "" : "\n");
     ++objects_;
