@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "archive/format.h"
@@ -129,10 +130,10 @@ struct Walk {
   float sum = 0;
 };
 
-// Adds the member's sections to the sum; false when a read came up short
-// or the budget is spent.
+// Adds the member's sections to the sum and to the member's own; false
+// when a read came up short or the budget is spent.
 // Positions are 32-bit and wrap, the stored signed fields taken modulo 2^32.
-bool add_member_sections(Walk& walk, std::uint32_t offset) {
+bool add_member_sections(Walk& walk, std::uint32_t offset, float& own) {
   std::uint8_t header_bytes[kHeaderSize];
   if (!read_whole(walk.archive, offset, header_bytes, kHeaderSize)) return false;
   const TrackGeometryHeader header = decode_header(header_bytes);
@@ -146,7 +147,9 @@ bool add_member_sections(Walk& walk, std::uint32_t offset) {
     std::uint8_t record_bytes[kSectionRecordSize];
     if (!read_whole(walk.archive, records + get_u32(entry), record_bytes, kSectionRecordSize)) return false;
     const SectionRecord record = decode_record(record_bytes);
-    walk.sum = static_cast<float>(double(walk.sum) + double(record.section_length) * kMilesPerLengthUnit);
+    const double miles = double(record.section_length) * kMilesPerLengthUnit;
+    walk.sum = static_cast<float>(double(walk.sum) + miles);
+    own = static_cast<float>(double(own) + miles);
   }
   return true;
 }
@@ -165,16 +168,42 @@ std::optional<std::int32_t> section_count(base::ByteSource& archive, std::uint32
   return get_i32(count);
 }
 
-float archive_track_length(base::ByteSource& archive) {
+namespace {
+
+// The walk of every geometry member in directory order, each member's own
+// sum handed to `member` with its entry's place; the sum of them all.
+float walk_geometry(base::ByteSource& archive, const std::function<void(std::size_t, float)>& member) {
   Walk walk{BlockCache(archive)};
   // entry_count is unsigned here, and a short read ends the sum.
   const DirectoryRules rules{.count_is_signed = false, .short_read_fails = false};
+  std::size_t k = 0;
   (void)read_directory(walk.archive, rules, [&](const ArchiveEntry& entry) -> base::Status {
-    if (is_track_geometry_name(entry.name) && !add_member_sections(walk, entry.offset))
-      return base::Error{"the walk ends here", ""};
+    const std::size_t place = k++;
+    if (!is_track_geometry_name(entry.name)) return {};
+    float own = 0;
+    const bool whole = add_member_sections(walk, entry.offset, own);
+    if (member) member(place, own);
+    if (!whole) return base::Error{"the walk ends here", ""};
     return {};
   });
   return walk.sum;
+}
+
+}  // namespace
+
+float archive_track_length(base::ByteSource& archive) { return walk_geometry(archive, {}); }
+
+std::vector<MemberLength> geometry_member_lengths(base::ByteSource& archive) {
+  std::vector<MemberLength> lengths;
+  (void)walk_geometry(archive, [&](std::size_t entry, float miles) { lengths.push_back({entry, miles}); });
+  return lengths;
+}
+
+float geometry_file_length(base::ByteSource& member) {
+  Walk walk{BlockCache(member)};
+  float own = 0;
+  (void)add_member_sections(walk, 0, own);
+  return own;
 }
 
 }  // namespace archive

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "base/stream.h"
 
@@ -26,6 +27,23 @@ constexpr std::uint64_t kTrackLengthReadBudget = 64u << 20;
 // and memory. Within the budget every section of every entry counts,
 // entries that name the same member included.
 float archive_track_length(base::ByteSource& archive);
+
+// One geometry member's own sum, in miles, and its entry's place in the
+// directory.
+struct MemberLength {
+  std::size_t entry = 0;
+  float miles = 0;
+};
+
+// Each geometry member's own sum, in directory order, from the same walk
+// under the same budget: a member the walk did not reach is not listed,
+// and the one it ended in gives the sections read before.
+std::vector<MemberLength> geometry_member_lengths(base::ByteSource& archive);
+
+// The sum of a geometry member held as a file of its own (a track's loose
+// geometry): the member starts at position 0, and the walk has the same
+// budget.
+float geometry_file_length(base::ByteSource& member);
 
 // The section_count the header of the geometry member at this offset
 // stores; none when the header is cut short or cannot be read.

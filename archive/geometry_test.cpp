@@ -168,3 +168,45 @@ TEST(ArchiveTrackLength, TableAndRecordsFarApartAreReadInBlocksEachOnce) {
 TEST(ArchiveTrackLength, ArchiveWithoutEntriesGivesZero) { EXPECT_EQ(sum_of(std::string("\0\0", 2)), 0.0f); }
 
 }  // namespace archive
+
+namespace archive {
+
+TEST(GeometryMemberLengths, EachMemberItsOwnSumInDirectoryOrder) {
+  const std::string archive = testing_support::packed_archive({
+      {"A.TRK", geometry_member({kUnitsPerMile / 2, kUnitsPerMile / 4})},
+      {"B.TXT", geometry_member({kUnitsPerMile})},  // not geometry by name
+      {"C.TRK", geometry_member({kUnitsPerMile})},
+  });
+  testing_support::MemorySource source(archive);
+  const std::vector<MemberLength> lengths = geometry_member_lengths(source);
+  ASSERT_EQ(lengths.size(), 2u);
+  EXPECT_EQ(lengths[0].entry, 0u);
+  EXPECT_EQ(lengths[0].miles, 0.75f);
+  EXPECT_EQ(lengths[1].entry, 2u);
+  EXPECT_EQ(lengths[1].miles, 1.0f);
+  EXPECT_EQ(sum_of(archive), 1.75f);
+}
+
+TEST(GeometryMemberLengths, OneBudgetForEveryMemberOfAHostileArchive) {
+  // 2000 entries naming one member that claims 2^31 - 1 sections, all
+  // its records in one place, in a sparse 4 GiB file.
+  constexpr std::uint16_t kEntries = 2000;
+  const std::uint32_t member = entry_position(kEntries);
+  const std::string head = testing_support::raw_archive(
+                               kEntries, std::vector<testing_support::RawEntry>(kEntries, {"T.TRK", 0, member})) +
+                           with_section_count(std::string(68, '\0'), INT32_MAX);
+  CountingSource archive(std::uint64_t(1) << 32,
+                         [&head](std::uint64_t at) { return at < head.size() ? std::uint8_t(head[at]) : std::uint8_t(0); });
+  const std::vector<MemberLength> lengths = geometry_member_lengths(archive);
+  EXPECT_LE(archive.bytes_read, kTrackLengthReadBudget);
+  EXPECT_LT(lengths.size(), std::size_t(kEntries));
+}
+
+TEST(GeometryFileLength, AMemberOnItsOwnStartsAtItsFirstByte) {
+  testing_support::MemorySource member(geometry_member({kUnitsPerMile, kUnitsPerMile / 2}));
+  EXPECT_EQ(geometry_file_length(member), 1.5f);
+  testing_support::MemorySource cut(geometry_member({kUnitsPerMile}).substr(0, 60));
+  EXPECT_EQ(geometry_file_length(cut), 0.0f);
+}
+
+}  // namespace archive

@@ -5,8 +5,10 @@
 #   create   trackarc create out.dat files       tar -cf out.tar -C files . ; sync out.tar
 #   list     trackarc list out.dat               tar -tf out.tar
 #   extract  trackarc extract out.dat -C x       tar -xf out.tar -C x
+# and doctor on a TRACKS folder of TRACKS_COUNT complete tracks (1,000 by
+# default, each the track kit's under a name of its own), warm, alone:
 #   bench/trackarc_speed.sh [path/to/trackarc]
-#   ROUNDS: paired rounds (default 7); COUNT, SIZE; BENCH_DIR: where to work
+#   ROUNDS: paired rounds (default 7); COUNT, SIZE, TRACKS_COUNT; BENCH_DIR: where to work
 # Every round times each pair back to back, in an order that turns from
 # round to round; each ratio is the median over the rounds of Trackarc's
 # time divided by tar's in the same round, printed with its lowest and
@@ -86,7 +88,32 @@ for command in create list extract; do
   done
   ratio "$command" | awk -v run="$command ratio:" '{ printf "%-20s %.2f (%.2f-%.2f)\n", run, $1, $2, $3 }'
 done
+
+# Doctor: the kit's track copied under the names T000, T001, ... (as long
+# as OVAL, so that its archive's members are renamed in place), read once
+# before the timed runs so that every run is warm.
+tracks=${TRACKS_COUNT:-1000}
+mkdir TRACKS
+k=0
+while [ "$k" -lt "$tracks" ]; do
+  name=$(printf 'T%03d' "$k")
+  cp -R "$here/../examples/track-kit/TRACKS/OVAL" "TRACKS/$name"
+  mv "TRACKS/$name/OVAL.TXT" "TRACKS/$name/$name.TXT"
+  LC_ALL=C sed "s/OVAL\./$name./g" "TRACKS/$name/OVAL.DAT" >"TRACKS/$name/$name.DAT"
+  rm "TRACKS/$name/OVAL.DAT"
+  k=$((k + 1))
+done
+"$trackarc" doctor TRACKS >doctor.out
+[ "$(tail -1 doctor.out)" = "TRACKS: 0 errors, 0 warnings" ] && [ "$(grep -c ': 0 errors, 0 warnings$' doctor.out)" -eq $((tracks + 1)) ] ||
+  { echo "trackarc_speed: doctor found problems in the copied tracks" >&2; exit 1; }
+prepare_doctor() { :; }
+run_doctor() { "$trackarc" doctor TRACKS >/dev/null; }
+round=1
+while [ "$round" -le "$rounds" ]; do timed doctor; round=$((round + 1)); done
+spread <times.doctor | awk -v run="doctor, $tracks tracks:" '{ printf "%-20s %.3fs (%.3f-%.3f)\n", run, $1, $2, $3 }'
+
 echo
 for command in create list extract; do
   ratio "$command" | awk -v name="$command" '{ printf "%s_ratio=%.2f\n", name, $1 }'
 done
+spread <times.doctor | awk '{ printf "doctor_seconds=%.3f\n", $1 }'

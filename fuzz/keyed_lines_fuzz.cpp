@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "lapledger/keyed_lines.h"
+#include "dos/keyed_lines.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ Fields plain_reading(std::string_view text) {
     const std::size_t lf = text.find('\n');
     std::string_view line = text.substr(0, lf);
     if (lf != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
-    plain_line(line.substr(0, lapledger::kScannedLineLength), f);
+    plain_line(line.substr(0, dos::kScannedLineLength), f);
     text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
   }
   return f;
@@ -106,11 +106,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The first byte tells how many bytes a read hands out: a few, or all.
   TrickleSource source(text, data[0] < 0x80 ? 1 + data[0] % 32 : text.size());
   Fields scanned;
-  const lapledger::KeyedField keys[] = {{"LENGT", &scanned.length}, {"BLAP", &scanned.blap},
+  const dos::KeyedField keys[] = {{"LENGT", &scanned.length}, {"BLAP", &scanned.blap},
                                      {"RELS", &scanned.rels},     {"TTYPE", &scanned.track_type},
                                      {"FASTT", &scanned.fastt},   {"RACEO", &scanned.raceo},
                                      {"RACET", &scanned.racet}};
-  lapledger::read_keyed_lines(source, keys);
+  dos::read_keyed_lines(source, keys);
   if (!(scanned == plain_reading(text))) std::abort();
   return 0;
 }

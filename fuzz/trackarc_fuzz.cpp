@@ -1,9 +1,10 @@
-// Any bytes as a track archive, read by Trackarc's list, check and info
-// and extracted into a folder. It holds that each reading command ends
-// with one of its statuses, that extracting writes nothing outside the
-// folder, and that check finds the archive in the writer's layout exactly
-// when unpacking it and packing the files again gives the same bytes, the
-// bytes after each name's NUL aside.
+// Any bytes as a track archive, read by Trackarc's list, check and info,
+// judged by doctor (as a track's archive, description and palette) and
+// extracted into a folder. It holds that each reading command ends with
+// one of its statuses, that doctor changes nothing, that extracting
+// writes nothing outside the folder, and that check finds the archive in
+// the writer's layout exactly when unpacking it and packing the files
+// again gives the same bytes, the bytes after each name's NUL aside.
 #include <unistd.h>
 
 #include <cstddef>
@@ -95,6 +96,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int status = run({command, in.string()});
     if (status != 0 && status != 1) std::abort();
   }
+  // The same bytes as a track's archive, description and loose palette:
+  // doctor judges them (0 or 1) and changes nothing.
+  const std::filesystem::path tracks = root / "TRACKS", track = tracks / "T";
+  std::filesystem::create_directories(track);
+  for (const char* name : {"T.DAT", "T.TXT", "MAP.PCX"}) fuzz_support::write(track / name, bytes);
+  const int judged = run({"doctor", track.string()});
+  if (judged != 0 && judged != 1) std::abort();
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(tracks))
+    if (entry.path() != track && fuzz_support::read(entry.path()) != bytes) std::abort();
   // Unpacking writes every claimed byte (0xFF past the archive's end).
   if (fuzz_support::claimed_bytes(bytes) > (1u << 20)) return 0;
 
@@ -102,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int extracted = run({"extract", in.string(), "-C", out.string()});
   if (extracted != 0 && extracted != 1 && extracted != 2) std::abort();
   for (const auto& entry : std::filesystem::directory_iterator(root))
-    if (entry.path() != in && entry.path() != out) std::abort();
+    if (entry.path() != in && entry.path() != out && entry.path() != tracks) std::abort();
   for (const auto& entry : std::filesystem::recursive_directory_iterator(out))
     if (entry.path().parent_path() != out || !entry.is_regular_file()) std::abort();
 

@@ -5,6 +5,7 @@
 
 #include "host/console.h"
 #include "archive/check.h"
+#include "trackarc/archive_flaws.h"
 #include "trackarc/commands.h"
 #include "trackarc/program.h"
 
@@ -16,7 +17,9 @@ std::string entry_named(const archive::DirectorySurvey& survey, std::size_t k) {
   return host::format("entry %zu \"%s\"", k, shown(survey.entries[k].name).c_str());
 }
 
-std::string describe(const archive::DirectorySurvey& survey, const archive::Finding& found) {
+}  // namespace
+
+std::string describe_flaw(const archive::DirectorySurvey& survey, const archive::Finding& found) {
   using archive::Flaw;
   const auto count = static_cast<unsigned long long>(found.count);
   const auto first = static_cast<unsigned long long>(found.first);
@@ -49,6 +52,8 @@ std::string describe(const archive::DirectorySurvey& survey, const archive::Find
   return "";
 }
 
+namespace {
+
 // One archive's lines, each carrying its name; its status.
 int check_one(const std::string& path) {
   base::Result<SurveyedArchive> surveyed = survey_archive(path);
@@ -58,7 +63,7 @@ int check_one(const std::string& path) {
   const std::string archive_shown = shown(archive->shown);
   const char* where = archive_shown.c_str();
   const std::vector<archive::Finding> flaws = archive::find_flaws(*survey);
-  for (const archive::Finding& found : flaws) host::print("%s: %s\n", where, describe(*survey, found).c_str());
+  for (const archive::Finding& found : flaws) host::print("%s: %s\n", where, describe_flaw(*survey, found).c_str());
   if (flaws.empty()) {
     const std::optional<std::string> difference = archive::writer_layout_difference(*survey);
     if (difference)

@@ -88,6 +88,20 @@ const std::vector<Command>& commands() {
        "leaves out those that are equal. Status 0 when both hold the same\n"
        "members, 1 when they differ, 2 when one cannot be read.\n",
        {{"--brief", "-q"}, {}, {}, true}, 2, 2, run_diff},
+      {"doctor", "FOLDER... [--format=text|json]", "whether the game will load a track, and why not",
+       "Checks a track folder (TRACKS/<track>) as the game will read it, or every\n"
+       "entry of a folder named TRACKS, where anything but a track folder is a\n"
+       "stray file. Each finding is a line naming its files, an error (the game\n"
+       "will not load the track, or will stop) or a warning (it loads, but\n"
+       "something is off), and each folder ends with a line counting them:\n"
+       "needed files and archive members missing, names DOS cannot hold, the\n"
+       "archive's flaws as check tells them, palettes that are no 256-colour PCX,\n"
+       "no LENGT in the description or one more than 1 % from the geometry's\n"
+       "length, several geometry members, loose files the archive holds too.\n"
+       "Nothing is written, and no file is read further than its check needs.\n"
+       "--format=json gives one object per folder, in an array. Status 0 no\n"
+       "errors, 1 errors found, 2 a folder that cannot be read.\n",
+       {{}, {"--format"}, {}, true}, 1, SIZE_MAX, run_doctor},
   };
   return table;
 }

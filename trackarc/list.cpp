@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <string>
 
-#include "dos/names.h"
 #include "host/console.h"
 #include "archive/check.h"
 #include "trackarc/commands.h"
@@ -12,8 +11,6 @@
 namespace trackarc {
 
 namespace {
-
-enum class Format { kText, kTsv, kJson };
 
 // The name padded to 12 characters: a UTF-8 character counts as one
 // however many bytes it takes.
@@ -103,20 +100,9 @@ class Listing {
 }  // namespace
 
 int run_list(const cli::CommandLine& line) {
-  Format format = Format::kText;
-  if (auto chosen = line.options.find("--format"); chosen != line.options.end()) {
-    // In any case, as the command words.
-    const std::string value = dos::to_lower_ascii(chosen->second);
-    if (value == "tsv") {
-      format = Format::kTsv;
-    } else if (value == "json") {
-      format = Format::kJson;
-    } else if (value != "text") {
-      tell("unknown format '" + chosen->second + "': text, tsv or json");
-      return kCannotRun;
-    }
-  }
-  Listing listing(format, line.words.size() > 1);
+  const std::optional<Format> format = chosen_format(line, {Format::kText, Format::kTsv, Format::kJson});
+  if (!format) return kCannotRun;
+  Listing listing(*format, line.words.size() > 1);
   const int status = for_each_archive(line.words, [&](const std::string& path) { return listing.list(path); });
   listing.end();
   return finish_output(status);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dos/display.h"
+#include "dos/names.h"
 #include "host/console.h"
 #include "host/path.h"
 
@@ -40,6 +41,22 @@ int for_each_archive(const std::vector<std::string>& paths, const std::function<
 
 void print_heading(const std::string& shown, bool first) {
   host::print("%s%s:\n", first ? "" : "\n", trackarc::shown(shown).c_str());
+}
+
+std::optional<Format> chosen_format(const cli::CommandLine& line, const std::vector<Format>& offered) {
+  const auto chosen = line.options.find("--format");
+  if (chosen == line.options.end()) return Format::kText;
+  const auto name_of = [](Format format) {
+    return format == Format::kText ? "text" : format == Format::kTsv ? "tsv" : "json";
+  };
+  std::string names;
+  for (std::size_t k = 0; k < offered.size(); ++k) {
+    if (dos::to_lower_ascii(chosen->second) == name_of(offered[k])) return offered[k];
+    names += k == 0 ? "" : k + 1 == offered.size() ? " or " : ", ";
+    names += name_of(offered[k]);
+  }
+  tell("unknown format '" + chosen->second + "': " + names);
+  return std::nullopt;
 }
 
 base::Result<OpenedArchive> open_archive(std::string_view dos_path) {

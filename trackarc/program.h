@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "host/files.h"
 #include "base/result.h"
 #include "archive/check.h"
+#include "cli/command_line.h"
 
 namespace trackarc {
 
@@ -53,6 +55,14 @@ int for_each_archive(const std::vector<std::string>& paths, const std::function<
 // Before an archive's text output when several are shown: a blank line
 // after the one before, then "<archive>:".
 void print_heading(const std::string& shown, bool first);
+
+// The forms of a command's output for people (text) and scripts.
+enum class Format { kText, kTsv, kJson };
+
+// The --format the command line chose, in any case, among those the
+// command offers (text when none is given); none, told on standard error
+// ("unknown format 'x': text or json"), for any other.
+std::optional<Format> chosen_format(const cli::CommandLine& line, const std::vector<Format>& offered);
 
 // An archive named on the command line, opened for reading.
 struct OpenedArchive {

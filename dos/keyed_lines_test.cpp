@@ -1,4 +1,4 @@
-#include "lapledger/keyed_lines.h"
+#include "dos/keyed_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <limits>
 
-namespace lapledger {
+namespace dos {
 
 TEST(KeyedLines, ScansEachLineTheWayTheFilesAreWritten) {
   struct Case {
@@ -104,4 +104,4 @@ TEST(KeyedLines, LastScanningLineWins) {
   EXPECT_EQ(blap, 29000.0f);
 }
 
-}  // namespace lapledger
+}  // namespace dos

@@ -1,0 +1,20 @@
+// The names DOS itself can hold: a base of one to eight characters and an
+// optional extension of one to three after a dot (8.3), each an ASCII
+// letter or digit or one of ! # $ % & ' ( ) - @ ^ _ ` { } ~. A name
+// outside them reaches DOS, if at all, under another, made-up short name,
+// by which the game would not find the file.
+#pragma once
+
+#include <string_view>
+
+namespace dos {
+
+// Whether the name is an 8.3 name that can be a file (safe_names.h: no
+// device name).
+bool is_short_name(std::string_view name);
+
+// The same without an extension: a name that others are made from by
+// adding one, as a track's files are named after its folder.
+bool is_short_base_name(std::string_view name);
+
+}  // namespace dos

@@ -1,0 +1,278 @@
+// Trackarc end to end, doctor: the complete track of examples/track-kit
+// passes, and each change to it gives the finding it must and no other,
+// with the status that goes with it; nothing is ever written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "trackarc_doctor_fixtures.h"
+
+namespace {
+
+using namespace doctor_test;
+
+const char* const kAiLines =
+    "MAXPANIC.LP, MAXRACE.LP, MINPANIC.LP, MINRACE.LP, PACE.LP, PASS1.LP, PASS2.LP, PIT.LP, RACE.LP";
+
+}  // namespace
+
+TEST(TrackarcDoctor, TheTrackKitPasses) {
+  Kit kit;
+  const auto before = snapshot(kit.dir.path());
+  for (const Words& args : {Words{"doctor", kTrack}, Words{"doctor", "TRACKS"}}) {
+    const RunResult r = trackarc(kit.dir, args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string track = report(kTrack, {});
+    EXPECT_EQ(r.out, args[1] == kTrack ? track : track + report("TRACKS", {}));
+  }
+  EXPECT_EQ(snapshot(kit.dir.path()), before);
+}
+
+// Each change, on its own, gives these findings and no other.
+TEST(TrackarcDoctor, EachChangeGivesItsFinding) {
+  struct Case {
+    const char* change;
+    std::function<void(const Kit&)> make;
+    std::vector<Expected> findings;
+    int status;
+  };
+  const std::string palette = "not a 256-colour PCX: ";
+  const std::vector<Case> cases = {
+      {"a member removed",
+       [](const Kit& kit) { kit.drop_member("OVAL.CAM"); },
+       {{"error", "OVAL.CAM", "in neither the folder nor OVAL.DAT: the TV cameras"}},
+       1},
+      // A needed member renamed is missing too.
+      {"a member renamed past 8.3",
+       [](const Kit& kit) { kit.change_member("HORIZ.MIP", [](Member& m) { m.name = "HORIZ.MIPS"; }); },
+       {{"error", "HORIZ.MIPS", "a member of OVAL.DAT whose name DOS cannot hold (more than 8.3)"},
+        {"error", "HORIZ.MIP", "in neither the folder nor OVAL.DAT: the sky and the horizon"}},
+       1},
+      {"a loose file past 8.3",
+       [](const Kit& kit) { kit.write("README.TEXT", "notes\r\n"); },
+       {{"error", "README.TEXT", "a file whose name DOS cannot hold (more than 8.3)"}},
+       1},
+      {"a .trk added",
+       [](const Kit& kit) {
+         std::vector<Member> members = kit.members();
+         for (const Member& member : kit.members())
+           if (member.name == "OVAL.TRK") members.insert(members.begin(), {"EXTRA.TRK", member.bytes});
+         kit.set_members(members);
+       },
+       {{"warning", "EXTRA.TRK, OVAL.TRK",
+         "2 geometry members in OVAL.DAT, which Lapledger adds up: EXTRA.TRK 1000.000, OVAL.TRK 1000.000 thousandths "
+         "of a mile"}},
+       0},
+      {"the geometry not named after the track",
+       [](const Kit& kit) { kit.change_member("OVAL.TRK", [](Member& m) { m.name = "OLD.TRK"; }); },
+       {{"error", "OVAL.TRK", "in neither the folder nor OVAL.DAT: the track's geometry"},
+        {"warning", "OLD.TRK", "a geometry member not named after the track, which the game does not load"}},
+       1},
+      {"LENGT changed by 2 %",
+       [](const Kit& kit) { kit.write("OVAL.TXT", "LENGT 1020\r\nBLAP 30000\r\n"); },
+       {{"warning", "OVAL.TXT, OVAL.TRK",
+         "LENGT 1020.000 and the sections' 1000.000 thousandths of a mile are more than 1 % apart"}},
+       0},
+      {"LENGT within 1 %", [](const Kit& kit) { kit.write("OVAL.TXT", "LENGT 1010\r\n"); }, {}, 0},
+      {"LENGT 0",
+       [](const Kit& kit) { kit.write("OVAL.TXT", "LENGT 0\r\nBLAP 30000\r\n"); },
+       {{"error", "OVAL.TXT", "no LENGT above 0: the records report leaves the track out"}},
+       1},
+      {"the description removed",
+       [](const Kit& kit) { kit.remove("OVAL.TXT"); },
+       {{"error", "OVAL.TXT", "missing from the folder: the track's description, by which the game finds it"}},
+       1},
+      {"a palette cut short",
+       [](const Kit& kit) { kit.change_member("SUNNY.PCX", [](Member& m) { m.bytes.pop_back(); }); },
+       {{"error", "SUNNY.PCX", palette + "no palette marker 12 at 769 bytes from the end"}},
+       1},
+      {"a palette of 4 bits per pixel",
+       [](const Kit& kit) { kit.change_member("MAP.PCX", [](Member& m) { m.bytes[3] = 4; }); },
+       {{"error", "MAP.PCX", palette + "4 bits per pixel, not 8"}},
+       1},
+      {"a loose palette of 0 bytes",
+       [](const Kit& kit) {
+         kit.drop_member("SUNNY.PCX");
+         kit.write("SUNNY.PCX", "");
+       },
+       {{"error", "SUNNY.PCX", palette + "0 bytes, too short for a header and a palette"}},
+       1},
+      {"the .lp files removed",
+       [](const Kit& kit) {
+         for (const char* line :
+              {"MAXPANIC", "MAXRACE", "MINPANIC", "MINRACE", "PACE", "PASS1", "PASS2", "PIT", "RACE"})
+           kit.remove(std::string(line) + ".LP");
+       },
+       {{"warning", kAiLines, "missing from the folder: the AI lines, without which the opponents cannot race"}},
+       0},
+      {"the records removed",
+       [](const Kit& kit) { kit.remove("RECORDS.TXT"); },
+       {{"error", "RECORDS.TXT", "missing from the folder: the lap records"}},
+       1},
+      {"the car setup removed",
+       [](const Kit& kit) { kit.remove("DEFAULT.ST1"); },
+       {{"error", "DEFAULT.ST1", "missing from the folder: the car setup loaded with the track"}},
+       1},
+      {"a loose file shadowed by the archive",
+       [](const Kit& kit) { kit.write("sky.3do", "an older sky\r\n"); },
+       {{"warning", "sky.3do", "OVAL.DAT holds it too, and the archive's copy is what the game loads"}},
+       0},
+      {"the archive cut short",
+       [](const Kit& kit) {
+         const std::string archive = kit.read("OVAL.DAT");
+         kit.write("OVAL.DAT", archive.substr(0, archive.size() - 1));
+       },
+       {{"error", "OVAL.DAT", "entry 12 \"SUNNY.PCX\" runs past the end of the file by 1 bytes"}},
+       1},
+      // The game takes a member from the folder as well as from the archive.
+      {"the geometry and a palette loose",
+       [](const Kit& kit) {
+         for (const Member& member : kit.members())
+           if (member.name == "OVAL.TRK" || member.name == "MAP.PCX") kit.write(member.name, member.bytes);
+         kit.drop_member("OVAL.TRK");
+         kit.drop_member("MAP.PCX");
+       },
+       {},
+       0},
+      {"no archive, every member loose",
+       [](const Kit& kit) {
+         for (const Member& member : kit.members()) kit.write(member.name, member.bytes);
+         kit.remove("OVAL.DAT");
+       },
+       {},
+       0},
+      {"a folder in the place of a file",
+       [](const Kit& kit) {
+         kit.remove("PIT.LP");
+         fs::create_directory(kit.dir / kTrack / "PIT.LP");
+       },
+       {{"warning", "PIT.LP", "the AI lines, without which the opponents cannot race: a folder, not a file"}},
+       0},
+  };
+  for (const Case& c : cases) {
+    Kit kit;
+    c.make(kit);
+    const auto before = snapshot(kit.dir.path());
+    const RunResult r = trackarc(kit.dir, {"doctor", kTrack});
+    EXPECT_EQ(r.status, c.status) << c.change << ": " << r.err;
+    EXPECT_EQ(r.out, report(kTrack, c.findings)) << c.change;
+    EXPECT_EQ(r.err, "") << c.change;
+    EXPECT_EQ(snapshot(kit.dir.path()), before) << c.change;
+  }
+}
+
+TEST(TrackarcDoctor, TracksHoldsOnlyTrackFolders) {
+  Kit kit;
+  kit.dir.write("TRACKS/NOTES.TXT", "my tracks\r\n");
+  const RunResult r = trackarc(kit.dir, {"doctor", "tracks"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out, report("tracks/OVAL", {}) +
+                       report("tracks", {{"error", "NOTES.TXT",
+                                          "not a track folder: the game takes every entry of TRACKS for a track, and "
+                                          "stops at this one"}}));
+}
+
+// A folder named against DOS's rules: the folder, and every name made
+// from it.
+TEST(TrackarcDoctor, ATrackFolderNameDosCannotHold) {
+  Kit kit;
+  const fs::path folder = kit.dir / "TRACKS" / "OVAL+1";
+  fs::rename(kit.dir / kTrack, folder);
+  std::vector<Member> members = members_of(testing_support::read_file(folder / "OVAL.DAT"));
+  for (Member& member : members)
+    if (member.name.starts_with("OVAL.")) member.name.replace(0, 4, "OVAL+1");
+  fs::remove(folder / "OVAL.DAT");
+  testing_support::write_file(folder / "OVAL+1.DAT", packed_archive(members));
+  fs::rename(folder / "OVAL.TXT", folder / "OVAL+1.TXT");
+  const RunResult r = trackarc(kit.dir, {"doctor", "TRACKS/OVAL+1"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  const std::string member = "a member of OVAL+1.DAT whose name DOS cannot hold (more than 8.3)";
+  const std::string loose = "a file whose name DOS cannot hold (more than 8.3)";
+  EXPECT_EQ(r.out,
+            report("TRACKS/OVAL+1",
+                   {{"error", "OVAL+1",
+                     "the folder's name is no DOS name the game can find: at most 8 letters, digits or ! # $ % & "
+                     "' ( ) - @ ^ _ ` { } ~"},
+                    {"error", "OVAL+1.3DO", member},
+                    {"error", "OVAL+1.CAM", member},
+                    {"error", "OVAL+1.SCR", member},
+                    {"error", "OVAL+1.TRK", member},
+                    {"error", "OVAL+1.DAT", loose},
+                    {"error", "OVAL+1.TXT", loose}}));
+}
+
+// Files too large to read whole, in a sparse file of 4 GiB: each is
+// judged from the few bytes its check needs, at once.
+TEST(TrackarcDoctor, HugeFilesAreJudgedAtOnce) {
+  Kit kit;
+  kit.drop_member("SUNNY.PCX");
+  kit.write("SUNNY.PCX", "");
+  fs::resize_file(kit.dir / kTrack / "SUNNY.PCX", std::uintmax_t(4) << 30);
+  fs::resize_file(kit.dir / kTrack / "OVAL.TXT", std::uintmax_t(4) << 30);
+  const RunResult r = trackarc(kit.dir, {"doctor", kTrack});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out, report(kTrack, {{"error", "OVAL.TXT",
+                                    "the track's description: 4294967296 bytes, far more than one holds: not read"},
+                                   {"error", "SUNNY.PCX", "not a 256-colour PCX: byte 0 is 0, not 10"}}));
+}
+
+TEST(TrackarcDoctor, JsonForScripts) {
+  Kit kit;
+  kit.drop_member("OVAL.CAM");
+  kit.drop_member("OVAL.SCR");
+  kit.write("sky.3do", "an older sky\r\n");
+  kit.dir.write("TRACKS/NOTES.TXT", "my tracks\r\n");
+  const RunResult r = trackarc(kit.dir, {"doctor", "--format=JSON", "TRACKS"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  const auto json_path = [](const std::string& path) {
+    std::string escaped;
+    for (const char c : testing_support::shown(path)) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return escaped;
+  };
+  EXPECT_EQ(
+      r.out,
+      "[\n"
+      "{\"folder\": \"" +
+          json_path(kTrack) +
+          "\", \"track\": \"OVAL\", \"errors\": 1, \"warnings\": 1, \"findings\": [\n"
+          "  {\"level\": \"warning\", \"code\": \"shadowed\", \"files\": [\"sky.3do\"], \"message\": \"OVAL.DAT holds "
+          "it "
+          "too, and the archive's copy is what the game loads\"},\n"
+          "  {\"level\": \"error\", \"code\": \"missing\", \"files\": [\"OVAL.CAM\", \"OVAL.SCR\"], \"message\": \"in "
+          "neither the folder nor OVAL.DAT: the TV cameras\"}\n"
+          "]},\n"
+          "{\"folder\": \"TRACKS\", \"track\": null, \"errors\": 1, \"warnings\": 0, \"findings\": [\n"
+          "  {\"level\": \"error\", \"code\": \"stray\", \"files\": [\"NOTES.TXT\"], \"message\": \"not a track "
+          "folder: "
+          "the game takes every entry of TRACKS for a track, and stops at this one\"}\n"
+          "]}\n"
+          "]\n");
+}
+
+TEST(TrackarcDoctor, FoldersThatCannotBeReadAndWrongCommandLines) {
+  Kit kit;
+  const struct {
+    Words args;
+    std::string out;
+    std::string err;  // one diagnostic, its reason the host's, when it does not end a line
+  } cases[] = {
+      {{"doctor"},
+       "",
+       "trackarc: usage: trackarc doctor FOLDER... [--format=text|json]\nTry 'trackarc doctor --help' for more "
+       "information.\n"},
+      {{"doctor", "--format=tsv", kTrack}, "", "trackarc: unknown format 'tsv': text or json\n"},
+      {{"doctor", "."},
+       "",
+       "trackarc: .: the folder must be named by its own name, which is the track's (or TRACKS)\n"},
+      {{"doctor", "TRACKS/MISSING"}, "", "trackarc: " + shown("TRACKS/MISSING")},
+      // The others are still judged.
+      {{"doctor", "TRACKS/MISSING", kTrack}, report(kTrack, {}), "trackarc: " + shown("TRACKS/MISSING")},
+  };
+  for (const auto& c : cases) expect_outcome(trackarc(kit.dir, c.args), {c.args, 2, c.out, c.err});
+  EXPECT_NE(trackarc(kit.dir, {"doctor", "--help"}).out.find("Usage: trackarc doctor FOLDER... [--format=text|json]"),
+            std::string::npos);
+}

@@ -1,0 +1,150 @@
+// trackarc doctor: whether the game will load a track, judged from its
+// folder as the game reads it (track_doctor.h), for one track folder or
+// every entry of TRACKS.
+#include <cstdio>
+#include <string>
+
+#include "dos/names.h"
+#include "host/console.h"
+#include "host/folders.h"
+#include "host/path.h"
+#include "trackarc/commands.h"
+#include "trackarc/escaping.h"
+#include "trackarc/program.h"
+#include "trackarc/track_doctor.h"
+
+namespace trackarc {
+
+namespace {
+
+const char* level_word(Level level) { return level == Level::error ? "error" : "warning"; }
+
+// The names, each escaped for its output, separated by commas.
+std::string joined(const std::vector<std::string>& names, std::string (*escaped)(std::string_view)) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + escaped(name);
+  return text;
+}
+
+std::string counted(std::size_t n, const char* one) { return host::format("%zu %s%s", n, one, n == 1 ? "" : "s"); }
+
+// The findings of each folder judged, printed as each is done: in text,
+// one line per finding and one that counts them; in json, one object per
+// folder in one array.
+class Report {
+ public:
+  explicit Report(Format format) : format_(format) {}
+
+  // The findings of a track folder, or of TRACKS itself (no track); the
+  // status they give.
+  int add(const std::string& folder, const std::string* track, const std::vector<Finding>& findings) {
+    std::size_t errors = 0;
+    for (const Finding& finding : findings) errors += finding.level == Level::error;
+    const std::size_t warnings = findings.size() - errors;
+    if (format_ == Format::kJson)
+      print_json(folder, track, findings, errors, warnings);
+    else
+      print_text(folder, findings, errors, warnings);
+    return errors > 0 ? kProblems : kDone;
+  }
+
+  void end() {
+    if (format_ == Format::kJson) host::print("%s]\n", objects_ > 0 ? "\n" : "[\n");
+  }
+
+ private:
+  static void print_text(const std::string& folder, const std::vector<Finding>& findings, std::size_t errors,
+                         std::size_t warnings) {
+    const std::string where = shown(folder);
+    for (const Finding& finding : findings)
+      host::print("%s: %s: %s: %s\n", where.c_str(), level_word(finding.level), joined(finding.files, shown).c_str(),
+                  finding.what.c_str());
+    host::print("%s: %s, %s\n", where.c_str(), counted(errors, "error").c_str(), counted(warnings, "warning").c_str());
+  }
+
+  void print_json(const std::string& folder, const std::string* track, const std::vector<Finding>& findings,
+                  std::size_t errors, std::size_t warnings) {
+    host::print("%s{\"folder\": %s, \"track\": %s, \"errors\": %zu, \"warnings\": %zu, \"findings\": [",
+                objects_ > 0 ? ",\n" : "[\n", json_string(folder).c_str(), track ? json_string(*track).c_str() : "null",
+                errors, warnings);
+    for (std::size_t k = 0; k < findings.size(); ++k) {
+      const Finding& finding = findings[k];
+      host::print("%s\n  {\"level\": \"%s\", \"code\": \"%.*s\", \"files\": [%s], \"message\": %s}", k > 0 ? "," : "",
+                  level_word(finding.level), int(finding.code.size()), finding.code.data(),
+                  joined(finding.files, json_string).c_str(), json_string(finding.what).c_str());
+    }
+    host::print("%s]}", findings.empty() ? "" : "\n");
+    ++objects_;
+  }
+
+  Format format_;
+  std::size_t objects_ = 0;
+};
+
+int examine(Report& report, const host::WorkFolder& folder, const std::string& track) {
+  base::Result<std::vector<Finding>> findings = examine_track(folder, track);
+  if (!findings) return cannot_run(findings.error());
+  return report.add(folder.path(), &track, *findings);
+}
+
+// A folder, or a link to one, as the game would take it for a track.
+bool is_track_folder(const host::WorkFolder& tracks, const host::ListedEntry& entry) {
+  if (entry.kind == host::Kind::folder) return true;
+  if (entry.kind != host::Kind::link) return false;
+  base::Result<host::FileStatus> target = tracks.status(entry.name, host::Links::follow);
+  return target && target->kind == host::Kind::folder;
+}
+
+// Every entry of TRACKS: each folder (or link to one) a track, anything
+// else a stray file of TRACKS itself, whose findings come last.
+int examine_tracks(Report& report, const host::WorkFolder& tracks) {
+  base::Result<std::vector<host::ListedEntry>> entries = tracks.sorted_entries();
+  if (!entries) return cannot_run(entries.error().within(tracks.path()));
+  int worst = kDone;
+  std::vector<Finding> strays;
+  for (const host::ListedEntry& entry : *entries) {
+    if (!is_track_folder(tracks, entry)) {
+      strays.push_back(stray_file(entry.name));
+      continue;
+    }
+    base::Result<host::WorkFolder> track = tracks.open_folder_exactly(entry.name);
+    worst = std::max(worst, track ? examine(report, *track, entry.name)
+                                  : cannot_run(track.error().within(tracks.shown(entry.name))));
+  }
+  return std::max(worst, report.add(tracks.path(), nullptr, strays));
+}
+
+// The name a folder is known by: the last name of its path as typed; none
+// for a path that ends in no name ("", ".", "..", a root).
+std::optional<std::string> folder_name(const std::string& path) {
+  std::string trimmed = path;
+  while (trimmed.size() > 1 && (trimmed.back() == '/' || trimmed.back() == '\\')) trimmed.pop_back();
+  std::string name = host::split_last(trimmed).name;
+  if (name.empty() || name == "." || name == ".." || name.ends_with(':')) return std::nullopt;
+  return name;
+}
+
+int doctor_one(Report& report, const std::string& path) {
+  const std::optional<std::string> name = folder_name(path);
+  if (!name) {
+    tell(path + ": the folder must be named by its own name, which is the track's (or TRACKS)");
+    return kCannotRun;
+  }
+  base::Result<host::WorkFolder> folder = host::WorkFolder::open(path);
+  if (!folder) return cannot_run(folder.error().within(host::host_path(path)));
+  if (dos::to_lower_ascii(*name) == "tracks") return examine_tracks(report, *folder);
+  return examine(report, *folder, *name);
+}
+
+}  // namespace
+
+int run_doctor(const cli::CommandLine& line) {
+  const std::optional<Format> format = chosen_format(line, {Format::kText, Format::kJson});
+  if (!format) return kCannotRun;
+  Report report(*format);
+  const int status = for_each_archive(line.words, [&](const std::string& path) { return doctor_one(report, path); });
+  report.end();
+  return finish_output(status);
+}
+
+}  // namespace trackarc

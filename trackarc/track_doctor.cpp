@@ -1,0 +1,356 @@
+#include "trackarc/track_doctor.h"
+
+#include <cmath>
+#include <map>
+#include <optional>
+
+#include "archive/check.h"
+#include "archive/geometry.h"
+#include "archive/member_bytes.h"
+#include "dos/keyed_lines.h"
+#include "dos/names.h"
+#include "dos/palette.h"
+#include "dos/safe_names.h"
+#include "dos/short_names.h"
+#include "host/console.h"
+#include "host/files.h"
+#include "trackarc/archive_flaws.h"
+#include "trackarc/program.h"
+
+namespace trackarc {
+
+namespace {
+
+using host::Kind;
+
+// A description is a few hundred bytes: one far larger is not read as one.
+constexpr std::uint64_t kLargestDescription = 1u << 20;
+// How far apart LENGT and the geometry's length may lie, as a part of LENGT.
+constexpr double kLengthTolerance = 0.01;
+constexpr double kThousandthsPerMile = 1000.0;
+
+std::string folded(std::string_view name) { return dos::to_lower_ascii(name); }
+
+std::string thousandths(double miles) { return host::format("%.3f", miles * kThousandthsPerMile); }
+
+// The folder's entries as one listing gave them, found by name without
+// regard to case (of names that fold alike, the first in the listing's
+// sorted order), and whether the game could read each as a file.
+class LooseFiles {
+ public:
+  LooseFiles(const host::WorkFolder& folder, std::vector<host::ListedEntry> entries)
+      : folder_(folder), entries_(std::move(entries)) {
+    for (std::size_t k = 0; k < entries_.size(); ++k) by_name_.emplace(folded(entries_[k].name), k);
+  }
+
+  const std::vector<host::ListedEntry>& entries() const { return entries_; }
+
+  const host::ListedEntry* find(std::string_view name) const {
+    const auto found = by_name_.find(folded(name));
+    return found == by_name_.end() ? nullptr : &entries_[found->second];
+  }
+
+  // Why the entry is no file the game can read; none when it is one. A
+  // link is followed only to a file of this folder.
+  std::optional<std::string> why_unreadable(const host::ListedEntry& entry) const {
+    switch (entry.kind) {
+      case Kind::regular:
+        return std::nullopt;
+      case Kind::folder:
+        return "a folder, not a file";
+      case Kind::link:
+        break;
+      default:
+        return "not a regular file (a FIFO, a device or a socket)";
+    }
+    base::Result<host::FileStatus> target = folder_.status(entry.name, host::Links::follow);
+    if (!target) return "cannot be read: " + shown(target.error().message());
+    if (target->kind == Kind::missing) return "a link that leads nowhere";
+    if (!holds(target->identity)) return "a link that leads out of the folder, which doctor does not follow";
+    if (target->kind != Kind::regular) return "a link to something that is not a regular file";
+    return std::nullopt;
+  }
+
+ private:
+  // Whether one of the folder's own entries (a link aside) is this file.
+  bool holds(const host::Identity& identity) const {
+    if (!identities_) {
+      identities_.emplace();
+      for (const host::ListedEntry& entry : entries_) {
+        if (entry.kind == Kind::link) continue;
+        base::Result<host::FileStatus> status = folder_.status(entry.name, host::Links::dont_follow);
+        if (status) identities_->push_back(status->identity);
+      }
+    }
+    for (const host::Identity& own : *identities_)
+      if (own == identity) return true;
+    return false;
+  }
+
+  const host::WorkFolder& folder_;
+  std::vector<host::ListedEntry> entries_;
+  std::map<std::string, std::size_t> by_name_;
+  mutable std::optional<std::vector<host::Identity>> identities_;
+};
+
+// The track's archive, opened once, and its members by name without regard
+// to case: of entries that fold alike, the last, which unpacking keeps.
+struct TrackArchive {
+  std::string name;  // as the folder spells it
+  host::InputFile file;
+  archive::DirectorySurvey survey;
+  std::map<std::string, std::size_t> by_name;
+
+  const archive::ArchiveEntry* find(std::string_view member) const {
+    const auto found = by_name.find(folded(member));
+    return found == by_name.end() ? nullptr : &survey.entries[found->second];
+  }
+  std::size_t place_of(const archive::ArchiveEntry& entry) const { return std::size_t(&entry - survey.entries.data()); }
+};
+
+// Where the game takes a needed file from: a member, or a loose file.
+struct Source {
+  const archive::ArchiveEntry* member = nullptr;
+  const host::ListedEntry* loose = nullptr;
+  std::string name() const { return member ? member->name : loose->name; }
+};
+
+class TrackExamination {
+ public:
+  TrackExamination(const host::WorkFolder& folder, std::string track, std::vector<host::ListedEntry> entries)
+      : folder_(folder), track_(std::move(track)), loose_(folder, std::move(entries)) {}
+
+  std::vector<Finding> run() {
+    if (!dos::is_short_base_name(track_))
+      add(Level::error, "folder_name", {track_},
+          "the folder's name is no DOS name the game can find: at most 8 letters, digits or ! # $ % & ' ( ) - @ ^ _ "
+          "` { } ~");
+    open_archive();
+    check_member_names();
+    check_loose_names();
+    check_needed_files();
+    check_geometry_members();
+    check_length();
+    return std::move(findings_);
+  }
+
+ private:
+  void add(Level level, std::string_view code, std::vector<std::string> files, std::string what) {
+    findings_.push_back({level, code, std::move(files), std::move(what)});
+  }
+
+  std::string archive_name() const { return archive_ ? archive_->name : dos::to_upper_ascii(track_ + ".dat"); }
+
+  void open_archive() {
+    const host::ListedEntry* entry = loose_.find(track_ + ".dat");
+    if (!entry) return;
+    if (std::optional<std::string> why = loose_.why_unreadable(*entry))
+      return add(Level::error, "unreadable", {entry->name}, "the track's archive: " + *why);
+    TrackArchive opened{entry->name, {}, {}, {}};
+    base::Status open = opened.file.open_exactly_in(folder_, entry->name);
+    base::Result<archive::DirectorySurvey> survey = open ? archive::survey_directory(opened.file, opened.file.size())
+                                                         : base::Result<archive::DirectorySurvey>(open.error());
+    if (!survey)
+      return add(Level::error, "unreadable", {entry->name},
+                 "the track's archive cannot be read: " + shown(survey.error().message()));
+    opened.survey = std::move(survey.value());
+    for (std::size_t k = 0; k < opened.survey.entries.size(); ++k)
+      opened.by_name[folded(opened.survey.entries[k].name)] = k;
+    for (const archive::Finding& flaw : archive::find_flaws(opened.survey))
+      add(Level::error, "archive", {entry->name}, describe_flaw(opened.survey, flaw));
+    archive_.emplace(std::move(opened));
+  }
+
+  void check_member_names() {
+    if (!archive_) return;
+    for (const archive::ArchiveEntry& member : archive_->survey.entries) {
+      // A name that cannot be a file at all is one of the archive's flaws.
+      const bool flawed = archive::lacks_nul(member) || !dos::is_safe_file_name(folded(member.name));
+      if (!flawed && !dos::is_short_name(member.name))
+        add(Level::error, "long_name", {member.name},
+            "a member of " + shown(archive_->name) + " whose name DOS cannot hold (more than 8.3)");
+    }
+  }
+
+  void check_loose_names() {
+    for (const host::ListedEntry& entry : loose_.entries()) {
+      if (entry.kind == Kind::folder) continue;
+      if (!dos::is_short_name(entry.name))
+        add(Level::error, "long_name", {entry.name}, "a file whose name DOS cannot hold (more than 8.3)");
+      if (archive_ && archive_->find(entry.name))
+        add(Level::warning, "shadowed", {entry.name},
+            shown(archive_->name) + " holds it too, and the archive's copy is what the game loads");
+    }
+  }
+
+  // Each needed file that is missing, grouped by role, or that is there
+  // but cannot be read, or whose content is wrong.
+  void check_needed_files() {
+    std::vector<std::string> missing;
+    const std::span<const NeededFile> table = needed_files();
+    for (std::size_t k = 0; k < table.size(); ++k) {
+      const NeededFile& needed = table[k];
+      const std::string name = needed_name(needed, track_);
+      if (std::optional<Source> source = find(needed, name))
+        check_content(needed, *source);
+      else
+        missing.push_back(name);
+      const bool last_of_role = k + 1 == table.size() || table[k + 1].role != needed.role;
+      if (last_of_role && !missing.empty()) {
+        const std::string where = needed.place == Place::folder ? "missing from the folder"
+                                                                : "in neither the folder nor " + shown(archive_name());
+        add(needed.missing, "missing", std::move(missing), where + ": " + std::string(needed.role));
+        missing.clear();
+      }
+    }
+  }
+
+  // Where the game finds the file: the archive's member first where the
+  // game looks there, else the loose file, when it can be read.
+  std::optional<Source> find(const NeededFile& needed, const std::string& name) {
+    if (needed.place == Place::archive_or_folder && archive_)
+      if (const archive::ArchiveEntry* member = archive_->find(name)) return Source{member, nullptr};
+    const host::ListedEntry* loose = loose_.find(name);
+    if (!loose) return std::nullopt;
+    if (std::optional<std::string> why = loose_.why_unreadable(*loose)) {
+      unreadable(needed, loose->name, *why);
+      return Source{};
+    }
+    return Source{nullptr, loose};
+  }
+
+  void unreadable(const NeededFile& needed, const std::string& name, const std::string& why) {
+    add(needed.missing, "unreadable", {name}, std::string(needed.role) + ": " + why);
+  }
+
+  void check_content(const NeededFile& needed, const Source& source) {
+    if (needed.content == Content::none || (!source.member && !source.loose)) return;
+    host::InputFile loose;
+    if (source.loose) {
+      if (base::Status opened = loose.open_exactly_in(folder_, source.loose->name); !opened)
+        return unreadable(needed, source.name(), "cannot be read: " + shown(opened.error().message()));
+    }
+    switch (needed.content) {
+      case Content::description:
+        read_description(source, loose);
+        break;
+      case Content::geometry:
+        read_geometry(source, loose);
+        break;
+      case Content::palette:
+        check_palette(needed, source, loose);
+        break;
+      case Content::none:
+        break;
+    }
+  }
+
+  // Its LENGT, read as the records report reads it (a read that fails
+  // ends the lines there).
+  void read_description(const Source& source, host::InputFile& file) {
+    description_ = source.name();
+    if (file.size() > kLargestDescription)
+      return add(Level::error, "unreadable", {source.name()},
+                 host::format("the track's description: %llu bytes, far more than one holds: not read",
+                              static_cast<unsigned long long>(file.size())));
+    float length = 0;
+    const dos::KeyedField keys[] = {{"LENGT", &length}};
+    dos::read_keyed_lines(file, keys);
+    if (length > 0)
+      length_ = length;
+    else
+      add(Level::error, "no_length", {source.name()}, "no LENGT above 0: the records report leaves the track out");
+  }
+
+  void read_geometry(const Source& source, host::InputFile& file) {
+    geometry_ = source.name();
+    if (source.loose) {
+      geometry_miles_ = archive::geometry_file_length(file);
+      return;
+    }
+    const std::size_t place = archive_->place_of(*source.member);
+    geometry_miles_ = 0;
+    for (const archive::MemberLength& length : geometry_lengths())
+      if (length.entry == place) geometry_miles_ = length.miles;
+  }
+
+  void check_palette(const NeededFile& needed, const Source& source, host::InputFile& file) {
+    std::optional<archive::MemberBytes> member;
+    if (source.member) member.emplace(archive_->file, archive_->file.size(), *source.member);
+    base::ByteSource& picture = member ? static_cast<base::ByteSource&>(*member) : file;
+    base::Result<std::optional<std::string>> flaw = dos::palette_flaw(picture, member ? member->size() : file.size());
+    if (!flaw) return unreadable(needed, source.name(), "cannot be read: " + shown(flaw.error().message()));
+    if (*flaw) add(Level::error, "palette", {source.name()}, "not a 256-colour PCX: " + **flaw);
+  }
+
+  // Each geometry member's own length, from one walk of the archive.
+  const std::vector<archive::MemberLength>& geometry_lengths() {
+    if (!geometry_lengths_) geometry_lengths_ = archive::geometry_member_lengths(archive_->file);
+    return *geometry_lengths_;
+  }
+
+  // Several geometry members, which Lapledger adds up, or one that is not
+  // the track's own.
+  void check_geometry_members() {
+    if (!archive_) return;
+    std::vector<std::size_t> kept;  // the geometry members unpacking keeps, in directory order
+    for (std::size_t k = 0; k < archive_->survey.entries.size(); ++k) {
+      const archive::ArchiveEntry& entry = archive_->survey.entries[k];
+      if (archive::is_track_geometry_name(entry.name) && archive_->find(entry.name) == &entry) kept.push_back(k);
+    }
+    const std::string own = folded(track_ + ".trk");
+    if (kept.size() == 1 && folded(archive_->survey.entries[kept[0]].name) != own)
+      add(Level::warning, "geometry_name", {archive_->survey.entries[kept[0]].name},
+          "a geometry member not named after the track, which the game does not load");
+    if (kept.size() < 2) return;
+    std::vector<std::string> names;
+    std::string each;
+    for (const std::size_t k : kept) {
+      float miles = 0;
+      for (const archive::MemberLength& length : geometry_lengths())
+        if (length.entry == k) miles = length.miles;
+      names.push_back(archive_->survey.entries[k].name);
+      each += (each.empty() ? "" : ", ") + shown(names.back()) + " " + thousandths(miles);
+    }
+    add(Level::warning, "geometry_count", std::move(names),
+        host::format("%zu geometry members in ", kept.size()) + shown(archive_->name) +
+            ", which Lapledger adds up: " + each + " thousandths of a mile");
+  }
+
+  void check_length() {
+    if (!length_ || !geometry_miles_) return;
+    const double geometry = double(*geometry_miles_) * kThousandthsPerMile;
+    if (std::fabs(geometry - double(*length_)) <= kLengthTolerance * double(*length_)) return;
+    add(Level::warning, "length", {description_, geometry_},
+        host::format("LENGT %.3f and the sections' %.3f thousandths of a mile are more than 1 %% apart",
+                     double(*length_), geometry));
+  }
+
+  const host::WorkFolder& folder_;
+  std::string track_;
+  LooseFiles loose_;
+  std::optional<TrackArchive> archive_;
+  std::vector<Finding> findings_;
+  std::string description_;
+  std::string geometry_;
+  std::optional<float> length_;
+  std::optional<float> geometry_miles_;
+  std::optional<std::vector<archive::MemberLength>> geometry_lengths_;
+};
+
+}  // namespace
+
+base::Result<std::vector<Finding>> examine_track(const host::WorkFolder& folder, const std::string& track) {
+  base::Result<std::vector<host::ListedEntry>> entries = folder.sorted_entries();
+  if (!entries) return entries.error().within(folder.path());
+  return TrackExamination(folder, track, std::move(entries.value())).run();
+}
+
+Finding stray_file(const std::string& name) {
+  return {Level::error,
+          "stray",
+          {name},
+          "not a track folder: the game takes every entry of TRACKS for a track, and stops at this one"};
+}
+
+}  // namespace trackarc

@@ -1,0 +1,32 @@
+// One track folder judged as the game will read it (needed_files.h): what
+// is missing, malformed or off, each a finding that names its files. The
+// folder is listed once; only the description, the archive, the palettes
+// and the geometry are opened, each once, and each read only as far as
+// its check needs.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/result.h"
+#include "host/folders.h"
+#include "trackarc/needed_files.h"
+
+namespace trackarc {
+
+struct Finding {
+  Level level;
+  std::string_view code;           // one word for scripts: "missing", "palette", ...
+  std::vector<std::string> files;  // the files or members it is about, as they are named
+  std::string what;                // what is wrong, names in it shown escaped (program.h)
+};
+
+// The findings of the track `track` held in `folder`; an Error when the
+// folder cannot be listed.
+base::Result<std::vector<Finding>> examine_track(const host::WorkFolder& folder, const std::string& track);
+
+// The finding of an entry of TRACKS that is no track folder.
+Finding stray_file(const std::string& name);
+
+}  // namespace trackarc
