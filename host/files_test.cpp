@@ -355,15 +355,15 @@ TEST(Files, TargetsForWritingRefuseWhatIsNoFileAndLinksOfOthers) {
   const struct {
     const char* name;
     bool allowed;
-    const char* reason;
+    const char* message;
   } cases[] = {
       {"file", true, ""},
       {"new", true, ""},
       {"to-file", true, ""},
-      {"folder", false, "not a regular file"},
-      {"fifo", false, "not a regular file"},
-      {"to-fifo", false, "not a regular file"},
-      {"dangling", false, "it is a link to a file that does not exist"},
+      {"folder", false, "cannot replace: not a regular file"},
+      {"fifo", false, "cannot replace: not a regular file"},
+      {"to-fifo", false, "cannot replace: not a regular file"},
+      {"dangling", false, "cannot replace: it is a link to a file that does not exist"},
       {"theirs", !root, "it is a link owned by another user"},
   };
   for (const auto& c : cases) {
@@ -372,7 +372,7 @@ TEST(Files, TargetsForWritingRefuseWhatIsNoFileAndLinksOfOthers) {
     base::Result<WriteTarget> target = target_for_writing(std::move(where.value()));
     EXPECT_EQ(target.ok(), c.allowed) << c.name;
     if (!target) {
-      EXPECT_EQ(target.error().message(), std::string("cannot replace: ") + c.reason) << c.name;
+      EXPECT_EQ(target.error().message(), c.message) << c.name;
     }
   }
   EXPECT_EQ(dir.read("file"), "x");
