@@ -160,8 +160,8 @@ base::Result<LinkEnd> link_end(int folder, const std::string& text, const std::s
   }
   // A text that ends in a separator names a folder: "." in it.
   if (names.empty() || text.back() == '/') names.emplace_back(".");
-  base::Result<Handle> reached = text.front() == '/' ? opened_or_failed(open("/", kFolderFlags), what)
-                                                     : opened_or_failed(fcntl(folder, F_DUPFD_CLOEXEC, 0), what);
+  base::Result<Handle> reached = text.starts_with('/') ? opened_or_failed(open("/", kFolderFlags), what)
+                                                       : opened_or_failed(fcntl(folder, F_DUPFD_CLOEXEC, 0), what);
   for (std::size_t k = 0; k + 1 < names.size() && reached; ++k)
     reached = open_following(fd_of(reached->get()), names[k], kFolderFlags, what, hops);
   if (!reached) return reached.error();
