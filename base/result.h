@@ -22,6 +22,7 @@ enum class Failure : std::uint8_t {
   not_a_name,    // a name that cannot be a member or a file
   too_large,     // more than the archive format can hold
   replaced,      // the name came to lead to another file while the program held it
+  foreign_link,  // a link owned by another user than the running one or root, not followed
 };
 
 struct Error {

@@ -11,10 +11,7 @@ namespace host {
 namespace {
 
 using platform::file_system;
-
-// How many links a name may lead through, as the system itself follows
-// before it gives up.
-constexpr int kMostLinks = 40;
+using platform::kMostLinks;
 
 }  // namespace
 
@@ -288,7 +285,6 @@ base::Result<WriteTarget> target_for_writing(Location where) {
       default:
         return base::Error{"cannot replace", "not a regular file"};
     }
-    if (!found->trusted_owner) return base::Error{"cannot replace", "it is a link owned by another user"};
     base::Result<std::string> text = file_system().read_link_in(where.folder.folder(), where.name);
     if (!text) return text.error();
     // The link's text leads on from the folder that holds the link, or
@@ -336,7 +332,10 @@ base::Status ReplacementFile::commit() {
   if (!target_) return fail({"cannot write", "nothing to commit"});
   platform::FileSystem& host = file_system();
   std::optional<std::uint32_t> permissions = permissions_;
-  if (!permissions && target_->found.kind != platform::Kind::missing) permissions = target_->found.permissions;
+  // Another user's file lends its bits to no file of this user's: an
+  // attacker's 0666 file would make the user's new bytes readable by all.
+  if (!permissions && target_->found.kind != platform::Kind::missing && target_->found.owned_by_user)
+    permissions = target_->found.permissions;
   base::Status done = flush();
   if (done) done = host.sync(file_.get());
   if (done) done = host.set_permissions(file_.get(), permissions);

@@ -112,8 +112,8 @@ class FileSink : public base::ByteSink {
 
 // A file created for binary writing in place: an existing file whose name
 // matches without regard to case is truncated and keeps its name. Only a
-// regular file is written; a link to one is followed, a link to nothing is
-// refused.
+// regular file is written; a link to one is followed when it may be trusted
+// (platform.h: the user's own or root's), a link to nothing is refused.
 class OutputFile final : public FileSink {
  public:
   OutputFile() = default;
@@ -146,11 +146,11 @@ struct WriteTarget {
 };
 
 // The target for replacing what the location names. Refused: a link owned
-// by another user (neither the running user nor root), as the kernel
-// refuses to follow one in a shared sticky folder, but in any folder, for a
-// game folder may be shared without the sticky bit; a link to nothing; and
-// anything but a regular file (a folder, a FIFO, a device, a socket, or a
-// link to one).
+// by another user (neither the running user nor root), anywhere on the way,
+// as the kernel refuses to follow one in a shared sticky folder, but in any
+// folder, for a game folder may be shared without the sticky bit (the
+// host's calls refuse it, platform.h); a link to nothing; and anything but
+// a regular file (a folder, a FIFO, a device, a socket, or a link to one).
 base::Result<WriteTarget> target_for_writing(Location where);
 // The same for a DOS-form path.
 base::Result<WriteTarget> target_for_writing(std::string_view dos_path);
@@ -185,10 +185,11 @@ using platform::writable_by_owner;
 
 // A safe replacement of a file: the new content goes to a new file beside
 // the target, created in the target's folder held open, which commit()
-// flushes to disk and renames over the target (whose name and permission
-// bits are kept). Until then the target is untouched; without a commit the
-// new file is removed again, also when the program unwinds after an
-// interruption.
+// flushes to disk and renames over the target, whose name is kept, and its
+// permission bits too when the target is the user's own; the replacement
+// of another user's file takes those of any new file (the umask's). Until
+// then the target is untouched; without a commit the new file is removed
+// again, also when the program unwinds after an interruption.
 class ReplacementFile final : public FileSink {
  public:
   ReplacementFile() = default;
@@ -201,8 +202,8 @@ class ReplacementFile final : public FileSink {
   base::Status begin(WriteTarget target);
   base::Status begin(std::string_view dos_target);
   // The new file's permissions, in place of the target's (a backup takes
-  // those of the file it backs up); without them and without a target,
-  // those of a newly created file.
+  // those of the file it backs up); without them and without a target of
+  // the user's own, those of a newly created file.
   void set_permissions(std::uint32_t permissions) { permissions_ = permissions; }
   // Renames the new file over the target, unless the target's name now
   // leads to another file than it did at begin(): then nothing is replaced.

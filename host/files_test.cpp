@@ -355,15 +355,15 @@ TEST(Files, TargetsForWritingRefuseWhatIsNoFileAndLinksOfOthers) {
   const struct {
     const char* name;
     bool allowed;
-    const char* reason;
+    const char* message;
   } cases[] = {
       {"file", true, ""},
       {"new", true, ""},
       {"to-file", true, ""},
-      {"folder", false, "not a regular file"},
-      {"fifo", false, "not a regular file"},
-      {"to-fifo", false, "not a regular file"},
-      {"dangling", false, "it is a link to a file that does not exist"},
+      {"folder", false, "cannot replace: not a regular file"},
+      {"fifo", false, "cannot replace: not a regular file"},
+      {"to-fifo", false, "cannot replace: not a regular file"},
+      {"dangling", false, "cannot replace: it is a link to a file that does not exist"},
       {"theirs", !root, "it is a link owned by another user"},
   };
   for (const auto& c : cases) {
@@ -372,10 +372,69 @@ TEST(Files, TargetsForWritingRefuseWhatIsNoFileAndLinksOfOthers) {
     base::Result<WriteTarget> target = target_for_writing(std::move(where.value()));
     EXPECT_EQ(target.ok(), c.allowed) << c.name;
     if (!target) {
-      EXPECT_EQ(target.error().message(), std::string("cannot replace: ") + c.reason) << c.name;
+      EXPECT_EQ(target.error().message(), c.message) << c.name;
     }
   }
   EXPECT_EQ(dir.read("file"), "x");
+}
+
+// Every open follows a link only when it may be trusted, wherever the link
+// stands: the name itself, a folder on the way, or inside the text of a
+// link that may be trusted. As root, the links named "theirs" are given to
+// another user and refused; otherwise they are the user's own and followed.
+TEST(Files, OpensFollowNoLinkOfAnotherUserAnywhereOnTheWay) {
+  ScratchDir dir;
+  dir.write("real/file", "x");
+  const std::string absolute = (dir / "theirs-folder/file").string();
+  const struct {
+    const char* name;
+    const char* target;
+    bool theirs;
+  } links[] = {
+      {"mine", "real/file", false},
+      {"theirs", "real/file", true},
+      {"theirs-folder", "real", true},
+      {"mine-to-theirs", "theirs", false},
+      {"mine-through-theirs", "theirs-folder/file", false},
+      {"mine-absolute-through-theirs", absolute.c_str(), false},
+  };
+  const bool root = geteuid() == 0;
+  for (const auto& link : links) {
+    std::filesystem::create_symlink(link.target, dir / link.name);
+    if (root && link.theirs) {
+      ASSERT_EQ(lchown((dir / link.name).c_str(), 61002, 61002), 0) << link.name;
+    }
+  }
+  const struct {
+    const char* path;
+    bool refused;
+  } cases[] = {
+      {"mine", false},
+      {"theirs", root},
+      {"theirs-folder\\file", root},
+      {"mine-to-theirs", root},
+      {"mine-through-theirs", root},
+      {"mine-absolute-through-theirs", root},
+  };
+  for (const auto& c : cases) {
+    dir.write("real/file", "x");
+    InputFile in;
+    const base::Status opened = in.open(dos(dir, c.path));
+    EXPECT_EQ(opened.ok(), !c.refused) << c.path;
+    OutputFile out;
+    const base::Status created = out.create(dos(dir, c.path));
+    EXPECT_EQ(created.ok(), !c.refused) << c.path;
+    base::Result<Location> where = locate(dos(dir, c.path));
+    base::Result<platform::FileStatus> status = where ? where->status(Links::follow) : where.error();
+    EXPECT_EQ(status.ok(), !c.refused) << c.path;
+    if (c.refused && !opened.ok() && !created.ok() && !status.ok()) {
+      for (const base::Error& refusal : {opened.error(), created.error(), status.error()})
+        EXPECT_TRUE(refusal.is(base::Failure::foreign_link)) << c.path << ": " << refusal.message();
+      EXPECT_EQ(dir.read("real/file"), "x") << c.path;
+    }
+  }
+  base::Result<WorkFolder> through = WorkFolder::open(dos(dir, "theirs-folder"));
+  EXPECT_EQ(through.ok(), !root);
 }
 
 // A file is read no further than the size it had when it was opened.

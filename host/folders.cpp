@@ -112,8 +112,6 @@ base::Result<WorkFolder> WorkFolder::open_or_make_folder(std::string_view name) 
   for (int attempt = 0;; ++attempt) {
     base::Result<Entry> entry = look_up(name);
     if (!entry) return entry.error();
-    if (entry->status.kind == platform::Kind::link && !entry->status.trusted_owner)
-      return base::Error{"cannot open folder", "it is a link owned by another user", base::Failure::cannot_open};
     if (entry->status.kind != platform::Kind::missing || attempt > 0) return open_folder_exactly(entry->name);
     base::Result<std::optional<platform::Folder>> made = file_system().make_folder_in(folder_, entry->name);
     if (!made) return made.error();

@@ -72,8 +72,17 @@ struct Folder {
 enum class Kind : std::uint8_t { missing, regular, folder, link, other };
 
 // What a call does with a name that is a link: follows it to what it leads
-// to, or takes the link itself.
+// to, or takes the link itself. The calls that open or read a link follow
+// only links that may be trusted (FileStatus::trusted_owner), on the way as
+// at the end: one that another user owns fails them with
+// Failure::foreign_link ("it is a link owned by another user"), so that a
+// link planted in a shared folder never leads a program to the user's own
+// files, for reading or for writing.
 enum class Links : std::uint8_t { follow, dont_follow };
+
+// How many links a name may lead through, as the system itself follows
+// before it gives up.
+inline constexpr int kMostLinks = 40;
 
 // Tells that two names are one file.
 struct Identity {
@@ -90,9 +99,13 @@ struct FileStatus {
   // (read-only among them) on Windows.
   std::uint32_t permissions = 0;
   // The owner is the running user or the administrator (POSIX: root): a
-  // link of such an owner may be followed for writing. Always true where
-  // the host keeps no owners that another local user could plant.
+  // link of such an owner may be followed. Always true where the host
+  // keeps no owners that another local user could plant.
   bool trusted_owner = true;
+  // The owner is the running user: a replacement keeps the permission
+  // bits only of a file of the user's own. Always true where the host
+  // keeps no such owners.
+  bool owned_by_user = true;
 };
 
 // One entry of a folder as the host lists it. `kind` is the entry's own
@@ -128,7 +141,8 @@ class FileSystem {
   // What the name of the folder is; Kind::missing (not a failure) when
   // nothing is. A final link is followed only when asked.
   virtual base::Result<FileStatus> status_in(const Folder& folder, const std::string& name, Links links) = 0;
-  // The text of the link `name` of the folder.
+  // The text of the link `name` of the folder; refused for a link of
+  // another user.
   virtual base::Result<std::string> read_link_in(const Folder& folder, const std::string& name) = 0;
   // Fails, with the host's reason, when the user may not write the
   // existing file; succeeds when there is none.

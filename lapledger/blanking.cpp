@@ -67,6 +67,7 @@ base::Result<bool> blank_in(const host::WorkFolder& track, const BlankingNames& 
   base::Result<host::Rewrite> rewrite = host::open_for_rewrite(std::move(records.value()));
   if (!rewrite) {
     if (rewrite.error().is(base::Failure::missing)) return false;
+    if (rewrite.error().is(base::Failure::foreign_link)) return rewrite.error();
     if (base::Result<host::FileStatus> named = track.status(name, host::Links::follow); named && named->kind != Kind::regular)
       return base::Error{"not a regular file: nothing to blank", ""};
     return rewrite.error().within("cannot read " + shown.records);
@@ -108,14 +109,17 @@ void blank(const base::Result<host::WorkFolder>& track, const std::string& dos_f
   host::print("%s\t%s\n", shown.records.c_str(), shown.backup.c_str());
   // "." or "..", a plain file, a folder that is not there: no records file.
   base::Result<bool> blanked = false;
+  std::string failed = shown.records;  // what a failure is told of
   if (track) {
     blanked = blank_in(*track, shown);
   } else if (!track.error().is(base::Failure::missing) && !track.error().is(base::Failure::not_a_folder)) {
+    // The folder itself could not be opened (another user's link, say).
     blanked = track.error();
+    failed = host::host_path(dos_folder);
   }
   if (!blanked) {
     // An interruption is told by how the program ends.
-    if (!host::interrupted()) host::tell_error(kProgram, blanked.error().within(shown.records).message());
+    if (!host::interrupted()) host::tell_error(kProgram, blanked.error().within(failed).message());
   } else if (!*blanked && named) {
     host::tell_error(kProgram, shown.records + ": no such file");
   }

@@ -61,6 +61,45 @@ TEST(ArcspliceHostile, DestinationLinkOwnedByAnotherUserIsNotFollowed) {
   }
 }
 
+// A source archive reached through a link owned by another user, the
+// archive's own name or a folder on the way to it, is not read: the merge
+// is refused with a message naming it, and the destination (which others
+// may read) gets none of the private archive's members. A link of the
+// running user's own, or of root's, is followed.
+TEST(ArcspliceHostile, SourceLinkOwnedByAnotherUserIsNotFollowed) {
+  const struct {
+    const char* source;
+    const char* link;
+    const char* target;
+    const char* refusal;
+  } ways[] = {
+      {"SRC.DAT", "SRC.DAT", "private/atlanta.dat", "arcsplice: SRC.DAT: it is a link owned by another user\n"},
+      {"via/atlanta.dat", "via", "private", "arcsplice: via/atlanta.dat: cannot open: it is a link owned by another user\n"},
+  };
+  for (const LinkCase& c : link_cases()) {
+    for (const auto& way : ways) {
+      ScratchDir dir;
+      make_folder(dir / "private", c.runner, 0700);
+      make_file(dir / "private/atlanta.dat", kAtlanta, c.runner, 0600);
+      make_file(dir / "bristol.dat", kBristol, c.runner, 0644);
+      make_folder(dir.path(), c.runner, 0777);
+      make_link(way.target, dir / way.link, c.link_owner);
+      const std::vector<std::string> before = dir.names();
+
+      const RunResult r = run_as(c.runner, arcsplice_program(), {way.source, "bristol.dat"}, dir.path(), {"TMP"});
+      EXPECT_EQ(dir.names(), before) << c.what << ", " << way.source;
+      if (c.refused) {
+        EXPECT_EQ(r.status, 1) << c.what << ", " << way.source;
+        EXPECT_EQ(r.err, way.refusal) << c.what;
+        EXPECT_EQ(dir.read("bristol.dat"), kBristol) << c.what << ", " << way.source;
+      } else {
+        EXPECT_EQ(r.status, 0) << c.what << ", " << way.source << ": " << r.err;
+        EXPECT_EQ(dir.read("bristol.dat"), kMerged) << c.what << ", " << way.source;
+      }
+    }
+  }
+}
+
 // However few files the program may open (ulimit -n 3 leaves it none of its
 // own), it leaves no temporary folder behind, and the destination is as it
 // was or completely merged.

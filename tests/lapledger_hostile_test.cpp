@@ -103,6 +103,75 @@ TEST(LapledgerHostile, RecordsLinkOwnedByAnotherUserIsNotFollowed) {
   }
 }
 
+// A game folder shared with another user, owned by the user who runs the
+// program: the demo track, and a private folder (0700) of the runner's
+// with a private file (0600).
+const std::string kPrivateNotes = "PRIVATE NOTES\r\n";
+
+void shared_game(const ScratchDir& game, uid_t runner) {
+  demo_game(game);
+  game.write("private/notes.txt", kPrivateNotes);
+  game.write("private/records.txt", kPrivateRecords);
+  give_all(game.path(), runner);
+  fs::permissions(game / "private/notes.txt", fs::perms(0600));
+  fs::permissions(game / "private/records.txt", fs::perms(0600));
+  fs::permissions(game / "private", fs::perms(0700));
+  fs::permissions(game / "tracks", fs::perms(0777));
+  fs::permissions(game.path(), fs::perms(0777));
+}
+
+// A records.csv that is a link owned by another user is not written
+// through: the report says so and ends with status 2, and the file the
+// link names keeps every byte. The console report is still complete. A link
+// of the user's own, or of root's, is followed: the report goes into the
+// file it names.
+TEST(LapledgerHostile, ReportFileLinkOwnedByAnotherUserIsNotFollowed) {
+  for (const LinkCase& c : link_cases()) {
+    ScratchDir game;
+    shared_game(game, c.runner);
+    make_link("private/notes.txt", game / "records.csv", c.link_owner);
+
+    const RunResult r = run_as(c.runner, lapledger_path(), {}, game.path());
+    EXPECT_EQ(r.out, lapledger_run::kBanner + "demo" + lapledger_run::kDemoConsole) << c.what;
+    EXPECT_TRUE(fs::is_symlink(game / "records.csv")) << c.what;
+    if (c.refused) {
+      EXPECT_EQ(r.status, 2) << c.what;
+      EXPECT_EQ(r.err, "lapledger: records.csv: it is a link owned by another user\n") << c.what;
+      EXPECT_EQ(game.read("private/notes.txt"), kPrivateNotes) << c.what;
+    } else {
+      EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
+      EXPECT_EQ(game.read("private/notes.txt"), lapledger_run::kHeader + "demo" + lapledger_run::kDemoCsv) << c.what;
+    }
+  }
+}
+
+// A track folder of blankall that is a link owned by another user, to a
+// private folder of the user's, is not followed: the track is refused with
+// a message naming it, its records stay as they were and no backup is made
+// there; the other tracks are blanked. A link of the user's own, or of
+// root's, is followed: the folder it names is blanked.
+TEST(LapledgerHostile, TrackFolderLinkOwnedByAnotherUserIsNotFollowed) {
+  for (const LinkCase& c : link_cases()) {
+    ScratchDir game;
+    shared_game(game, c.runner);
+    make_link("../private", game / "tracks/zz", c.link_owner);
+
+    const RunResult r = run_as(c.runner, lapledger_path(), {"blankall"}, game.path());
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_NE(r.out.find(lapledger_run::pair("zz")), std::string::npos) << c.what << ": " << r.out;
+    EXPECT_EQ(game.read("tracks/demo/records.txt"), kBlanked) << c.what;
+    if (c.refused) {
+      EXPECT_EQ(r.err, "lapledger: tracks/zz: it is a link owned by another user\n") << c.what;
+      EXPECT_EQ(game.read("private/records.txt"), kPrivateRecords) << c.what;
+      EXPECT_EQ(game.names("private"), (std::vector<std::string>{"notes.txt", "records.txt"})) << c.what;
+    } else {
+      EXPECT_EQ(r.err, "") << c.what;
+      EXPECT_EQ(game.read("private/records.txt"), kPrivateBlanked) << c.what;
+      EXPECT_EQ(game.read("private/records.000"), kPrivateRecords) << c.what;
+    }
+  }
+}
+
 // A records.000 that is no regular file, or a link to one, refuses that
 // track with a message: nothing is created or replaced, records.txt stays
 // as it was and the special file stays what it was. As root, each case runs

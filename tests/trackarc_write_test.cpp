@@ -367,12 +367,101 @@ TEST(TrackarcExtract, MakingTheFolderFollowsNoLinkOfAnotherUser) {
         testing_support::run_as(c.runner, trackarc_program(), {"extract", "t.dat", "-C", "via/deep"}, dir.path());
     if (c.refused) {
       EXPECT_EQ(r.status, 2) << c.what;
-      EXPECT_EQ(r.err, "trackarc: via/deep: cannot open folder: it is a link owned by another user\n") << c.what;
+      EXPECT_EQ(r.err, "trackarc: via/deep: it is a link owned by another user\n") << c.what;
       EXPECT_FALSE(fs::exists(dir / "real/deep")) << c.what;
     } else {
       EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
       EXPECT_EQ(dir.read("real/deep/a.txt"), "a") << c.what;
     }
+  }
+}
+
+// A file to pack that is reached through a link owned by another user
+// (the file's own name, a folder on the way, an entry of a folder given)
+// is not read: create and add are refused with a message naming it,
+// before anything is written. A link of the user's own, or of root's, is
+// followed and its file packed.
+TEST(TrackarcCreate, FilesReachedThroughALinkOfAnotherUserAreNotPacked) {
+  if (testing_support::wine::active()) GTEST_SKIP() << "links and owners of the POSIX host";
+  const std::string kOld = packed_archive({{"OLD.TXT", "old"}});
+  const struct {
+    Words args;
+    const char* link;
+    const char* target;
+    const char* refused_at;  // as the message names it
+  } ways[] = {
+      {{"create", "x.dat", "notes.txt"}, "notes.txt", "private/notes.txt", "notes.txt"},
+      {{"create", "x.dat", "via/notes.txt"}, "via", "private", "via/notes.txt"},
+      {{"create", "x.dat", "in"}, "in/notes.txt", "../private/notes.txt", "in/notes.txt"},
+      {{"add", "x.dat", "notes.txt"}, "notes.txt", "private/notes.txt", "notes.txt"},
+  };
+  for (const testing_support::LinkCase& c : testing_support::link_cases()) {
+    for (const auto& way : ways) {
+      const std::string label = std::string(c.what) + ", " + ::testing::PrintToString(way.args);
+      ScratchDir dir;
+      testing_support::make_folder(dir / "private", c.runner, 0700);
+      testing_support::make_file(dir / "private/notes.txt", "PRIVATE", c.runner, 0600);
+      testing_support::make_folder(dir / "in", c.runner, 0777);
+      if (way.args[0] == "add") testing_support::make_file(dir / "x.dat", kOld, c.runner, 0644);
+      testing_support::make_folder(dir.path(), c.runner, 0777);
+      testing_support::make_link(way.target, dir / way.link, c.link_owner);
+
+      const RunResult r = testing_support::run_as(c.runner, trackarc_program(), way.args, dir.path());
+      if (c.refused) {
+        EXPECT_EQ(r.status, 2) << label;
+        EXPECT_EQ(r.err, "trackarc: " + std::string(way.refused_at) + ": it is a link owned by another user\n") << label;
+        if (way.args[0] == "add") {
+          EXPECT_EQ(dir.read("x.dat"), kOld) << label;
+        } else {
+          EXPECT_FALSE(fs::exists(dir / "x.dat")) << label;
+        }
+      } else {
+        EXPECT_EQ(r.status, 0) << label << ": " << r.err;
+        std::vector<Member> packed{{"NOTES.TXT", "PRIVATE"}};
+        if (way.args[0] == "add") packed.push_back({"OLD.TXT", "old"});
+        EXPECT_EQ(dir.read("x.dat"), packed_archive(packed)) << label;
+      }
+    }
+  }
+}
+
+// A replacement keeps the permission bits of a file of the user's own; a
+// file of another user's (a 0666 one planted in a shared folder) lends
+// them to nothing of the user's: the new file takes the user's umask.
+TEST(TrackarcExtract, ReplacedFilesKeepTheBitsOnlyOfTheUsersOwn) {
+  if (testing_support::wine::active()) GTEST_SKIP() << "owners and permission bits of the POSIX host";
+  const mode_t mask = umask(0);
+  umask(mask);
+  const uid_t runner = testing_support::running_as_root() ? testing_support::kVictim : geteuid();
+  const struct {
+    Words args;
+    const char* replaced;
+    uid_t owner;
+    mode_t before;
+    mode_t after;
+  } cases[] = {
+      {{"extract", "--force", "t.dat", "-C", "out"}, "out/A.TXT", runner, 0640, 0640},
+      {{"create", "x.dat", "in"}, "x.dat", runner, 0640, 0640},
+      {{"extract", "--force", "t.dat", "-C", "out"}, "out/A.TXT", testing_support::kAttacker, 0666, 0666 & ~mask},
+      {{"create", "x.dat", "in"}, "x.dat", testing_support::kAttacker, 0666, 0666 & ~mask},
+  };
+  for (const auto& c : cases) {
+    if (c.owner != runner && !testing_support::running_as_root()) continue;  // no other user to own it
+    const std::string label = ::testing::PrintToString(c.args) + " over a file of uid " + std::to_string(c.owner);
+    ScratchDir dir;
+    testing_support::make_file(dir / "t.dat", packed_archive({{"A.TXT", "new a"}}), runner, 0644);
+    testing_support::make_file(dir / "in/A.TXT", "new a", runner, 0644);
+    testing_support::make_folder(dir / "in", runner, 0755);
+    testing_support::make_folder(dir / "out", runner, 0777);
+    testing_support::make_folder(dir.path(), runner, 0777);
+    testing_support::make_file(dir / c.replaced, "the old bytes", c.owner, c.before);
+
+    const RunResult r = testing_support::run_as(runner, trackarc_program(), c.args, dir.path());
+    EXPECT_EQ(r.status, 0) << label << ": " << r.err;
+    struct stat st;
+    ASSERT_EQ(stat((dir / c.replaced).c_str(), &st), 0) << label;
+    EXPECT_EQ(st.st_uid, runner) << label;
+    EXPECT_EQ(st.st_mode & 07777, c.after) << label << ": " << std::oct << (st.st_mode & 07777);
   }
 }
 

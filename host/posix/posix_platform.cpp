@@ -67,20 +67,170 @@ FileStatus status_from(const struct stat& st) {
   status.identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
   status.permissions = st.st_mode & 07777;
   status.trusted_owner = st.st_uid == geteuid() || st.st_uid == 0;
+  status.owned_by_user = st.st_uid == geteuid();
   return status;
 }
 
 // A descriptor opened without blocking (a FIFO would wait for a writer) is
 // kept only when it is a regular file; then it blocks as usual again.
-base::Result<Handle> regular_only(int fd, const std::string& what) {
-  if (fd < 0) return failed(what);
-  Handle handle(fd);
+base::Result<Handle> regular_only(base::Result<Handle> opened, const std::string& what) {
+  if (!opened) return opened;
+  const int fd = fd_of(opened->get());
   struct stat st;
   if (fstat(fd, &st) != 0) return failed(what);
   if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? failed(what, EISDIR) : base::Error{what, "not a regular file"};
   int flags = fcntl(fd, F_GETFL);
   if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return failed(what);
-  return handle;
+  return opened;
+}
+
+// --- Links, followed by this program itself ---
+//
+// The kernel follows a link whoever owns it. Every open here names one
+// component with O_NOFOLLOW and follows a link it meets itself, hop by
+// hop, and only a link of the running user's own or of root's: Linux's
+// protected_symlinks rule, which the kernel applies in sticky folders
+// only, applied in every folder, since a game folder is often shared
+// without the sticky bit. A link that another user planted anywhere on
+// the way is refused, and nothing it names is read or written.
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC;
+
+base::Error link_of_another_user() {
+  return base::Error{"it is a link owned by another user", "", base::Failure::foreign_link};
+}
+
+base::Result<Handle> opened_or_failed(int fd, const std::string& what) {
+  if (fd < 0) return failed(what);
+  return Handle(fd);
+}
+
+// The text of the link `name` of the folder, or nothing when the name is
+// no link; a link owned by another user is refused. The owner and the text
+// must be of one link, whatever takes its name meanwhile: Linux reads both
+// through one opening of the link itself (O_PATH); elsewhere they are read
+// by the name, and the link looked at again once its text is read must
+// still be the one whose owner was checked.
+base::Result<std::optional<std::string>> trusted_link_text(int folder, const std::string& name, const std::string& what) {
+#if HOST_LINUX_CALLS
+  base::Result<Handle> link = opened_or_failed(openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC), what);
+  if (!link) return link.error();
+  const int at = fd_of(link->get());
+  const char* const itself = "";
+  const int flags = AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW;
+#else
+  const int at = folder;
+  const char* const itself = name.c_str();
+  const int flags = AT_SYMLINK_NOFOLLOW;
+#endif
+  struct stat before;
+  if (fstatat(at, itself, &before, flags) != 0) return failed(what);
+  if (!S_ISLNK(before.st_mode)) return std::optional<std::string>();
+  if (!status_from(before).trusted_owner) return link_of_another_user();
+  // One byte more than the link claims tells a link that grew meanwhile.
+  std::string text(static_cast<std::size_t>(before.st_size > 0 ? before.st_size : 256) + 1, '\0');
+  const ssize_t length = readlinkat(at, itself, text.data(), text.size());
+  if (length < 0) return failed(what);
+  struct stat after;
+  if (static_cast<std::size_t>(length) == text.size() || fstatat(at, itself, &after, flags) != 0 ||
+      status_from(after).identity != status_from(before).identity || after.st_uid != before.st_uid)
+    return base::Error{what, "the link changed as it was read"};
+  text.resize(static_cast<std::size_t>(length));
+  return std::optional<std::string>(std::move(text));
+}
+
+base::Result<Handle> open_following(int at, std::string name, int flags, const std::string& what, int& hops);
+
+// Where the text of a link leads: the folder that holds its last name,
+// reached from the folder that holds the link (or from the root, for a
+// text that begins there) through each folder on the way, opened in turn
+// as any folder is; and that last name.
+struct LinkEnd {
+  Handle folder;
+  std::string name;
+};
+
+base::Result<LinkEnd> link_end(int folder, const std::string& text, const std::string& what, int& hops) {
+  std::vector<std::string> names;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('/', start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) names.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  // A text that ends in a separator names a folder: "." in it.
+  if (names.empty() || text.back() == '/') names.emplace_back(".");
+  base::Result<Handle> reached = text.starts_with('/') ? opened_or_failed(open("/", kFolderFlags), what)
+                                                       : opened_or_failed(fcntl(folder, F_DUPFD_CLOEXEC, 0), what);
+  for (std::size_t k = 0; k + 1 < names.size() && reached; ++k)
+    reached = open_following(fd_of(reached->get()), names[k], kFolderFlags, what, hops);
+  if (!reached) return reached.error();
+  return LinkEnd{std::move(reached.value()), std::move(names.back())};
+}
+
+// When the name `name` of the folder `at` is a link that may be trusted,
+// moves `at` and `name` on to where it leads, the folder reached held by
+// `held`: false when the name is no link. `hops` counts the links
+// followed, as the kernel counts them.
+base::Result<bool> follow_link(int& at, std::string& name, Handle& held, const std::string& what, int& hops) {
+  base::Result<std::optional<std::string>> text = trusted_link_text(at, name, what);
+  if (!text) return text.error();
+  if (!*text) return false;
+  if (++hops > kMostLinks) return failed(what, ELOOP);
+  base::Result<LinkEnd> end = link_end(at, **text, what, hops);
+  if (!end) return end.error();
+  held = std::move(end->folder);
+  at = fd_of(held.get());
+  name = std::move(end->name);
+  return true;
+}
+
+// The name of the folder opened with the flags, through every link that
+// may be trusted, as the kernel would follow them.
+base::Result<Handle> open_following(int at, std::string name, int flags, const std::string& what, int& hops) {
+  Handle held;
+  for (;;) {
+    const int fd = openat(at, name.c_str(), flags | O_NOFOLLOW, 0666);
+    if (fd >= 0) return Handle(fd);
+    // A link fails O_NOFOLLOW with ELOOP, or with ENOTDIR where a folder
+    // is asked for.
+    const int code = errno;
+    if (code != ELOOP && code != ENOTDIR) return failed(what, code);
+    base::Result<bool> followed = follow_link(at, name, held, what, hops);
+    if (!followed) return followed.error();
+    if (!*followed) return failed(what, code);  // no link: the open's own failure
+  }
+}
+
+// What the name of the folder leads to through every link that may be
+// trusted; Kind::missing when nothing is there.
+base::Result<FileStatus> status_following(int at, std::string name) {
+  const std::string what = "cannot examine";
+  Handle held;
+  int hops = 0;
+  for (;;) {
+    struct stat st;
+    if (fstatat(at, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT || errno == ENOTDIR) return FileStatus{};
+      return failed(what);
+    }
+    if (!S_ISLNK(st.st_mode)) return status_from(st);
+    base::Result<bool> followed = follow_link(at, name, held, what, hops);
+    if (!followed && (followed.error().is(base::Failure::missing) || followed.error().is(base::Failure::not_a_folder)))
+      return FileStatus{};
+    if (!followed) return followed.error();
+    // A name that is no link by the time it is read is looked at again,
+    // as often as a link is followed.
+    if (!*followed && ++hops > kMostLinks) return failed(what, ELOOP);
+  }
+}
+
+// The name of the folder opened with the flags, a final link followed only
+// when asked (and then as open_following follows it).
+base::Result<Handle> open_in(int folder, const std::string& name, int flags, Links links, const std::string& what) {
+  if (links == Links::dont_follow) return opened_or_failed(openat(folder, name.c_str(), flags | O_NOFOLLOW, 0666), what);
+  int hops = 0;
+  return open_following(folder, name, flags, what, hops);
 }
 
 // A call that a signal broke off is tried again, unless the signal was an
@@ -108,22 +258,18 @@ using OpenDir = std::unique_ptr<DIR, DirCloser>;
 class PosixFileSystem final : public FileSystem {
  public:
   base::Result<FileStatus> status_in(const Folder& folder, const std::string& name, Links links) override {
+    if (links == Links::follow) return status_following(fd_of(folder), name);
     struct stat st;
-    if (fstatat(fd_of(folder), name.c_str(), &st, links == Links::follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0) return status_from(st);
+    if (fstatat(fd_of(folder), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return status_from(st);
     if (errno == ENOENT || errno == ENOTDIR) return FileStatus{};
     return failed("cannot examine");
   }
 
   base::Result<std::string> read_link_in(const Folder& folder, const std::string& name) override {
-    struct stat st;
-    if (fstatat(fd_of(folder), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return failed("cannot read the link");
-    // One byte more than the link claims tells a link that grew meanwhile.
-    std::string text(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
-    ssize_t length = readlinkat(fd_of(folder), name.c_str(), text.data(), text.size());
-    if (length < 0) return failed("cannot read the link");
-    if (static_cast<std::size_t>(length) == text.size()) return base::Error{"cannot read the link", "it changed as it was read"};
-    text.resize(static_cast<std::size_t>(length));
-    return text;
+    base::Result<std::optional<std::string>> text = trusted_link_text(fd_of(folder), name, "cannot read the link");
+    if (!text) return text.error();
+    if (!*text) return failed("cannot read the link", EINVAL);
+    return std::move(**text);
   }
 
   base::Status check_may_write_in(const Folder& folder, const std::string& name) override {
@@ -138,9 +284,9 @@ class PosixFileSystem final : public FileSystem {
   }
 
   base::Result<Folder> open_folder_in(const Folder& parent, const std::string& name) override {
-    int fd = openat(fd_of(parent), name.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return failed("cannot open folder");
-    return Folder{Handle(fd), name};
+    base::Result<Handle> opened = open_in(fd_of(parent), name, kFolderFlags, Links::follow, "cannot open folder");
+    if (!opened) return opened.error();
+    return Folder{std::move(opened.value()), name};
   }
 
   base::Result<std::optional<Folder>> make_private_folder_in(const Folder& parent, const std::string& name) override {
@@ -215,15 +361,14 @@ class PosixFileSystem final : public FileSystem {
   }
 
   base::Result<Handle> open_read_in(const Folder& folder, const std::string& name, Links links) override {
-    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (links == Links::follow ? 0 : O_NOFOLLOW);
-    return regular_only(openat(fd_of(folder), name.c_str(), flags), "cannot open");
+    return regular_only(open_in(fd_of(folder), name, O_RDONLY | O_NONBLOCK | O_CLOEXEC, links, "cannot open"), "cannot open");
   }
 
   base::Result<Handle> create_in(const Folder& folder, const std::string& name, Links links) override {
     // Truncated only once it is known to be a regular file: a device or a
     // FIFO under the name is refused, not written.
-    const int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | (links == Links::follow ? 0 : O_NOFOLLOW);
-    base::Result<Handle> file = regular_only(openat(fd_of(folder), name.c_str(), flags, 0666), "cannot create");
+    base::Result<Handle> file =
+        regular_only(open_in(fd_of(folder), name, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, links, "cannot create"), "cannot create");
     if (!file) return file;
     if (ftruncate(fd_of(file->get()), 0) != 0) return failed("cannot create");
     return file;

@@ -1,8 +1,10 @@
 // Flips a name between targets as fast as it can, until it is killed. Each
 // turn makes a fresh symbolic link to the next target beside the name and
 // renames it over the name, in one atomic step, so the name always exists
-// while it flips; a target "-" removes the name instead. The race tests run
-// it as the attacker.
+// while it flips; a target "-" removes the name instead, and a target
+// "=FILE" puts a hard link to the regular file FILE there, so that the name
+// is that file itself rather than a link. The race tests run it as the
+// attacker.
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,7 +13,7 @@
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: link_flipper NAME TARGET...  (a TARGET \"-\" removes NAME)\n");
+    std::fprintf(stderr, "usage: link_flipper NAME TARGET...  (a TARGET \"-\" removes NAME, \"=FILE\" hard-links FILE)\n");
     return 2;
   }
   const std::string name = argv[1];
@@ -23,7 +25,8 @@ int main(int argc, char** argv) {
         continue;
       }
       unlink(spare.c_str());
-      if (symlink(argv[i], spare.c_str()) == 0) std::rename(spare.c_str(), name.c_str());
+      const bool made = argv[i][0] == '=' ? link(argv[i] + 1, spare.c_str()) == 0 : symlink(argv[i], spare.c_str()) == 0;
+      if (made) std::rename(spare.c_str(), name.c_str());
     }
   }
 }

@@ -5,6 +5,7 @@
 // the victim's private bytes where the attacker can read them, write into
 // the attacker's folders, or leave the victim's destination archive or
 // records file anything but old or new.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -30,6 +32,7 @@ namespace {
 
 const std::string kLapledger = program_path("LAPLEDGER", LAPLEDGER_BUILT);
 const std::string kArcsplice = program_path("ARCSPLICE", ARCSPLICE_BUILT);
+const std::string kTrackarc = program_path("TRACKARC", TRACKARC_BUILT);
 
 // Runs of each case: RACE_ROUNDS (.ci/run asks for 1000), else a
 // few, which keeps the everyday test run quick.
@@ -42,6 +45,23 @@ int rounds() {
 std::string repeated(const std::string& piece, int times) {
   std::string bytes;
   for (int i = 0; i < times; ++i) bytes += piece;
+  return bytes;
+}
+
+// The bytes of the file, read through no link: nothing when the name is
+// no regular file (or no longer there), the flipper's names among them.
+std::optional<std::string> regular_file_bytes(const fs::path& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string bytes;
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    char buffer[1 << 16];
+    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  const bool regular = S_ISREG(st.st_mode);
+  close(fd);
+  if (!regular) return std::nullopt;
   return bytes;
 }
 
@@ -116,14 +136,9 @@ class Races : public ::testing::Test {
          it != fs::recursive_directory_iterator(); it.increment(failed)) {
       if (it->symlink_status(failed).type() != fs::file_type::regular) continue;
       if (!readable_by(kAttacker, it->path()) && !in_attackers_folder(it->path())) continue;
-      std::string bytes;
-      try {
-        bytes = read_file(it->path());
-      } catch (const std::exception&) {
-        continue;
-      }
-      if (bytes.find(marker) != std::string::npos)
-        found.append(" ").append(fs::relative(it->path(), scratch_.path()).string());
+      const std::optional<std::string> bytes = regular_file_bytes(it->path());
+      if (bytes && bytes->find(marker) != std::string::npos)
+        found.append(" ").append(it->path().lexically_relative(scratch_.path()).string());
     }
     return found;
   }
@@ -204,6 +219,38 @@ TEST_F(Races, SourceArchiveNameFlipsToAPrivateFile) {
       clear("mine", {"dst.dat", "secret.txt"});
       clear("shared", {"attack.dat", "src.dat", "src.dat.flip"});
     }
+  }
+  findings.report();
+}
+
+// The source's name, in a folder the two share, flips between an archive
+// of the attacker's (the file itself) and the attacker's link to the
+// victim's private archive, while the victim merges it (Arcsplice) or
+// packs it (Trackarc create) into a new file there, which the attacker may
+// read: the link is the attacker's, so no run reads through it, however
+// the flips fall.
+TEST_F(Races, SourceNameFlipsToALinkToAPrivateArchive) {
+  const std::string attack = packed_archive({{"ATTACK.TRK", std::string(20000, 'a')}});
+  make_folder(at("mine"), kVictim, 0700);
+  make_file(at("mine/private.dat"), kVictimSource, kVictim, 0600);
+  make_folder(at("shared"), kAttacker, 0777);
+  make_file(at("shared/attack.dat"), attack, kAttacker, 0644);
+  flip(at("shared/src.dat"), {std::string("=").append(at("shared/attack.dat").string()), at("mine/private.dat")});
+  Findings findings;
+  for (int round = 0; round < rounds(); ++round) {
+    const bool packing = round % 2 == 1;
+    const RunResult r = packing ? run_as(kVictim, kTrackarc, {"create", "out.dat", "src.dat"}, at("shared"))
+                                : run_as(kVictim, kArcsplice, {"src.dat", "out.dat"}, at("shared"), {"TMP"});
+    findings.ran(r);
+    // Trackarc refuses a file to pack with 2 when it finds it, with 1 when
+    // it comes to copy it.
+    const bool refused = !r.err.empty() && (r.status == 1 || (packing && r.status == 2));
+    findings.expect(r.status == 0 || refused, "a run neither done nor refused",
+                    std::string(packing ? "create: " : "merge: ") + std::to_string(r.status) + " " + r.err);
+    findings.expect(exposed("VICTIM PRIVATE").empty(), "the private member where the attacker can read it",
+                    std::string(packing ? "create:" : "merge:") + exposed("VICTIM PRIVATE"));
+    // Each run makes its output afresh.
+    clear("shared", {"attack.dat", "src.dat", "src.dat.flip"});
   }
   findings.report();
 }
