@@ -356,6 +356,37 @@ TEST(LapledgerReport, RecBatchReadsTheFixedFolder) {
   EXPECT_EQ(scratch.read("game/records.csv"), csv);
 }
 
+// A large batch whose description files differ in case from their .rec
+// files: every description is found through the folder's name index, which
+// each reader builds from a listing of its own while the others list the
+// same folder. Every track is reported, in the listing's order, every run.
+TEST(LapledgerReport, LargeBatchOfCaseDifferingPairsReportsEveryTrack) {
+  constexpr int kPairs = 1500;
+  ScratchDir scratch;
+  scratch.write("game/nascar2.exe", "");
+  for (int k = 0; k < kPairs; ++k) {
+    const std::string stem = std::to_string(k);
+    scratch.write("f/GAMES/N2I/Trk" + stem + ".Rec", kDemoRecords);
+    scratch.write("f/GAMES/N2I/trk" + stem + ".TXT", kDemoDescription);
+  }
+  std::string out = kBanner, csv = kHeader;
+  for (const std::string& name : testing_support::listing_order(scratch / "f/GAMES/N2I"))
+    if (name.ends_with(".Rec")) {
+      const std::string track = name.substr(0, name.size() - 4);
+      out += track + kDemoConsole;
+      csv += track + kDemoCsv;
+    }
+  for (int run = 0; run < 3; ++run) {
+    RunResult r = testing_support::run_with_drive_f(lapledger_run::lapledger_path(), {"-x"}, scratch);
+    if (r.status != 0 && r.out.empty()) GTEST_SKIP() << "no private mount namespace here: " << r.err;
+    EXPECT_EQ(r.status, 0) << "run " << run;
+    EXPECT_EQ(r.err, "") << "run " << run;
+    EXPECT_EQ(r.out, out) << "run " << run;
+    EXPECT_EQ(scratch.read("game/records.csv"), csv) << "run " << run;
+    if (HasFailure()) break;
+  }
+}
+
 // Figures that fall exactly halfway between two printed values round to the
 // even digit, on every host: the Windows programs print through mingw's C99
 // stdio and compute in SSE2 registers, so that neither the system runtime's
