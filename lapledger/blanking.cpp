@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "dos/display.h"
 #include "dos/text.h"
 #include "host/console.h"
 #include "host/files.h"
@@ -105,7 +106,7 @@ base::Result<bool> blank_in(const host::WorkFolder& track, const BlankingNames& 
 // blankall passes over every entry that holds none.
 void blank(const base::Result<host::WorkFolder>& track, const std::string& dos_folder, bool named) {
   const BlankingNames shown{host::host_path(dos_folder + "\\records.txt"), host::host_path(dos_folder + "\\records.000")};
-  host::print("%s\t%s\n", shown.records.c_str(), shown.backup.c_str());
+  host::print("%s\t%s\n", dos::escaped_for_display(shown.records).c_str(), dos::escaped_for_display(shown.backup).c_str());
   // "." or "..", a plain file, a folder that is not there: no records file.
   base::Result<bool> blanked = false;
   if (track) {

@@ -1,5 +1,6 @@
 #include "lapledger/track_stats.h"
 
+#include "dos/display.h"
 #include "host/console.h"
 
 namespace lapledger {
@@ -36,7 +37,9 @@ void compute_figures(TrackStats& s) {
 }
 
 std::string console_line(std::string_view track_name, const TrackStats& s) {
-  std::string name(track_name);
+  // A name is whatever the folder's owner chose: on the console it is shown
+  // as messages show it, so that it cannot send the terminal a sequence.
+  const std::string name = dos::escaped_for_display(track_name);
   return host::format("%s RACET %3.3fmph(%3.3f) RACEO %3.3fmph(%3.3f) BLAP %3.3fmph(%3.3f) FASTT %3.3fmph(%3.3f) RELS %ld\n\n",
                 name.c_str(), double(s.racet_mph), double(s.racet_s), double(s.raceo_mph), double(s.raceo_s),
                 double(s.blap_mph), double(s.blap_s), double(s.fastt_mph), double(s.fastt_s), long(s.rels));
