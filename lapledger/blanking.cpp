@@ -11,6 +11,7 @@
 #include "host/interruption.h"
 #include "host/path.h"
 #include "lapledger/program.h"
+#include "lapledger/unlisted_folder.h"
 
 namespace lapledger {
 
@@ -124,23 +125,34 @@ void blank(const base::Result<host::WorkFolder>& track, const std::string& dos_f
 
 }  // namespace
 
-void blank_track_records(std::string_view track_folder_name) {
+bool blank_track_records(std::string_view track_folder_name) {
   const std::string folder = "tracks\\" + std::string(track_folder_name);
-  blank(host::WorkFolder::open(folder), folder, true);
+  const base::Result<host::WorkFolder> track = host::WorkFolder::open(folder);
+  if (!track) {
+    // No track folder to name without a tracks folder: that is told as
+    // the report tells it. Looked at only to word the message.
+    if (const base::Result<host::WorkFolder> tracks = host::WorkFolder::open("tracks"); !tracks) {
+      tell_unlisted("tracks", tracks.error());
+      return false;
+    }
+  }
+  blank(track, folder, true);
+  return true;
 }
 
-void blankall() {
+bool blankall() {
   base::Result<host::WorkFolder> tracks = host::WorkFolder::open("tracks");
   base::Result<std::vector<std::string>> names =
       tracks ? tracks->entries("*.*") : base::Result<std::vector<std::string>>(tracks.error());
   if (!names) {
-    if (!names.error().is(base::Failure::missing)) host::tell_error(kProgram, names.error().within("tracks").message());
-    return;
+    tell_unlisted("tracks", names.error());
+    return false;
   }
   for (const std::string& name : *names) {
-    if (host::interrupted()) return;
+    if (host::interrupted()) break;
     blank(tracks->open_folder_exactly(name), "tracks\\" + name, false);
   }
+  return true;
 }
 
 }  // namespace lapledger

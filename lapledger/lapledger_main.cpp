@@ -50,9 +50,9 @@ int run(const std::vector<std::string>& arguments) {
   if (std::optional<int> status = cli::answer(line, kProgram, "Lapledger", print_help)) return *status;
   const std::vector<std::string>& args = line.words;
   print_banner();
-  if (lapledger::run_maintenance_command(args)) {
+  if (const std::optional<int> status = lapledger::run_maintenance_command(args)) {
     host::end_if_interrupted();
-    return 1;
+    return *status;
   }
 
   int status = 0;

@@ -13,6 +13,7 @@
 #include "lapledger/ordered_read_ahead.h"
 #include "lapledger/program.h"
 #include "lapledger/report_track.h"
+#include "lapledger/unlisted_folder.h"
 
 namespace lapledger {
 
@@ -24,22 +25,12 @@ namespace {
 // printed: 64 tracks' lines, a few pages, whatever the number of tracks.
 constexpr ReadAheadLimits kReadAhead{.threads = 4, .window = 64};
 
-// A folder that is not there or cannot be read is not an empty one: the
-// user hears of it.
-std::string unlisted(std::string_view shown_folder, const base::Error& error) {
-  return error.within(std::string(shown_folder)).message();
-}
-
-void tell_unlisted(std::string_view shown_folder, const base::Error& error) {
-  host::tell_error(kProgram, unlisted(shown_folder, error));
-}
-
 // The folder, held open, and its entries that match the pattern; none,
 // told of, when the folder is not there or cannot be opened or read.
 std::optional<std::vector<std::string>> entries_of(const base::Result<host::WorkFolder>& folder,
                                                    std::string_view shown, std::string_view pattern) {
   if (!folder) {
-    tell_unlisted(shown, folder.error().is(base::Failure::missing) ? base::Error{"no such folder", ""} : folder.error());
+    tell_unlisted(shown, folder.error());
     return std::nullopt;
   }
   base::Result<std::vector<std::string>> names = folder->entries(pattern);
