@@ -7,6 +7,7 @@
 
 #include "host/files.h"
 #include "dos/text.h"
+#include "lapledger/track_file.h"
 
 namespace lapledger {
 
@@ -120,11 +121,11 @@ void read_keyed_lines(base::ByteSource& source, std::span<const KeyedField> keys
     apply_keyed_line(line, keys);
 }
 
-base::Status read_keyed_file(const host::WorkFolder& folder, std::string_view name, std::span<const KeyedField> keys) {
+base::Result<bool> read_keyed_file(const host::WorkFolder& folder, std::string_view name, std::span<const KeyedField> keys) {
   host::InputFile file;
-  if (base::Status opened = file.open_in(folder, name); !opened) return opened;
-  read_keyed_lines(file, keys);
-  return {};
+  const base::Result<bool> opened = open_track_file(file, folder, name);
+  if (opened && *opened) read_keyed_lines(file, keys);
+  return opened;
 }
 
 }  // namespace lapledger

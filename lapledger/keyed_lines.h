@@ -41,8 +41,9 @@ constexpr std::size_t kScannedLineLength = 64 * 1024;
 // would.
 void read_keyed_lines(base::ByteSource& source, std::span<const KeyedField> keys);
 
-// Reads the whole file and applies every line; fails only when it cannot
-// be opened.
-base::Status read_keyed_file(const host::WorkFolder& folder, std::string_view name, std::span<const KeyedField> keys);
+// Reads the whole file and applies every line: true once read, false when
+// it is not there, a failure when it is there and cannot be opened
+// (track_file.h).
+base::Result<bool> read_keyed_file(const host::WorkFolder& folder, std::string_view name, std::span<const KeyedField> keys);
 
 }  // namespace lapledger

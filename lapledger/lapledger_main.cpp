@@ -68,7 +68,8 @@ int run(const std::vector<std::string>& arguments) {
   }
 
   // A folder to report that is not there, or cannot be listed, is a
-  // report that did not run.
+  // report that did not run; a track whose folder or files are there and
+  // cannot be opened, one that did not run whole.
   if (args.size() == 1) {
     if (dos::to_lower_ascii(args[0]) == "-x" && !lapledger::report_rec_files(context)) status = 2;
   } else if (!lapledger::scan_tracks(context)) {
