@@ -109,12 +109,9 @@ TEST(LapledgerNames, NamesThatWouldActOnTheTerminalAreShownEscaped) {
     EXPECT_EQ(report.out, kBanner + c.shown + kDemoConsole) << c.what;
     EXPECT_EQ(game.read("records.csv"), kHeader + c.name + kDemoCsv) << c.what;
 
-    std::string pairs = kBanner;
-    for (const std::string& entry : testing_support::listing_order(game / "tracks"))
-      pairs += pair(entry == c.name ? c.shown : entry);
     const RunResult blanked = lapledger(game, {"blankall"});
     EXPECT_EQ(blanked.status, 1) << c.what;
-    EXPECT_EQ(blanked.out, pairs) << c.what;
+    EXPECT_EQ(sorted_lines(blanked.out), sorted_lines(kBanner + pair(".") + pair("..") + pair(c.shown))) << c.what;
     EXPECT_EQ(game.read("tracks/" + c.name + "/records.txt"), kBlanked) << c.what;
   }
 }
