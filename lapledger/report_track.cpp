@@ -38,8 +38,8 @@ TrackReading read_track(const TrackFiles& files, std::string_view track_name, bo
   if (!(stats.length > 0)) return reading;
   if (!game_present) {
     host::InputFile archive;
-    const bool walked = files.archive && opened(open_track_file(archive, files.folder, *files.archive), reading);
-    stats.length = rederive_track_length(stats.length, walked ? &archive : nullptr, track_name);
+    const bool archive_opened = files.archive && opened(open_track_file(archive, files.folder, *files.archive), reading);
+    stats.length = rederive_track_length(stats.length, archive_opened ? &archive : nullptr, track_name);
   }
 
   compute_figures(stats);
