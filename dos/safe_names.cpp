@@ -25,7 +25,7 @@ bool is_device_name(std::string_view name) {
 
 bool is_refused_byte(char c) {
   const auto byte = static_cast<unsigned char>(c);
-  return (byte >= 1 && byte <= 31) || std::string_view("\\/:<>\"|?*").find(c) != std::string_view::npos;
+  return (byte >= 1 && byte <= 31) || byte == 127 || std::string_view("\\/:<>\"|?*").find(c) != std::string_view::npos;
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ namespace dos {
 // CONOUT$, COM1-COM9, LPT1-LPT9 and COM or LPT with a superscript 1, 2 or
 // 3, in any case, alone or followed by a dot and anything, as in
 // "nul.tar.gz"), a name ending in a dot or a blank (Windows would drop
-// them), and a name holding < > " | ? * or a byte from 1 to 31.
+// them), and a name holding < > " | ? * or a control byte (1 to 31, and
+// DEL, 127).
 bool is_safe_file_name(std::string_view name);
 
 }  // namespace dos

@@ -29,10 +29,10 @@ TEST(SafeFileName, RefusesWhatCannotBeAFileInTheFolderOnEveryHost) {
       {"wall.", false}, {"...", false}, {"wall ", false},
       // Bytes a Windows name cannot hold.
       {"a<b", false}, {"a>b", false}, {"a\"b", false}, {"a|b", false}, {"a?b", false}, {"a*b", false},
-      {"a\x01" "b", false}, {"tab\there", false}, {"a\x1f", false},
+      {"a\x01" "b", false}, {"tab\there", false}, {"a\x1f", false}, {"a\x7f", false}, {"\x7f" "b.txt", false},
       // Ordinary member names.
       {"bristol.trk", true}, {".trk", true}, {"..x", true}, {"a b", true}, {"\xe9t\xe9.txt", true},
-      {"a\x7f", true}, {"WALL.TXT", true},
+      {"a~b", true}, {"WALL.TXT", true},
   };
   for (const Case& c : cases) EXPECT_EQ(is_safe_file_name(c.name), c.safe) << '"' << c.name << '"';
 }

@@ -168,7 +168,9 @@ class FileSystem {
   virtual base::Result<std::optional<Folder>> make_folder_in(const Folder& parent, const std::string& name) {
     return make_private_folder_in(parent, name);
   }
-  // Every entry in the host's own order, "." and ".." included.
+  // Every entry in the host's own order, "." and ".." included, read
+  // through an opening of the folder of the listing's own: listings of one
+  // folder on several threads at once each see all of it.
   virtual base::Result<std::vector<ListedEntry>> list(const Folder& folder) = 0;
   // Removes the empty folder `name` of `parent` only while that name still
   // is the folder with this identity: a link or another folder that has

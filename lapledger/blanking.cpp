@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "dos/display.h"
 #include "dos/text.h"
 #include "host/console.h"
 #include "host/files.h"
@@ -10,6 +11,7 @@
 #include "host/interruption.h"
 #include "host/path.h"
 #include "lapledger/program.h"
+#include "lapledger/unlisted_folder.h"
 
 namespace lapledger {
 
@@ -106,7 +108,7 @@ base::Result<bool> blank_in(const host::WorkFolder& track, const BlankingNames& 
 // blankall passes over every entry that holds none.
 void blank(const base::Result<host::WorkFolder>& track, const std::string& dos_folder, bool named) {
   const BlankingNames shown{host::host_path(dos_folder + "\\records.txt"), host::host_path(dos_folder + "\\records.000")};
-  host::print("%s\t%s\n", shown.records.c_str(), shown.backup.c_str());
+  host::print("%s\t%s\n", dos::escaped_for_display(shown.records).c_str(), dos::escaped_for_display(shown.backup).c_str());
   // "." or "..", a plain file, a folder that is not there: no records file.
   base::Result<bool> blanked = false;
   std::string failed = shown.records;  // what a failure is told of
@@ -127,23 +129,34 @@ void blank(const base::Result<host::WorkFolder>& track, const std::string& dos_f
 
 }  // namespace
 
-void blank_track_records(std::string_view track_folder_name) {
+bool blank_track_records(std::string_view track_folder_name) {
   const std::string folder = "tracks\\" + std::string(track_folder_name);
-  blank(host::WorkFolder::open(folder), folder, true);
+  const base::Result<host::WorkFolder> track = host::WorkFolder::open(folder);
+  if (!track) {
+    // No track folder to name without a tracks folder: that is told as
+    // the report tells it. Looked at only to word the message.
+    if (const base::Result<host::WorkFolder> tracks = host::WorkFolder::open("tracks"); !tracks) {
+      tell_unlisted("tracks", tracks.error());
+      return false;
+    }
+  }
+  blank(track, folder, true);
+  return true;
 }
 
-void blankall() {
+bool blankall() {
   base::Result<host::WorkFolder> tracks = host::WorkFolder::open("tracks");
   base::Result<std::vector<std::string>> names =
       tracks ? tracks->entries("*.*") : base::Result<std::vector<std::string>>(tracks.error());
   if (!names) {
-    if (!names.error().is(base::Failure::missing)) host::tell_error(kProgram, names.error().within("tracks").message());
-    return;
+    tell_unlisted("tracks", names.error());
+    return false;
   }
   for (const std::string& name : *names) {
-    if (host::interrupted()) return;
+    if (host::interrupted()) break;
     blank(tracks->open_folder_exactly(name), "tracks\\" + name, false);
   }
+  return true;
 }
 
 }  // namespace lapledger

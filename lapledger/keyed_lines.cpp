@@ -1,14 +1,15 @@
 #include "lapledger/keyed_lines.h"
 
 #include "host/files.h"
+#include "lapledger/track_file.h"
 
 namespace lapledger {
 
-base::Status read_keyed_file(const host::WorkFolder& folder, std::string_view name, std::span<const KeyedField> keys) {
+base::Result<bool> read_keyed_file(const host::WorkFolder& folder, std::string_view name, std::span<const KeyedField> keys) {
   host::InputFile file;
-  if (base::Status opened = file.open_in(folder, name); !opened) return opened;
-  dos::read_keyed_lines(file, keys);
-  return {};
+  const base::Result<bool> opened = open_track_file(file, folder, name);
+  if (opened && *opened) dos::read_keyed_lines(file, keys);
+  return opened;
 }
 
 }  // namespace lapledger

@@ -13,8 +13,9 @@ namespace lapledger {
 
 using dos::KeyedField;
 
-// Reads the whole file and applies every line; fails only when it cannot
-// be opened.
-base::Status read_keyed_file(const host::WorkFolder& folder, std::string_view name, std::span<const KeyedField> keys);
+// Reads the whole file and applies every line: true once read, false when
+// it is not there, a failure when it is there and cannot be opened
+// (track_file.h).
+base::Result<bool> read_keyed_file(const host::WorkFolder& folder, std::string_view name, std::span<const KeyedField> keys);
 
 }  // namespace lapledger

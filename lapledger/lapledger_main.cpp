@@ -50,9 +50,9 @@ int run(const std::vector<std::string>& arguments) {
   if (std::optional<int> status = cli::answer(line, kProgram, "Lapledger", print_help)) return *status;
   const std::vector<std::string>& args = line.words;
   print_banner();
-  if (lapledger::run_maintenance_command(args)) {
+  if (const std::optional<int> status = lapledger::run_maintenance_command(args)) {
     host::end_if_interrupted();
-    return 1;
+    return *status;
   }
 
   int status = 0;
@@ -68,7 +68,8 @@ int run(const std::vector<std::string>& arguments) {
   }
 
   // A folder to report that is not there, or cannot be listed, is a
-  // report that did not run.
+  // report that did not run; a track whose folder or files are there and
+  // cannot be opened, one that did not run whole.
   if (args.size() == 1) {
     if (dos::to_lower_ascii(args[0]) == "-x" && !lapledger::report_rec_files(context)) status = 2;
   } else if (!lapledger::scan_tracks(context)) {

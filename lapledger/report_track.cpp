@@ -6,29 +6,45 @@
 #include "host/console.h"
 #include "host/files.h"
 #include "lapledger/keyed_lines.h"
+#include "lapledger/track_file.h"
 #include "lapledger/track_length.h"
 #include "lapledger/track_stats.h"
 
 namespace lapledger {
 
+namespace {
+
+// Whether the file was opened; a failure to open one that is there is
+// noted to be told.
+bool opened(const base::Result<bool>& opening, TrackReading& reading) {
+  if (!opening) reading.messages.push_back(opening.error().message());
+  return opening && *opening;
+}
+
+}  // namespace
+
 TrackReading read_track(const TrackFiles& files, std::string_view track_name, bool game_present) {
+  TrackReading reading;
   TrackStats stats;
   const KeyedField description_keys[] = {
       {"LENGT", &stats.length}, {"BLAP", &stats.blap_ms}, {"RELS", &stats.rels}, {"TTYPE", &stats.track_type}};
-  if (!read_keyed_file(files.folder, files.description, description_keys)) return {};
+  reading.described = opened(read_keyed_file(files.folder, files.description, description_keys), reading);
+  if (!reading.described) return reading;
   const KeyedField records_keys[] = {
       {"FASTT", &stats.fastt_ms}, {"RACEO", &stats.raceo_ms}, {"RACET", &stats.racet_ms}};
-  (void)read_keyed_file(files.folder, files.records, records_keys);  // a missing records file leaves the times at zero
+  // Records that cannot be read leave the times at zero.
+  (void)opened(read_keyed_file(files.folder, files.records, records_keys), reading);
 
-  if (!(stats.length > 0)) return {true, std::nullopt};
+  if (!(stats.length > 0)) return reading;
   if (!game_present) {
     host::InputFile archive;
-    const bool opened = files.archive && archive.open_in(files.folder, *files.archive).ok();
-    stats.length = rederive_track_length(stats.length, opened ? &archive : nullptr, track_name);
+    const bool archive_opened = files.archive && opened(open_track_file(archive, files.folder, *files.archive), reading);
+    stats.length = rederive_track_length(stats.length, archive_opened ? &archive : nullptr, track_name);
   }
 
   compute_figures(stats);
-  return {true, TrackLines{console_line(track_name, stats), report_line(track_name, stats)}};
+  reading.lines = TrackLines{console_line(track_name, stats), report_line(track_name, stats)};
+  return reading;
 }
 
 void emit_track(ReportContext& context, const TrackLines& lines) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/folders.h"
 
@@ -28,11 +29,14 @@ struct TrackLines {
 
 // What reading a track's files gives. No lines for a track whose
 // description file cannot be opened or whose length is not above zero. A
-// missing records file reports the track with its three record times at
-// zero. The archive is read only while the game's executable is absent.
+// records file that cannot be opened reports the track with its three
+// record times at zero. The archive is read only while the game's
+// executable is absent. A file that is there and still cannot be opened
+// (track_file.h) is also told, one message naming it.
 struct TrackReading {
   bool described = false;  // the description file could be opened
   std::optional<TrackLines> lines;
+  std::vector<std::string> messages;
 };
 
 // Reads only: safe on any thread, each with files and folders of its own.

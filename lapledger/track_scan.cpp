@@ -13,6 +13,7 @@
 #include "lapledger/ordered_read_ahead.h"
 #include "lapledger/program.h"
 #include "lapledger/report_track.h"
+#include "lapledger/unlisted_folder.h"
 
 namespace lapledger {
 
@@ -24,22 +25,12 @@ namespace {
 // printed: 64 tracks' lines, a few pages, whatever the number of tracks.
 constexpr ReadAheadLimits kReadAhead{.threads = 4, .window = 64};
 
-// A folder that is not there or cannot be read is not an empty one: the
-// user hears of it.
-std::string unlisted(std::string_view shown_folder, const base::Error& error) {
-  return error.within(std::string(shown_folder)).message();
-}
-
-void tell_unlisted(std::string_view shown_folder, const base::Error& error) {
-  host::tell_error(kProgram, unlisted(shown_folder, error));
-}
-
 // The folder, held open, and its entries that match the pattern; none,
 // told of, when the folder is not there or cannot be opened or read.
 std::optional<std::vector<std::string>> entries_of(const base::Result<host::WorkFolder>& folder,
                                                    std::string_view shown, std::string_view pattern) {
   if (!folder) {
-    tell_unlisted(shown, folder.error().is(base::Failure::missing) ? base::Error{"no such folder", ""} : folder.error());
+    tell_unlisted(shown, folder.error());
     return std::nullopt;
   }
   base::Result<std::vector<std::string>> names = folder->entries(pattern);
@@ -55,8 +46,8 @@ using ReadEntry = std::function<TrackOutcome(const host::WorkFolder& folder, con
 
 // Reads the entries ahead on a few threads, each through a holder of the
 // folder of its own, and tells and prints what each gives here, in the
-// listing's order.
-void report_in_order(ReportContext& context, const host::WorkFolder& folder, const std::vector<std::string>& names,
+// listing's order. False when anything was told.
+bool report_in_order(ReportContext& context, const host::WorkFolder& folder, const std::vector<std::string>& names,
                      const ReadEntry& read) {
   using ReadAhead = OrderedReadAhead<TrackOutcome>;
   const ReadAhead::Read own_read = [&](std::size_t k) { return read(folder, names[k]); };
@@ -67,10 +58,13 @@ void report_in_order(ReportContext& context, const host::WorkFolder& folder, con
     return [held, &names, &read](std::size_t k) { return read(*held, names[k]); };
   };
   ReadAhead outcomes(names.size(), own_read, reader_read, kReadAhead);
+  bool quiet = true;
   while (std::optional<TrackOutcome> outcome = outcomes.next()) {
-    if (outcome->message) host::tell_error(kProgram, *outcome->message);
+    for (const std::string& message : outcome->messages) host::tell_error(kProgram, message);
+    quiet = quiet && outcome->messages.empty();
     if (outcome->lines) emit_track(context, *outcome->lines);
   }
+  return quiet;
 }
 
 }  // namespace
@@ -80,17 +74,18 @@ TrackOutcome read_track_folder(const host::WorkFolder& tracks, const std::string
   if (!folder) {
     // A plain file, a link to nothing: no track, in silence.
     if (!folder.error().is(base::Failure::missing) && !folder.error().is(base::Failure::not_a_folder))
-      return {{}, unlisted(tracks.shown(name), folder.error())};
+      return {{}, {unlisted(tracks.shown(name), folder.error())}};
     return {};
   }
   const TrackFiles files{*folder, name + ".txt", "records.txt", name + ".dat"};
   TrackReading track = read_track(files, name, game_present);
   if (!track.described)
     // No description file: no track, in silence; unless the folder's
-    // entries could not even be looked at.
+    // entries could not even be looked at, which is told in the folder's
+    // name rather than the file's.
     if (base::Result<host::FileStatus> searchable = folder->status(".", host::Links::follow); !searchable)
-      return {{}, unlisted(folder->path(), searchable.error())};
-  return {std::move(track.lines), std::nullopt};
+      return {{}, {unlisted(folder->path(), searchable.error())}};
+  return {std::move(track.lines), std::move(track.messages)};
 }
 
 bool scan_tracks(ReportContext& context) {
@@ -105,10 +100,9 @@ bool scan_tracks(ReportContext& context) {
   const std::optional<std::vector<std::string>> names = entries_of(tracks, "tracks", "*.*");
   if (!names) return false;
   const bool game_present = context.game_present;
-  report_in_order(context, *tracks, *names, [game_present](const host::WorkFolder& folder, const std::string& name) {
+  return report_in_order(context, *tracks, *names, [game_present](const host::WorkFolder& folder, const std::string& name) {
     return read_track_folder(folder, name, game_present);
   });
-  return true;
 }
 
 bool report_rec_files(ReportContext& context) {
@@ -116,14 +110,14 @@ bool report_rec_files(ReportContext& context) {
   const std::optional<std::vector<std::string>> names = entries_of(folder, host::host_path(kRecFolder), "*.rec");
   if (!names) return false;
   const bool game_present = context.game_present;
-  report_in_order(context, *folder, *names, [game_present](const host::WorkFolder& batch, const std::string& name) -> TrackOutcome {
+  return report_in_order(context, *folder, *names, [game_present](const host::WorkFolder& batch, const std::string& name) -> TrackOutcome {
     // The stem runs to the name's first '.' (the folder's path holds none);
     // no '.', no stem.
     const std::size_t dot = name.find('.');
     const std::string stem = dot == std::string::npos ? std::string() : name.substr(0, dot);
-    return {read_track({batch, stem + ".txt", name, std::nullopt}, stem, game_present).lines, std::nullopt};
+    TrackReading track = read_track({batch, stem + ".txt", name, std::nullopt}, stem, game_present);
+    return {std::move(track.lines), std::move(track.messages)};
   });
-  return true;
 }
 
 }  // namespace lapledger

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/folders.h"
 
@@ -17,10 +18,10 @@ namespace lapledger {
 inline constexpr std::string_view kRecFolder = "f:\\games\\n2i";
 
 // What an entry of a listing gives: the lines of its track, when it makes
-// one, or a message to tell on standard error.
+// one, and the messages to tell on standard error.
 struct TrackOutcome {
   std::optional<TrackLines> lines;
-  std::optional<std::string> message;
+  std::vector<std::string> messages;
 };
 
 // Opens the entry `name` of the tracks folder and reads the track its three
@@ -30,13 +31,14 @@ TrackOutcome read_track_folder(const host::WorkFolder& tracks, const std::string
 // Sets game_present from nascar2.exe in the current folder, then reports
 // every entry of tracks in listing order, "." and ".." included: the
 // tracks are read a few threads ahead (ordered_read_ahead.h), and printed
-// and told of here, in that order. False, told on standard error, when
-// tracks is not there or cannot be listed.
+// and told of here, in that order. False when anything was told on
+// standard error: tracks is not there or cannot be listed, or a track's
+// folder or file is there and cannot be opened.
 bool scan_tracks(ReportContext& context);
 
 // Reports every .rec file of the batch folder, with no archive, read ahead
-// in the same way. False, told on standard error, when the folder is not
-// there or cannot be listed.
+// in the same way. False when anything was told: the folder is not there
+// or cannot be listed, or a file is there and cannot be opened.
 bool report_rec_files(ReportContext& context);
 
 }  // namespace lapledger

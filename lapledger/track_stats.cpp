@@ -1,5 +1,8 @@
 #include "lapledger/track_stats.h"
 
+#include <cmath>
+
+#include "dos/display.h"
 #include "host/console.h"
 
 namespace lapledger {
@@ -16,6 +19,13 @@ constexpr double kMillisecond = static_cast<double>(0.001f);
 float seconds(float time_ms) { return static_cast<float>(double(time_ms) * kMillisecond); }
 
 double percent(float mph, float of_mph) { return of_mph > 0 ? (double(mph) * 100.0) / double(of_mph) : 0.0; }
+
+// A figure with three decimals. A NaN (a hostile length of 1e400 makes an
+// infinite speed, and infinity over infinity) is "-nan", as x86 Linux has
+// always printed it: machines differ in the sign of the NaN they make, and
+// C libraries in how they spell it, and records.csv reads the same on
+// every host.
+std::string figure(double value) { return std::isnan(value) ? "-nan" : host::format("%3.3f", value); }
 
 }  // namespace
 
@@ -36,18 +46,23 @@ void compute_figures(TrackStats& s) {
 }
 
 std::string console_line(std::string_view track_name, const TrackStats& s) {
-  std::string name(track_name);
-  return host::format("%s RACET %3.3fmph(%3.3f) RACEO %3.3fmph(%3.3f) BLAP %3.3fmph(%3.3f) FASTT %3.3fmph(%3.3f) RELS %ld\n\n",
-                name.c_str(), double(s.racet_mph), double(s.racet_s), double(s.raceo_mph), double(s.raceo_s),
-                double(s.blap_mph), double(s.blap_s), double(s.fastt_mph), double(s.fastt_s), long(s.rels));
+  // A name is whatever the folder's owner chose: on the console it is shown
+  // as messages show it, so that it cannot send the terminal a sequence.
+  const std::string name = dos::escaped_for_display(track_name);
+  return host::format("%s RACET %smph(%s) RACEO %smph(%s) BLAP %smph(%s) FASTT %smph(%s) RELS %ld\n\n", name.c_str(),
+                      figure(s.racet_mph).c_str(), figure(s.racet_s).c_str(), figure(s.raceo_mph).c_str(),
+                      figure(s.raceo_s).c_str(), figure(s.blap_mph).c_str(), figure(s.blap_s).c_str(),
+                      figure(s.fastt_mph).c_str(), figure(s.fastt_s).c_str(), long(s.rels));
 }
 
 std::string report_line(std::string_view track_name, const TrackStats& s) {
   std::string name(track_name);
-  return host::format("%s,%ld,%3.3f,%3.3f,%3.3f,%3.3f,%3.3f,%3.3f,%3.3f,%3.3f,%3.3f,%3.3f,%3.3f,%ld,%3.3f", name.c_str(),
-                long(s.track_type), double(s.racet_mph), double(s.racet_s), double(s.raceo_mph), double(s.raceo_s),
-                s.racet_pct_raceo, double(s.blap_mph), double(s.blap_s), s.racet_pct_blap, double(s.fastt_mph),
-                double(s.fastt_s), s.racet_pct_fastt, long(s.rels), s.opp_ratio);
+  return host::format("%s,%ld,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%ld,%s", name.c_str(), long(s.track_type),
+                      figure(s.racet_mph).c_str(), figure(s.racet_s).c_str(), figure(s.raceo_mph).c_str(),
+                      figure(s.raceo_s).c_str(), figure(s.racet_pct_raceo).c_str(), figure(s.blap_mph).c_str(),
+                      figure(s.blap_s).c_str(), figure(s.racet_pct_blap).c_str(), figure(s.fastt_mph).c_str(),
+                      figure(s.fastt_s).c_str(), figure(s.racet_pct_fastt).c_str(), long(s.rels),
+                      figure(s.opp_ratio).c_str());
 }
 
 }  // namespace lapledger

@@ -35,10 +35,12 @@ void compute_figures(TrackStats& stats);
 inline constexpr std::string_view kReportHeader =
     "Name,Type,RACET,(time),RACEO,(time),(%),BLAP,(time),(%),FASTT,(time),(%),RELS,Opp%";
 
-// The console line with its line end and the empty line after it.
+// The console line with its line end and the empty line after it, the
+// name shown as messages show it (dos/display.h).
 std::string console_line(std::string_view track_name, const TrackStats& stats);
 
-// The report file's line of fifteen columns, without its line end.
+// The report file's line of fifteen columns, without its line end, the
+// name as it is.
 std::string report_line(std::string_view track_name, const TrackStats& stats);
 
 }  // namespace lapledger

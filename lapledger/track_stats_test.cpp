@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace lapledger {
 
 namespace {
@@ -55,6 +57,21 @@ TEST(TrackStats, EveryRoundingIsToFloat) {
   compute_figures(s);
   EXPECT_EQ(s.racet_pct_fastt, 100.0);
   EXPECT_EQ(report_line("r", s).substr(0, 26), "r,0,171428.406,0.007,39999");
+}
+
+// A NaN prints as "-nan" whatever its sign bit: the NaN x86 makes is
+// negative, the one arm64 makes (and the library's quiet_NaN) positive.
+TEST(TrackStats, ANanPrintsTheSameWhateverItsSign) {
+  TrackStats s = demo(30900);
+  s.racet_mph = std::numeric_limits<float>::quiet_NaN();
+  s.fastt_s = -std::numeric_limits<float>::quiet_NaN();
+  s.racet_pct_raceo = std::numeric_limits<double>::quiet_NaN();
+  s.opp_ratio = -std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(console_line("demo", s),
+            "demo RACET -nanmph(31.250) RACEO 177.320mph(30.900) BLAP 179.646mph(30.500) "
+            "FASTT 181.882mph(-nan) RELS 2\n\n");
+  EXPECT_EQ(report_line("demo", s),
+            "demo,1,-nan,31.250,177.320,30.900,-nan,179.646,30.500,97.600,181.882,-nan,96.400,2,-nan");
 }
 
 }  // namespace lapledger

@@ -175,14 +175,28 @@ TEST(LapledgerBlanking, NothingToBlankPrintsThePairAndCreatesNothing) {
   EXPECT_EQ(game.names(), (std::vector<std::string>{"tracks"}));
   EXPECT_EQ(game.names("tracks"), (std::vector<std::string>{"empty", "plain"}));
   EXPECT_TRUE(game.names("tracks/empty").empty());
+}
 
-  // No tracks folder at all: blankall prints only the banner.
-  ScratchDir bare;
-  RunResult r = lapledger(bare, {"blankall"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out, kBanner);
-  EXPECT_EQ(r.err, "");
-  EXPECT_TRUE(bare.names().empty());
+// No tracks folder, or a file in its place: both commands say so as the
+// report does, with its status, and print no pair of paths, since there
+// is no track folder to name.
+TEST(LapledgerBlanking, NoTracksFolderIsToldAsTheReportTellsIt) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"blankall"}, {"blanko", "oval"}}) {
+    const std::string what = args[0];
+    ScratchDir bare;
+    RunResult r = lapledger(bare, args);
+    EXPECT_EQ(r.status, 2) << what;
+    EXPECT_EQ(r.out, kBanner) << what;
+    EXPECT_EQ(r.err, "lapledger: tracks: no such folder\n") << what;
+    EXPECT_TRUE(bare.names().empty()) << what;
+
+    bare.write("tracks", "a file, not a folder");
+    r = lapledger(bare, args);
+    EXPECT_EQ(r.status, 2) << what;
+    EXPECT_EQ(r.out, kBanner) << what;
+    EXPECT_TRUE(testing_support::is_diagnostic(r.err, "lapledger: tracks: cannot open folder")) << what << ": " << r.err;
+    EXPECT_EQ(bare.names(), (std::vector<std::string>{"tracks"})) << what;
+  }
 }
 
 TEST(LapledgerBlanking, BlankoAloneShowsUsageAndTouchesNothing) {

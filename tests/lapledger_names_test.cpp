@@ -9,6 +9,7 @@
 #include "lapledger_run.h"
 #include "scratch.h"
 #include "unicode_names.h"
+#include "windows_under_wine.h"
 
 namespace {
 
@@ -79,5 +80,38 @@ TEST(LapledgerNames, BlankoBlanksOnlyTheTrackNamed) {
       EXPECT_EQ(game.read(track + "/records.txt"), name == named ? kBlanked : kRecords) << named << " " << name;
       EXPECT_EQ(game.exists(track + "/records.000"), name == named) << named << " " << name;
     }
+  }
+}
+
+// A track folder's name is its owner's choice, and in a shared game folder
+// another user's: on the console, in the report line and in blankall's
+// pair, every byte that would act on the terminal is shown as messages
+// show it; records.csv keeps the name's own bytes. Windows names cannot
+// hold the bytes below 32, so the ESC case is POSIX's alone.
+TEST(LapledgerNames, NamesThatWouldActOnTheTerminalAreShownEscaped) {
+  const struct {
+    const char* what;
+    std::string name;
+    std::string shown;
+    bool posix_only;
+  } cases[] = {
+      {"ESC, clearing the screen", "\x1b[2Jt", "\\e[2Jt", true},
+      {"the C1 CSI, U+009B", "\xc2\x9b" "2Jt", "\\xC2\\x9B2Jt", false},
+      {"DEL", "t\x7f", "t\\x7F", false},
+  };
+  for (const auto& c : cases) {
+    if (c.posix_only && testing_support::wine::active()) continue;
+    ScratchDir game;
+    game.write("nascar2.exe", "");
+    add_track(game, c.name);
+    const RunResult report = lapledger(game);
+    EXPECT_EQ(report.status, 0) << c.what;
+    EXPECT_EQ(report.out, kBanner + c.shown + kDemoConsole) << c.what;
+    EXPECT_EQ(game.read("records.csv"), kHeader + c.name + kDemoCsv) << c.what;
+
+    const RunResult blanked = lapledger(game, {"blankall"});
+    EXPECT_EQ(blanked.status, 1) << c.what;
+    EXPECT_EQ(sorted_lines(blanked.out), sorted_lines(kBanner + pair(".") + pair("..") + pair(c.shown))) << c.what;
+    EXPECT_EQ(game.read("tracks/" + c.name + "/records.txt"), kBlanked) << c.what;
   }
 }

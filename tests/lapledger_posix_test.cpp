@@ -16,6 +16,7 @@
 
 #include "lapledger_run.h"
 #include "scratch.h"
+#include "two_users.h"
 
 namespace {
 
@@ -338,10 +339,10 @@ TEST(LapledgerPosix, EntriesWithABackslashAreSkipped) {
   EXPECT_EQ(report.out, kBanner);
 }
 
-// A folder that cannot be searched is not an empty one: it is reported; a
-// track folder so leaves the exit status as it is, the tracks folder makes
-// it 2. Root searches anything, so the program
-// runs as an unprivileged user.
+// A folder that cannot be searched is not an empty one: it is reported, in
+// the folder's name, and the status is 2; the other tracks are reported as
+// ever, the tracks folder so reports none. Root searches anything, so the
+// program runs as an unprivileged user.
 TEST(LapledgerPosix, FoldersThatCannotBeSearchedAreReported) {
   ScratchDir game;
   demo_game(game);
@@ -352,7 +353,7 @@ TEST(LapledgerPosix, FoldersThatCannotBeSearchedAreReported) {
   std::filesystem::permissions(game / "tracks/locked", std::filesystem::perms::owner_read | std::filesystem::perms::group_read | std::filesystem::perms::others_read);
   const std::vector<std::string> as_nobody = {"--reuid=65534", "--regid=65534", "--clear-groups", lapledger_path()};
   RunResult r = testing_support::run("/usr/bin/setpriv", as_nobody, game.path());
-  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.status, 2) << r.err;
   EXPECT_NE(r.out.find("demo" + kDemoConsole), std::string::npos);
   EXPECT_TRUE(testing_support::is_diagnostic(r.err, "lapledger: tracks/locked: cannot examine")) << r.err;
   std::filesystem::permissions(game / "tracks", std::filesystem::perms::owner_write);
@@ -360,6 +361,108 @@ TEST(LapledgerPosix, FoldersThatCannotBeSearchedAreReported) {
   EXPECT_EQ(r.status, 2) << r.err;  // tracks itself could not be listed: no report ran
   EXPECT_EQ(r.out, kBanner);
   EXPECT_TRUE(testing_support::is_diagnostic(r.err, "lapledger: tracks: cannot open folder")) << r.err;
+}
+
+// Files that are there and cannot be opened are not missing files: with
+// too few descriptors left, a track whose folder or files cannot be
+// opened, or whose description can be found only through a listing of its
+// folder (a name in another case) that cannot be read, is told of, naming
+// the folder or the file, and the status is 2; its line is what a missing
+// file gives (none without a description, the times at zero without
+// records). Every other track is reported whole. No track is left out in
+// silence, whatever the limit.
+TEST(LapledgerPosix, TooFewDescriptorsLeaveNoTrackOutInSilence) {
+#ifdef PROGRAMS_SANITIZED
+  GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own";
+#endif
+  const std::string zero_times_console =
+      " RACET 0.000mph(0.000) RACEO 0.000mph(0.000) BLAP 179.646mph(30.500) FASTT 0.000mph(0.000) RELS 2\n\n";
+  const std::string zero_times_csv = ",1,0.000,0.000,0.000,0.000,0.000,179.646,30.500,0.000,0.000,0.000,0.000,2,0.000\r\n";
+  ScratchDir game;
+  game.write("nascar2.exe", "");
+  for (int k = 0; k < 300; ++k) {
+    const std::string number = std::to_string(k);
+    game.write("tracks/t" + number + "/T" + number + ".TXT", lapledger_run::kDemoDescription);
+    game.write("tracks/t" + number + "/records.txt", lapledger_run::kDemoRecords);
+  }
+  bool any_told = false;
+  for (int limit = 8; limit <= 16; limit += 2) {
+    const RunResult r = testing_support::run("/bin/sh", {"-c", "ulimit -n \"$0\" && exec \"$1\"", std::to_string(limit), lapledger_path()},
+                                             game.path());
+    std::string console = kBanner, csv = lapledger_run::kHeader;
+    for (const std::string& name : listing_order(game / "tracks")) {
+      if (name == "." || name == "..") continue;
+      const std::string folder = "lapledger: tracks/" + name;
+      if (r.err.find(folder + "/records.txt: ") != std::string::npos) {
+        console += name + zero_times_console;
+        csv += name + zero_times_csv;
+      } else if (r.err.find(folder + "/") == std::string::npos && r.err.find(folder + ": ") == std::string::npos) {
+        console += name + kDemoConsole;
+        csv += name + lapledger_run::kDemoCsv;
+      }
+    }
+    EXPECT_EQ(r.status, r.err.empty() ? 0 : 2) << "limit " << limit << ": " << r.err;
+    EXPECT_EQ(r.out, console) << "limit " << limit << ": " << r.err;
+    if (r.err.find("lapledger: records.csv: ") == std::string::npos) {
+      EXPECT_EQ(game.read("records.csv"), csv) << "limit " << limit;
+    }
+    any_told = any_told || !r.err.empty();
+    if (HasFailure()) break;
+  }
+  EXPECT_TRUE(any_told) << "no limit left too few descriptors";
+}
+
+// A file that is there and that the user may not read is not a missing
+// file: a description, records file or archive of a track, or a .rec file
+// or its description in the batch, is told of, naming it, and the status
+// is 2; the report is otherwise what it is when a folder has the file's
+// name, which reads as no file at all, in silence. Root reads any file, so
+// the program runs as an unprivileged user.
+TEST(LapledgerPosix, FilesThatMayNotBeReadAreToldNotTakenForMissing) {
+  const uid_t runner = testing_support::running_as_root() ? testing_support::kVictim : geteuid();
+  const struct {
+    const char* file;   // below the scratch folder
+    const char* shown;  // as the message names it
+  } cases[] = {
+      {"game/tracks/demo/demo.txt", "tracks/demo/demo.txt"},
+      {"game/tracks/demo/records.txt", "tracks/demo/records.txt"},
+      {"game/tracks/demo/demo.dat", "tracks/demo/demo.dat"},
+      {"f/GAMES/N2I/oval.rec", "/mnt/f/games/n2i/oval.rec"},
+      {"f/GAMES/N2I/OVAL.TXT", "/mnt/f/games/n2i/OVAL.TXT"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir scratch;
+    scratch.write("game/tracks/demo/demo.txt", lapledger_run::kDemoDescription);
+    scratch.write("game/tracks/demo/records.txt", kRecords);
+    scratch.write("game/tracks/demo/demo.dat", "not an archive");
+    scratch.write("f/GAMES/N2I/oval.rec", kRecords);
+    scratch.write("f/GAMES/N2I/OVAL.TXT", lapledger_run::kDemoDescription);
+    std::filesystem::permissions(scratch.path(), std::filesystem::perms(0755));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch.path()))
+      std::filesystem::permissions(entry.path(), std::filesystem::perms(entry.is_directory() ? 0777 : 0644));
+    const bool batch = std::string_view(c.file).starts_with("f/");
+    const auto report = [&] {
+      if (!batch) return testing_support::run_as(runner, lapledger_path(), {}, scratch / "game");
+      if (runner == geteuid()) return testing_support::run_with_drive_f(lapledger_path(), {"-x"}, scratch);
+      const std::string id = std::to_string(runner);
+      return testing_support::run_with_drive_f(
+          "/usr/bin/setpriv", {"--reuid=" + id, "--regid=" + id, "--clear-groups", lapledger_path(), "-x"}, scratch);
+    };
+    std::filesystem::permissions(scratch / c.file, std::filesystem::perms::none);
+    const RunResult denied = report();
+    const std::string denied_csv = scratch.read("game/records.csv");
+    std::filesystem::remove(scratch / c.file);
+    std::filesystem::create_directory(scratch / c.file);
+    const RunResult no_file = report();
+    if (batch && no_file.status != 0 && no_file.out.empty()) continue;  // no private mount namespace here
+    EXPECT_EQ(no_file.status, 0) << c.file << ": " << no_file.err;
+    EXPECT_EQ(no_file.err, "") << c.file;
+    EXPECT_EQ(denied.status, 2) << c.file;
+    EXPECT_TRUE(testing_support::is_diagnostic(denied.err, "lapledger: " + std::string(c.shown) + ": cannot open"))
+        << c.file << ": " << denied.err;
+    EXPECT_EQ(denied.out, no_file.out) << c.file;
+    EXPECT_EQ(denied_csv, scratch.read("game/records.csv")) << c.file;
+  }
 }
 
 // A console that cannot be written: records.csv is still complete, one line

@@ -31,6 +31,26 @@ void add_track(const ScratchDir& game, const std::string& folder, const std::str
   if (!records_name.empty()) game.write(folder + "/" + records_name, records);
 }
 
+// One track "demo" in a game folder that holds the game's executable: its
+// two files, and its console and report lines after the name.
+struct Figures {
+  const char* what;
+  std::string description;
+  std::string records;  // none: no records file
+  std::string console;
+  std::string csv;
+};
+
+void expect_figures(const Figures& c) {
+  ScratchDir game;
+  game.write("nascar2.exe", "");
+  add_track(game, "tracks/demo", "demo.txt", c.records.empty() ? "" : "records.txt", c.description, c.records);
+  RunResult r = lapledger(game);
+  EXPECT_EQ(r.status, 0) << c.what;
+  EXPECT_EQ(r.out, kBanner + "demo" + c.console) << c.what;
+  EXPECT_EQ(game.read("records.csv"), kHeader + "demo" + c.csv) << c.what;
+}
+
 // The batch folder f:\games\n2i as the program names it.
 std::string shown_batch_folder() {
   return testing_support::wine::active() ? "f:\\games\\n2i" : "/mnt/f/games/n2i";
@@ -212,21 +232,24 @@ TEST(LapledgerReport, SkipsWhatIsNoTrackAndKeepsTracksWithoutRecords) {
             std::string::npos);
 }
 
+// A number far beyond a float's range is the nearest float: a negative
+// time too small for any float is -0 (printed with its sign); one far too
+// large is infinity, though its exponent is negative. A hostile length of
+// 1e400 is infinite, and so are the speeds: with a time of 1e400 too, that
+// is infinity over infinity, a NaN, printed "-nan" on every host and
+// machine, on the console and in records.csv alike.
 TEST(LapledgerReport, NumbersFarBeyondTheRangeComeOutAsTheNearestFloat) {
-  // A negative time too small for any float is -0 (printed with its sign);
-  // one far too large is infinity, though its exponent is negative.
   const std::string zeros(500, '0');
-  ScratchDir game;
-  game.write("nascar2.exe", "");
-  add_track(game, "tracks/demo", "demo.txt", "records.txt", kDemoDescription,
-            "FASTT 1" + zeros + "e-100\r\nRACEO 30900\r\nRACET -0." + zeros + "1\r\n");
-  RunResult r = lapledger(game);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, kBanner +
-                       "demo RACET 0.000mph(-0.000) RACEO 177.320mph(30.900) BLAP 179.646mph(30.500) "
-                       "FASTT 0.000mph(inf) RELS 2\n\n");
-  EXPECT_EQ(game.read("records.csv"),
-            kHeader + "demo,1,0.000,-0.000,177.320,30.900,0.000,179.646,30.500,0.000,0.000,inf,0.000,2,0.987\r\n");
+  const Figures cases[] = {
+      {"-0 and infinity", kDemoDescription,
+       "FASTT 1" + zeros + "e-100\r\nRACEO 30900\r\nRACET -0." + zeros + "1\r\n",
+       " RACET 0.000mph(-0.000) RACEO 177.320mph(30.900) BLAP 179.646mph(30.500) FASTT 0.000mph(inf) RELS 2\n\n",
+       ",1,0.000,-0.000,177.320,30.900,0.000,179.646,30.500,0.000,0.000,inf,0.000,2,0.987\r\n"},
+      {"NaN", "LENGT 1e400\r\nBLAP 30500\r\nRELS 2\r\nTTYPE 1\r\n", "FASTT 30125\r\nRACEO 30900\r\nRACET 1e400\r\n",
+       " RACET -nanmph(inf) RACEO infmph(30.900) BLAP infmph(30.500) FASTT infmph(30.125) RELS 2\n\n",
+       ",1,-nan,inf,inf,30.900,-nan,inf,30.500,-nan,inf,30.125,-nan,2,-nan\r\n"},
+  };
+  for (const Figures& c : cases) expect_figures(c);
 }
 
 TEST(LapledgerReport, KeyedLinesAreScannedInTheirFirst64KiB) {
@@ -356,18 +379,43 @@ TEST(LapledgerReport, RecBatchReadsTheFixedFolder) {
   EXPECT_EQ(scratch.read("game/records.csv"), csv);
 }
 
+// A large batch whose description files differ in case from their .rec
+// files: every description is found through the folder's name index, which
+// each reader builds from a listing of its own while the others list the
+// same folder. Every track is reported, in the listing's order, every run.
+TEST(LapledgerReport, LargeBatchOfCaseDifferingPairsReportsEveryTrack) {
+  constexpr int kPairs = 1500;
+  ScratchDir scratch;
+  scratch.write("game/nascar2.exe", "");
+  for (int k = 0; k < kPairs; ++k) {
+    const std::string stem = std::to_string(k);
+    scratch.write("f/GAMES/N2I/Trk" + stem + ".Rec", kDemoRecords);
+    scratch.write("f/GAMES/N2I/trk" + stem + ".TXT", kDemoDescription);
+  }
+  std::string out = kBanner, csv = kHeader;
+  for (const std::string& name : testing_support::listing_order(scratch / "f/GAMES/N2I"))
+    if (name.ends_with(".Rec")) {
+      const std::string track = name.substr(0, name.size() - 4);
+      out += track + kDemoConsole;
+      csv += track + kDemoCsv;
+    }
+  for (int run = 0; run < 3; ++run) {
+    RunResult r = testing_support::run_with_drive_f(lapledger_run::lapledger_path(), {"-x"}, scratch);
+    if (r.status != 0 && r.out.empty()) GTEST_SKIP() << "no private mount namespace here: " << r.err;
+    EXPECT_EQ(r.status, 0) << "run " << run;
+    EXPECT_EQ(r.err, "") << "run " << run;
+    EXPECT_EQ(r.out, out) << "run " << run;
+    EXPECT_EQ(scratch.read("game/records.csv"), csv) << "run " << run;
+    if (HasFailure()) break;
+  }
+}
+
 // Figures that fall exactly halfway between two printed values round to the
 // even digit, on every host: the Windows programs print through mingw's C99
 // stdio and compute in SSE2 registers, so that neither the system runtime's
 // printf nor x87 extended precision changes the last digit.
 TEST(LapledgerReport, ExactTiesRoundToEven) {
-  const struct {
-    const char* what;
-    std::string description;
-    std::string records;
-    std::string console;  // after the track name
-    std::string csv;      // after the track name
-  } cases[] = {
+  const Figures cases[] = {
       {"a BLAP of 1062.5 ms is 1.0625 s", "LENGT 1000\r\nBLAP 1062.5\r\n", "",
        " RACET 0.000mph(0.000) RACEO 0.000mph(0.000) BLAP 3388.235mph(1.062) FASTT 0.000mph(0.000) RELS 0\n\n",
        ",0,0.000,0.000,0.000,0.000,0.000,3388.235,1.062,0.000,0.000,0.000,0.000,0,0.000\r\n"},
@@ -375,12 +423,5 @@ TEST(LapledgerReport, ExactTiesRoundToEven) {
        " RACET 0.000mph(0.000) RACEO 6.250mph(576.000) BLAP 100.000mph(36.000) FASTT 0.000mph(0.000) RELS 0\n\n",
        ",0,0.000,0.000,6.250,576.000,0.000,100.000,36.000,0.000,0.000,0.000,0.000,0,0.062\r\n"},
   };
-  for (const auto& c : cases) {
-    ScratchDir game;
-    game.write("nascar2.exe", "");
-    add_track(game, "tracks/tie", "tie.txt", c.records.empty() ? "" : "records.txt", c.description, c.records);
-    RunResult r = lapledger(game);
-    EXPECT_EQ(r.out, kBanner + "tie" + c.console) << c.what;
-    EXPECT_EQ(game.read("records.csv"), kHeader + "tie" + c.csv) << c.what;
-  }
+  for (const Figures& c : cases) expect_figures(c);
 }

@@ -521,12 +521,13 @@ TEST(TrackarcVerbose, EachMemberWrittenReplacedRemovedOrSkipped) {
 
 TEST(TrackarcExtract, NamesThatCannotBeFilesAreRefusedAndTheOthersStillGo) {
   ScratchDir dir;
-  dir.write("t.dat", packed_archive({{"..", "up"}, {"A.TXT", "a"}, {"NUL.TXT", "n"}, {"Z.TXT", "z"}}));
+  dir.write("t.dat", packed_archive({{"..", "up"}, {"A.TXT", "a"}, {"D\x7f.TXT", "del"}, {"NUL.TXT", "n"}, {"Z.TXT", "z"}}));
   fs::create_directory(dir / "out");
   const RunResult r = trackarc(dir, {"extract", "t.dat", "-C", "out"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err,
             "trackarc: t.dat: member name \"..\" cannot be a file\n"
+            "trackarc: t.dat: member name \"d\\x7F.txt\" cannot be a file\n"
             "trackarc: t.dat: member name \"nul.txt\" cannot be a file\n");
   EXPECT_EQ(dir.names("out"), (std::vector<std::string>{"a.txt", "z.txt"}));
   EXPECT_EQ(dir.names("."), (std::vector<std::string>{"out", "t.dat"}));

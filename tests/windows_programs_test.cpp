@@ -10,10 +10,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "archive_bytes.h"
 #include "lapledger_run.h"
@@ -265,4 +268,40 @@ TEST(WindowsPrograms, AConsoleShowsNamesAsTheirCharacters) {
   ASSERT_NE(redirected.out.find("\xce\x95\xce\x9b\xce\x9b\xce\x91\xce\xa3.DAT:\n"), std::string::npos) << redirected.out;
   ASSERT_TRUE(redirected.err.starts_with("trackarc: \xe6\x9d\xb1\xe4\xba\xac\xe8\xa1\xa8.DAT: ")) << redirected.err;
   EXPECT_EQ(shown_on_a_console("TRACKARC", dir, args), redirected.out + redirected.err);
+}
+
+// A file that another program (the running game) holds open without
+// sharing it is there, not missing: held, a records file reports its track
+// with the times at zero and a description file reports none, as when
+// they cannot be opened, and either is told, naming it, with status 2.
+TEST(WindowsPrograms, AFileHeldOpenWithoutSharingIsToldNotTakenForMissing) {
+  if (!testing_support::wine::active()) GTEST_SKIP() << "only Windows refuses an opening for another's sharing";
+  const std::string holder = testing_support::wine::program("HOLD_OPEN");
+  if (!std::filesystem::exists(holder)) GTEST_SKIP() << "no hold_open.exe beside the programs (a .zip holds none)";
+  const struct {
+    const char* file;
+    std::string out;  // after the banner
+  } cases[] = {
+      {"tracks/DEMO/RECORDS.TXT",
+       "DEMO RACET 0.000mph(0.000) RACEO 0.000mph(0.000) BLAP 179.646mph(30.500) FASTT 0.000mph(0.000) RELS 2\n\n"},
+      {"tracks/DEMO/DEMO.TXT", ""},
+  };
+  for (const auto& c : cases) {
+    testing_support::ScratchDir game;
+    game.write("NASCAR2.EXE", "");
+    game.write("TRACKS/DEMO/DEMO.TXT", lapledger_run::kDemoDescription);
+    game.write("TRACKS/DEMO/RECORDS.TXT", lapledger_run::kDemoRecords);
+    testing_support::RunningProgram held(holder, {testing_support::shown(c.file), "held"}, game.path());
+    // Up to half a minute for Wine to start the holder, which marks the
+    // moment the file is held.
+    for (int wait = 0; wait < 3000 && !game.exists("held") && !held.ended(); ++wait)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(game.exists("held")) << c.file << ": hold_open.exe did not hold it";
+    const testing_support::RunResult r = lapledger_run::lapledger(game);
+    held.kill();
+    EXPECT_EQ(r.status, 2) << c.file;
+    EXPECT_EQ(r.out, lapledger_run::kBanner + c.out) << c.file;
+    EXPECT_TRUE(testing_support::is_diagnostic(r.err, "lapledger: " + testing_support::shown(c.file) + ": cannot open"))
+        << c.file << ": " << r.err;
+  }
 }

@@ -315,9 +315,12 @@ class PosixFileSystem final : public FileSystem {
   }
 
   base::Result<std::vector<ListedEntry>> list(const Folder& folder) override {
-    // The folder's own descriptor stays with the Folder; the listing reads
-    // through a copy, from the start.
-    int fd = fcntl(fd_of(folder), F_DUPFD_CLOEXEC, 0);
+    // The folder opened afresh: a listing reads through an open file
+    // description of its own, whose offset no other holder of the folder
+    // (another thread listing it at the same time) moves. A copy of the
+    // descriptor would share one offset, and each listing would see part
+    // of the folder.
+    int fd = openat(fd_of(folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return failed("cannot list");
     OpenDir dir(fdopendir(fd));
     if (!dir) {
@@ -325,7 +328,6 @@ class PosixFileSystem final : public FileSystem {
       ::close(fd);
       return error;
     }
-    rewinddir(dir.get());
     std::vector<ListedEntry> entries;
     errno = 0;
     while (dirent* entry = readdir(dir.get())) {
