@@ -41,6 +41,30 @@ void print_usage() {
       host::host_path(lapledger::kRecFolder).c_str(), host::host_path("tracks\\NAME\\records.txt").c_str());
 }
 
+// Starts a report file: a new file beside the one it is to replace, which
+// stays as it is until the new one is complete. False, told on standard
+// error, when it cannot be made.
+bool begin_report_file(host::ReplacementFile& file, const char* name) {
+  base::Status begun = file.begin(name);
+  if (!begun) host::tell_error(kProgram, begun.error().within("cannot create").within(name).message());
+  return begun.ok();
+}
+
+bool write_report_header(host::ReplacementFile& file) {
+  base::Status written = dos::write_line(file, lapledger::kReportHeader);
+  if (!written && !host::interrupted()) host::tell_error(kProgram, written.error().within(kReportFile).message());
+  return written.ok();
+}
+
+// Puts the complete report file in the old one's place. False when it
+// cannot be, told on standard error unless an interruption stopped it,
+// which is told by how the program ends: the old file is left as it was.
+bool commit_report_file(host::ReplacementFile& file, const char* name) {
+  base::Status committed = file.commit();
+  if (!committed && !host::interrupted()) host::tell_error(kProgram, committed.error().within(name).message());
+  return committed.ok();
+}
+
 int run(const std::vector<std::string>& arguments) {
   const cli::CommandLine line = cli::read_command_line(arguments);
   const auto print_help = [] {
@@ -56,14 +80,11 @@ int run(const std::vector<std::string>& arguments) {
   }
 
   int status = 0;
-  host::OutputFile report_file;
+  host::ReplacementFile report_file;
   lapledger::ReportContext context;
-  base::Status created = report_file.create(kReportFile);
-  if (created) created = dos::write_line(report_file, lapledger::kReportHeader);
-  if (created) {
+  if (begin_report_file(report_file, kReportFile) && write_report_header(report_file)) {
     context.report_stream = &report_file;
   } else {
-    host::tell_error(kProgram, created.error().within(kReportFile).message());
     status = 2;
   }
 
@@ -81,11 +102,7 @@ int run(const std::vector<std::string>& arguments) {
     host::tell_error(kProgram, std::string("the console report was lost: ") + host::kOutputNotWritten);
     status = 2;
   }
-  if (report_file.is_open())
-    if (base::Status closed = report_file.close(); !closed && created) {
-      host::tell_error(kProgram, closed.error().within(kReportFile).message());
-      status = 2;
-    }
+  if (context.report_stream && !commit_report_file(report_file, kReportFile)) status = 2;
   host::end_if_interrupted();
   return status;
 }

@@ -164,6 +164,46 @@ TEST(LapledgerPosix, InterruptedBlankallCleansUpAndEndsByTheSignal) {
   EXPECT_GT(landed, 0) << "no signal reached a blankall while it ran";
 }
 
+// SIGTERM at several moments of a slow report (records files of 64 MiB
+// that hold nothing, read cheaply): records.csv is then the last report or
+// the complete new one, never one cut short, and no new file is left
+// beside it.
+TEST(LapledgerPosix, InterruptedReportLeavesRecordsCsvOldOrComplete) {
+  constexpr int kTracks = 40;
+  ScratchDir game;
+  game.write("nascar2.exe", "");
+  for (int t = 0; t < kTracks; ++t) {
+    const std::string folder = "tracks/t" + std::to_string(t);
+    game.write(folder + "/t" + std::to_string(t) + ".txt", lapledger_run::kDemoDescription);
+    game.write(folder + "/records.txt", "");
+    std::filesystem::resize_file(game / (folder + "/records.txt"), 64 << 20);
+  }
+  ASSERT_EQ(lapledger(game).status, 0);
+  const std::string complete = game.read("records.csv");
+  const std::string old = "the last report\r\n";
+  const std::vector<std::string> names = {"nascar2.exe", "records.csv", "tracks"};
+  int landed = 0;
+  for (int delay_ms : {0, 50, 150, 300, 600}) {
+    game.write("records.csv", old);
+    RunningProgram run(lapledger_path(), {}, game.path());
+    // Begun: a new file beside records.csv, or records.csv itself changed.
+    const bool begun = wait_until(run, [&] { return game.names() != names || game.read("records.csv") != old; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+    const bool running = begun && !run.ended();
+    run.kill(SIGTERM);
+    const RunResult ended = run.wait();
+    if (running) {
+      ++landed;
+      EXPECT_EQ(ended.status, 128 + SIGTERM) << delay_ms << " ms";
+      EXPECT_EQ(ended.err, "") << delay_ms << " ms";
+    }
+    const std::string now = game.read("records.csv");
+    EXPECT_TRUE(now == old || now == complete) << delay_ms << " ms in: " << now.size() << " bytes";
+    EXPECT_EQ(game.names(), names) << delay_ms << " ms in";
+  }
+  EXPECT_GT(landed, 0) << "no signal reached the report while it ran";
+}
+
 TEST(LapledgerPosix, ReportFileThatCannotBeCreatedEndsWithStatusTwo) {
   if (geteuid() == 0) {
     // Root writes through permission bits; a folder in the way still stops it.
