@@ -22,6 +22,8 @@ namespace {
 
 using lapledger::kProgram;
 constexpr const char* kReportFile = "records.csv";
+constexpr const char* kPageFile = "records.html";
+const cli::OptionTable kOptions{{"--html"}, {}, {}, false};
 
 void print_banner() {
   host::print(
@@ -35,6 +37,7 @@ void print_usage() {
   host::print(
       "Usage: lapledger              report every track under tracks into records.csv\n"
       "       lapledger -x           report the .rec files of %s instead\n"
+      "       lapledger --html       also write the report as a web page, records.html (with -x too)\n"
       "       lapledger blanko NAME  remove the RACEO lines of %s\n"
       "       lapledger blankall     remove the RACEO lines of every track's records.txt\n"
       "Run it in the game's folder. Each records.txt is first backed up as records.000.\n",
@@ -65,8 +68,20 @@ bool commit_report_file(host::ReplacementFile& file, const char* name) {
   return committed.ok();
 }
 
+// Writes records.html beside records.csv, replacing it as records.csv is
+// replaced. False, told on standard error, when it cannot be.
+bool write_page(const lapledger::RecordsPage& page, const std::string& folder) {
+  host::ReplacementFile file;
+  if (!begin_report_file(file, kPageFile)) return false;
+  if (base::Status written = page.write(file, folder); !written) {
+    if (!host::interrupted()) host::tell_error(kProgram, written.error().within(kPageFile).message());
+    return false;
+  }
+  return commit_report_file(file, kPageFile);
+}
+
 int run(const std::vector<std::string>& arguments) {
-  const cli::CommandLine line = cli::read_command_line(arguments);
+  const cli::CommandLine line = cli::read_command_line(arguments, kOptions);
   const auto print_help = [] {
     print_banner();
     print_usage();
@@ -82,6 +97,8 @@ int run(const std::vector<std::string>& arguments) {
   int status = 0;
   host::ReplacementFile report_file;
   lapledger::ReportContext context;
+  lapledger::RecordsPage page;
+  if (line.has("--html")) context.page = &page;
   if (begin_report_file(report_file, kReportFile) && write_report_header(report_file)) {
     context.report_stream = &report_file;
   } else {
@@ -103,6 +120,7 @@ int run(const std::vector<std::string>& arguments) {
     status = 2;
   }
   if (context.report_stream && !commit_report_file(report_file, kReportFile)) status = 2;
+  if (context.page && !host::interrupted() && !write_page(page, context.reported_folder)) status = 2;
   host::end_if_interrupted();
   return status;
 }

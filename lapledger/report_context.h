@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/stream.h"
+#include "lapledger/records_page.h"
 
 namespace lapledger {
 
@@ -15,6 +16,10 @@ struct ReportContext {
   // The new records.csv being written, or nullptr when it could not be
   // created.
   base::ByteSink* report_stream = nullptr;
+  // The records page the tracks are added to, when one is asked for.
+  RecordsPage* page = nullptr;
+  // The folder the report mode reports, as the user reads its path.
+  std::string reported_folder;
 };
 
 }  // namespace lapledger

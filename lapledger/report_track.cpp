@@ -28,13 +28,14 @@ TrackReading read_track(const TrackFiles& files, std::string_view track_name, bo
   }
 
   compute_figures(stats);
-  return {true, TrackLines{console_line(track_name, stats), report_line(track_name, stats)}};
+  return {true, TrackLines{console_line(track_name, stats), report_line(track_name, stats), std::string(track_name), stats}};
 }
 
 void emit_track(ReportContext& context, const TrackLines& lines) {
   host::print("%.*s", static_cast<int>(lines.console.size()), lines.console.data());
   // A report file that fails to take a line says so when it is closed.
   if (context.report_stream) (void)dos::write_line(*context.report_stream, lines.report);
+  if (context.page) context.page->add(lines.name, lines.report, lines.stats);
 }
 
 }  // namespace lapledger

@@ -1,0 +1,287 @@
+#include "lapledger/records_page.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dos/display.h"
+
+namespace lapledger {
+
+namespace {
+
+// The policy forbids every load (fonts, images, styles and scripts from
+// anywhere) and runs no script but the page's own, known by its hash: a
+// name that slipped through as markup still could not run one. The hash is
+// that of kSortScript, byte for byte.
+constexpr std::string_view kPolicy =
+    "default-src 'none'; script-src 'sha256-Gk55rmauBc8n8HF/Yy6VVE8U7pH4++rsV0nlTh7/ZP4='; "
+    "style-src 'unsafe-inline'; base-uri 'none'; form-action 'none'";
+
+constexpr std::string_view kStyle = R"css(
+body{font-family:system-ui,sans-serif;margin:1.5em;color:#111;background:#fff}
+h1{font-size:1.4em;font-weight:600}
+table{border-collapse:collapse;font-variant-numeric:tabular-nums;font-size:.9em;margin-top:1.5em}
+th,td{border:1px solid #aaa;padding:.15em .5em;text-align:right;white-space:pre}
+th:first-child,td:first-child{text-align:left}
+thead th{background:#e8e8e8;position:sticky;top:0}
+.sortable th{cursor:pointer}
+th[aria-sort=ascending]::after{content:" \25b2"}
+th[aria-sort=descending]::after{content:" \25bc"}
+svg{font-size:12px;display:block}
+.n{clip-path:url(#name-area)}
+.b{fill:#0072b2}
+.f{fill:url(#fastt)}
+.o{fill:url(#raceo)}
+.b,.f,.o{stroke:#111;stroke-width:.5}
+.none{fill:#444;font-style:italic;font-size:10px}
+.grid{stroke:#999;stroke-dasharray:2 3}
+.par{stroke:#111;stroke-width:1.5}
+)css";
+
+// Sorts the table by the column whose header is clicked (again: the other
+// way), and moves the chart's groups into the table's order.
+constexpr std::string_view kSortScript = R"js(
+(function () {
+  var table = document.getElementById("records");
+  var chart = document.getElementById("chart");
+  var body = table.tBodies[0];
+  var rows = Array.prototype.slice.call(body.rows);
+  var headers = table.tHead.rows[0].cells;
+  var groups = {};
+  Array.prototype.forEach.call(chart.querySelectorAll("g[data-track]"), function (group) {
+    groups[group.getAttribute("data-track")] = group;
+  });
+  var top = Number(chart.getAttribute("data-top"));
+  var step = Number(chart.getAttribute("data-step"));
+  var sorted = -1;
+  var ascending = true;
+  // A figure as a number, inf and nan as the report prints them.
+  function key(row, column) {
+    var text = row.cells[column].textContent;
+    if (column === 0) return text;
+    if (/nan$/.test(text)) return NaN;
+    return Number(text.replace(/inf$/, "Infinity"));
+  }
+  function sortBy(column) {
+    ascending = column === sorted ? !ascending : true;
+    sorted = column;
+    rows.sort(function (a, b) {
+      var x = key(a, column);
+      var y = key(b, column);
+      var order = x !== x || y !== y ? (x !== x) - (y !== y) : (x < y ? -1 : x > y ? 1 : 0) * (ascending ? 1 : -1);
+      return order || a.getAttribute("data-track") - b.getAttribute("data-track");
+    });
+    rows.forEach(function (row, place) {
+      body.appendChild(row);
+      groups[row.getAttribute("data-track")].setAttribute("transform", "translate(0," + (top + place * step) + ")");
+    });
+    Array.prototype.forEach.call(headers, function (header, k) {
+      if (k === column) header.setAttribute("aria-sort", ascending ? "ascending" : "descending");
+      else header.removeAttribute("aria-sort");
+    });
+  }
+  Array.prototype.forEach.call(headers, function (header, k) {
+    header.tabIndex = 0;
+    header.addEventListener("click", function () { sortBy(k); });
+    header.addEventListener("keydown", function (event) {
+      if (event.key !== "Enter" && event.key !== " ") return;
+      event.preventDefault();
+      sortBy(k);
+    });
+  });
+  table.classList.add("sortable");
+})();
+)js";
+
+// The chart's geometry, in pixels. Each track is a group of three bars,
+// one for each comparison, drawn from the 100 % line: to the right where
+// the race lap is the faster, to the left where it is slower, 20 % either
+// way reaching the edge.
+constexpr int kWidth = 760;
+constexpr int kNameWidth = 172;
+constexpr int kParLine = 440;
+constexpr int kPixelsPerPercent = 13;
+constexpr int kReach = 20;  // percent either way of the line
+constexpr int kTop = 48;    // legend and scale above the first group
+constexpr int kStep = 34;   // one track's group
+constexpr int kBarHeight = 8;
+constexpr int kBarPitch = 10;
+constexpr int kFirstBar = 3;
+
+// The three comparisons, in the order of their bars: the class that gives
+// each its colour and pattern, and how the legend and a missing time name it.
+struct Comparison {
+  std::string_view bar_class;
+  std::string_view key;
+  std::string_view legend;
+};
+constexpr std::array<Comparison, 3> kComparisons = {{
+    {"b", "BLAP", "of BLAP, the reference lap"},
+    {"f", "FASTT", "of FASTT, the fastest lap"},
+    {"o", "RACEO", "of RACEO, the opponent"},
+}};
+
+// Solid blue, orange with dark stripes, green with light dots: colours told
+// apart by every kind of colour vision (the Okabe-Ito set), and patterns
+// told apart in greyscale.
+constexpr std::string_view kPatterns =
+    "<defs>"
+    "<pattern id=\"fastt\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" patternTransform=\"rotate(45)\">"
+    "<rect width=\"6\" height=\"6\" fill=\"#e69f00\"/><rect width=\"2\" height=\"6\" fill=\"#5c3d00\"/></pattern>"
+    "<pattern id=\"raceo\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\">"
+    "<rect width=\"4\" height=\"4\" fill=\"#009e73\"/><circle cx=\"2\" cy=\"2\" r=\"1\" fill=\"#fff\"/></pattern>"
+    "<clipPath id=\"name-area\"><rect width=\"172\" height=\"34\"/></clipPath>"
+    "</defs>\n";
+
+// Text from disk made text on the page: first every byte that would not
+// show as a character spelled out, as messages spell it (so the page is
+// UTF-8 whatever the name holds), then the five characters that could end
+// a text or an attribute value written as entities.
+std::string html_text(std::string_view raw) {
+  const std::string shown = dos::escaped_for_display(raw);
+  std::string out;
+  out.reserve(shown.size());
+  for (char c : shown) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string number(int n) { return std::to_string(n); }
+
+RecordsPage::Share share_of(float race_time, float time, double percent) {
+  if (!(race_time > 0) || !(time > 0)) return std::nullopt;
+  return percent;
+}
+
+void write_heading(std::string& out, std::string_view folder, std::size_t count) {
+  const std::string tracks = std::to_string(count) + (count == 1 ? " track" : " tracks");
+  const std::string title = folder.empty() ? "Lap records" : "Lap records of " + html_text(folder);
+  out += "<title>" + title + "</title>\n<style>" + std::string(kStyle) + "</style>\n</head>\n<body>\n";
+  out += "<h1>" + title + ": " + tracks + "</h1>\n";
+}
+
+// The legend, the scale from 80 % to 120 %, and its grid.
+void write_chart_frame(std::string& out, int height) {
+  out += "<text x=\"0\" y=\"15\">Race lap speed, %</text>\n";
+  for (std::size_t k = 0; k < kComparisons.size(); ++k) {
+    const int x = kNameWidth + 8 + static_cast<int>(k) * 190;
+    out += "<rect class=\"" + std::string(kComparisons[k].bar_class) + "\" x=\"" + number(x) +
+           "\" y=\"6\" width=\"14\" height=\"10\"/><text x=\"" + number(x + 18) + "\" y=\"15\">" +
+           std::string(kComparisons[k].legend) + "</text>\n";
+  }
+  for (int percent = 100 - kReach; percent <= 100 + kReach; percent += 10) {
+    const int x = kParLine + (percent - 100) * kPixelsPerPercent;
+    out += "<text x=\"" + number(x) + "\" y=\"38\" text-anchor=\"middle\">" + number(percent) + " %</text>";
+    if (percent != 100)
+      out += "<line class=\"grid\" x1=\"" + number(x) + "\" y1=\"" + number(kTop - 6) + "\" x2=\"" + number(x) +
+             "\" y2=\"" + number(height) + "\"/>";
+    out += "\n";
+  }
+}
+
+void write_bar(std::string& out, const Comparison& comparison, const RecordsPage::Share& share, int y) {
+  if (!share || std::isnan(*share)) {
+    out += "<text class=\"none\" x=\"" + number(kParLine + 8) + "\" y=\"" + number(y + kBarHeight) + "\">no " +
+           std::string(comparison.key) + " time</text>";
+    return;
+  }
+  const double off = std::clamp(*share - 100.0, double(-kReach), double(kReach)) * kPixelsPerPercent;
+  const int length = std::max(1, static_cast<int>(std::lround(std::fabs(off))));
+  const int x = off < 0 ? kParLine - length : kParLine;
+  out += "<rect class=\"" + std::string(comparison.bar_class) + "\" x=\"" + number(x) + "\" y=\"" + number(y) +
+         "\" width=\"" + number(length) + "\" height=\"" + number(kBarHeight) + "\"/>";
+}
+
+}  // namespace
+
+void RecordsPage::add(std::string_view name, std::string_view report_line, const TrackStats& stats) {
+  Track track;
+  track.name = name;
+  track.figures = report_line.substr(std::min(report_line.size(), name.size() + 1));
+  track.race_timed = stats.racet_ms > 0;
+  track.shares = {share_of(stats.racet_ms, stats.blap_ms, stats.racet_pct_blap),
+                  share_of(stats.racet_ms, stats.fastt_ms, stats.racet_pct_fastt),
+                  share_of(stats.racet_ms, stats.raceo_ms, stats.racet_pct_raceo)};
+  tracks_.push_back(std::move(track));
+}
+
+base::Status RecordsPage::write(base::ByteSink& sink, std::string_view folder) const {
+  // Made with LF line ends (names from disk hold none: they are escaped)
+  // and written a few dozen tracks at a time with CR LF, as every file the
+  // programs write.
+  constexpr std::size_t kChunk = 64 * 1024;
+  std::string out;
+  std::string lines;
+  const auto pass_on = [&](bool always) -> base::Status {
+    if (out.size() < kChunk && !always) return {};
+    lines.clear();
+    for (char c : out) {
+      if (c == '\n') lines += '\r';
+      lines += c;
+    }
+    out.clear();
+    return sink.write(lines.data(), lines.size());
+  };
+
+  out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+  out += "<meta http-equiv=\"Content-Security-Policy\" content=\"" + std::string(kPolicy) + "\">\n";
+  out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+  write_heading(out, folder, tracks_.size());
+
+  const int height = kTop + static_cast<int>(tracks_.size()) * kStep + 4;
+  out += "<svg id=\"chart\" role=\"img\" aria-label=\"The race lap's speed as "
+         "a percentage of the reference, fastest and opponent's laps, track by track\" width=\"" +
+         number(kWidth) + "\" height=\"" + number(height) + "\" viewBox=\"0 0 " + number(kWidth) + " " +
+         number(height) + "\" data-top=\"" + number(kTop) + "\" data-step=\"" + number(kStep) + "\">\n";
+  out += kPatterns;
+  write_chart_frame(out, height);
+  for (std::size_t k = 0; k < tracks_.size(); ++k) {
+    const Track& track = tracks_[k];
+    out += "<g data-track=\"" + std::to_string(k) + "\" transform=\"translate(0," +
+           number(kTop + static_cast<int>(k) * kStep) + ")\"><text class=\"n\" x=\"0\" y=\"20\">" +
+           html_text(track.name) + "</text>";
+    if (!track.race_timed) {
+      out += "<text class=\"none\" x=\"" + number(kParLine + 8) + "\" y=\"20\">no race time</text>";
+    } else {
+      for (std::size_t c = 0; c < kComparisons.size(); ++c)
+        write_bar(out, kComparisons[c], track.shares[c], kFirstBar + static_cast<int>(c) * kBarPitch);
+    }
+    out += "</g>\n";
+    if (base::Status written = pass_on(false); !written) return written;
+  }
+  out += "<line class=\"par\" x1=\"" + number(kParLine) + "\" y1=\"" + number(kTop - 6) + "\" x2=\"" +
+         number(kParLine) + "\" y2=\"" + number(height) + "\"/>\n</svg>\n";
+
+  out += "<table id=\"records\">\n<thead><tr>";
+  std::string_view headers = kReportHeader;
+  for (std::string_view meaning : kReportColumnMeanings) {
+    const std::size_t comma = std::min(headers.find(','), headers.size());
+    out += "<th scope=\"col\" title=\"" + html_text(meaning) + "\">" + html_text(headers.substr(0, comma)) + "</th>";
+    headers.remove_prefix(std::min(comma + 1, headers.size()));
+  }
+  out += "</tr></thead>\n<tbody>\n";
+  for (std::size_t k = 0; k < tracks_.size(); ++k) {
+    const Track& track = tracks_[k];
+    out += "<tr data-track=\"" + std::to_string(k) + "\"><td>" + html_text(track.name) + "</td>";
+    std::string_view figures = track.figures;
+    while (!figures.empty()) {
+      const std::size_t comma = std::min(figures.find(','), figures.size());
+      out += "<td>" + html_text(figures.substr(0, comma)) + "</td>";
+      figures.remove_prefix(std::min(comma + 1, figures.size()));
+    }
+    out += "</tr>\n";
+    if (base::Status written = pass_on(false); !written) return written;
+  }
+  out += "</tbody>\n</table>\n<script>" + std::string(kSortScript) + "</script>\n</body>\n</html>\n";
+  return pass_on(true);
+}
+
+}  // namespace lapledger
