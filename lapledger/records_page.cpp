@@ -156,6 +156,33 @@ std::string html_text(std::string_view raw) {
 
 std::string number(int n) { return std::to_string(n); }
 
+// A start tag, or with "/>" an element of no content: the attributes are
+// the page's own (classes and numbers), never text from disk.
+struct Attribute {
+  std::string_view name;
+  std::string value;
+};
+void tag(std::string& out, std::string_view name, std::initializer_list<Attribute> attributes,
+         std::string_view end = ">") {
+  out += '<';
+  out += name;
+  for (const Attribute& attribute : attributes) {
+    out += ' ';
+    out += attribute.name;
+    out += "=\"";
+    out += attribute.value;
+    out += '"';
+  }
+  out += end;
+}
+
+// Words of the page's own in the chart where a bar would be.
+void note(std::string& out, int y, std::string_view words) {
+  tag(out, "text", {{"class", "none"}, {"x", number(kParLine + 8)}, {"y", number(y)}});
+  out += words;
+  out += "</text>";
+}
+
 RecordsPage::Share share_of(float race_time, float time, double percent) {
   if (!(race_time > 0) || !(time > 0)) return std::nullopt;
   return percent;
@@ -173,31 +200,33 @@ void write_chart_frame(std::string& out, int height) {
   out += "<text x=\"0\" y=\"15\">Race lap speed, %</text>\n";
   for (std::size_t k = 0; k < kComparisons.size(); ++k) {
     const int x = kNameWidth + 8 + static_cast<int>(k) * 190;
-    out += "<rect class=\"" + std::string(kComparisons[k].bar_class) + "\" x=\"" + number(x) +
-           "\" y=\"6\" width=\"14\" height=\"10\"/><text x=\"" + number(x + 18) + "\" y=\"15\">" +
-           std::string(kComparisons[k].legend) + "</text>\n";
+    tag(out, "rect", {{"class", std::string(kComparisons[k].bar_class)}, {"x", number(x)}, {"y", "6"}, {"width", "14"},
+                      {"height", "10"}}, "/>");
+    tag(out, "text", {{"x", number(x + 18)}, {"y", "15"}});
+    out += kComparisons[k].legend;
+    out += "</text>\n";
   }
   for (int percent = 100 - kReach; percent <= 100 + kReach; percent += 10) {
     const int x = kParLine + (percent - 100) * kPixelsPerPercent;
-    out += "<text x=\"" + number(x) + "\" y=\"38\" text-anchor=\"middle\">" + number(percent) + " %</text>";
+    tag(out, "text", {{"x", number(x)}, {"y", "38"}, {"text-anchor", "middle"}});
+    out += number(percent) + " %</text>";
     if (percent != 100)
-      out += "<line class=\"grid\" x1=\"" + number(x) + "\" y1=\"" + number(kTop - 6) + "\" x2=\"" + number(x) +
-             "\" y2=\"" + number(height) + "\"/>";
+      tag(out, "line", {{"class", "grid"}, {"x1", number(x)}, {"y1", number(kTop - 6)}, {"x2", number(x)},
+                        {"y2", number(height)}}, "/>");
     out += "\n";
   }
 }
 
 void write_bar(std::string& out, const Comparison& comparison, const RecordsPage::Share& share, int y) {
   if (!share || std::isnan(*share)) {
-    out += "<text class=\"none\" x=\"" + number(kParLine + 8) + "\" y=\"" + number(y + kBarHeight) + "\">no " +
-           std::string(comparison.key) + " time</text>";
+    note(out, y + kBarHeight, "no " + std::string(comparison.key) + " time");
     return;
   }
   const double off = std::clamp(*share - 100.0, double(-kReach), double(kReach)) * kPixelsPerPercent;
   const int length = std::max(1, static_cast<int>(std::lround(std::fabs(off))));
   const int x = off < 0 ? kParLine - length : kParLine;
-  out += "<rect class=\"" + std::string(comparison.bar_class) + "\" x=\"" + number(x) + "\" y=\"" + number(y) +
-         "\" width=\"" + number(length) + "\" height=\"" + number(kBarHeight) + "\"/>";
+  tag(out, "rect", {{"class", std::string(comparison.bar_class)}, {"x", number(x)}, {"y", number(y)},
+                    {"width", number(length)}, {"height", number(kBarHeight)}}, "/>");
 }
 
 }  // namespace
@@ -237,19 +266,23 @@ base::Status RecordsPage::write(base::ByteSink& sink, std::string_view folder) c
   write_heading(out, folder, tracks_.size());
 
   const int height = kTop + static_cast<int>(tracks_.size()) * kStep + 4;
-  out += "<svg id=\"chart\" role=\"img\" aria-label=\"The race lap's speed as "
-         "a percentage of the reference, fastest and opponent's laps, track by track\" width=\"" +
-         number(kWidth) + "\" height=\"" + number(height) + "\" viewBox=\"0 0 " + number(kWidth) + " " +
-         number(height) + "\" data-top=\"" + number(kTop) + "\" data-step=\"" + number(kStep) + "\">\n";
+  tag(out, "svg", {{"id", "chart"}, {"role", "img"},
+                   {"aria-label", "The race lap's speed as a percentage of the reference, fastest and opponent's laps, "
+                                  "track by track"},
+                   {"width", number(kWidth)}, {"height", number(height)},
+                   {"viewBox", "0 0 " + number(kWidth) + " " + number(height)}, {"data-top", number(kTop)},
+                   {"data-step", number(kStep)}}, ">\n");
   out += kPatterns;
   write_chart_frame(out, height);
   for (std::size_t k = 0; k < tracks_.size(); ++k) {
     const Track& track = tracks_[k];
-    out += "<g data-track=\"" + std::to_string(k) + "\" transform=\"translate(0," +
-           number(kTop + static_cast<int>(k) * kStep) + ")\"><text class=\"n\" x=\"0\" y=\"20\">" +
-           html_text(track.name) + "</text>";
+    tag(out, "g", {{"data-track", std::to_string(k)},
+                   {"transform", "translate(0," + number(kTop + static_cast<int>(k) * kStep) + ")"}});
+    tag(out, "text", {{"class", "n"}, {"x", "0"}, {"y", "20"}});
+    out += html_text(track.name);
+    out += "</text>";
     if (!track.race_timed) {
-      out += "<text class=\"none\" x=\"" + number(kParLine + 8) + "\" y=\"20\">no race time</text>";
+      note(out, 20, "no race time");
     } else {
       for (std::size_t c = 0; c < kComparisons.size(); ++c)
         write_bar(out, kComparisons[c], track.shares[c], kFirstBar + static_cast<int>(c) * kBarPitch);
@@ -257,8 +290,8 @@ base::Status RecordsPage::write(base::ByteSink& sink, std::string_view folder) c
     out += "</g>\n";
     if (base::Status written = pass_on(false); !written) return written;
   }
-  out += "<line class=\"par\" x1=\"" + number(kParLine) + "\" y1=\"" + number(kTop - 6) + "\" x2=\"" +
-         number(kParLine) + "\" y2=\"" + number(height) + "\"/>\n</svg>\n";
+  tag(out, "line", {{"class", "par"}, {"x1", number(kParLine)}, {"y1", number(kTop - 6)}, {"x2", number(kParLine)},
+                    {"y2", number(height)}}, "/>\n</svg>\n");
 
   out += "<table id=\"records\">\n<thead><tr>";
   std::string_view headers = kReportHeader;
