@@ -23,7 +23,9 @@ namespace {
 using lapledger::kProgram;
 constexpr const char* kReportFile = "records.csv";
 constexpr const char* kPageFile = "records.html";
-const cli::OptionTable kOptions{{"--html"}, {}, {}, false};
+// The option that asks for the records page too.
+constexpr std::string_view kPageOption = "--html";
+const cli::OptionTable kOptions{{kPageOption}, {}, {}, false};
 
 void print_banner() {
   host::print(
@@ -42,6 +44,17 @@ void print_usage() {
       "       lapledger blankall     remove the RACEO lines of every track's records.txt\n"
       "Run it in the game's folder. Each records.txt is first backed up as records.000.\n",
       host::host_path(lapledger::kRecFolder).c_str(), host::host_path("tracks\\NAME\\records.txt").c_str());
+}
+
+// The arguments with the page's option spelled as the option table has it: options
+// may be typed in any case, as command words may. After a lone "--" every
+// word stays as it is.
+std::vector<std::string> options_in_lower_case(std::vector<std::string> args) {
+  for (std::string& arg : args) {
+    if (arg == "--") break;
+    if (dos::to_lower_ascii(arg) == kPageOption) arg = kPageOption;
+  }
+  return args;
 }
 
 // Starts a report file: a new file beside the one it is to replace, which
@@ -81,7 +94,7 @@ bool write_page(const lapledger::RecordsPage& page, const std::string& folder) {
 }
 
 int run(const std::vector<std::string>& arguments) {
-  const cli::CommandLine line = cli::read_command_line(arguments, kOptions);
+  const cli::CommandLine line = cli::read_command_line(options_in_lower_case(arguments), kOptions);
   const auto print_help = [] {
     print_banner();
     print_usage();
@@ -98,7 +111,7 @@ int run(const std::vector<std::string>& arguments) {
   host::ReplacementFile report_file;
   lapledger::ReportContext context;
   lapledger::RecordsPage page;
-  if (line.has("--html")) context.page = &page;
+  if (line.has(kPageOption)) context.page = &page;
   if (begin_report_file(report_file, kReportFile) && write_report_header(report_file)) {
     context.report_stream = &report_file;
   } else {

@@ -131,7 +131,7 @@ TEST(LapledgerPage, OptionInAnyPlace) {
   ASSERT_EQ(lapledger(game).status, 0);
   const std::string csv = game.read("records.csv");
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"--html"}, {"two", "--html", "words"}, {"--html", "--"}}) {
+           {"--html"}, {"--HTML"}, {"two", "--Html", "words"}, {"--html", "--"}}) {
     std::filesystem::remove(game / "records.html");
     const RunResult r = lapledger(game, args);
     EXPECT_EQ(r.status, 0) << args[0];

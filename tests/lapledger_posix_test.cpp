@@ -165,11 +165,11 @@ TEST(LapledgerPosix, InterruptedBlankallCleansUpAndEndsByTheSignal) {
 }
 
 // SIGTERM at several moments of a slow report (records files of 64 MiB
-// that hold nothing, read cheaply): records.csv is then the last report or
-// the complete new one, never one cut short, and no new file is left
-// beside it.
+// that hold nothing, read cheaply): records.csv, and records.html with
+// --html, are then the last report or the complete new one, never one cut
+// short, and no new file is left beside them.
 TEST(LapledgerPosix, InterruptedReportLeavesRecordsCsvOldOrComplete) {
-  constexpr int kTracks = 40;
+  constexpr int kTracks = 24;
   ScratchDir game;
   game.write("nascar2.exe", "");
   for (int t = 0; t < kTracks; ++t) {
@@ -178,28 +178,35 @@ TEST(LapledgerPosix, InterruptedReportLeavesRecordsCsvOldOrComplete) {
     game.write(folder + "/records.txt", "");
     std::filesystem::resize_file(game / (folder + "/records.txt"), 64 << 20);
   }
-  ASSERT_EQ(lapledger(game).status, 0);
-  const std::string complete = game.read("records.csv");
+  ASSERT_EQ(lapledger(game, {"--html"}).status, 0);
+  const std::map<std::string, std::string> complete = {{"records.csv", game.read("records.csv")},
+                                                       {"records.html", game.read("records.html")}};
   const std::string old = "the last report\r\n";
-  const std::vector<std::string> names = {"nascar2.exe", "records.csv", "tracks"};
+  const std::vector<std::string> names = {"nascar2.exe", "records.csv", "records.html", "tracks"};
   int landed = 0;
-  for (int delay_ms : {0, 50, 150, 300, 600}) {
-    game.write("records.csv", old);
-    RunningProgram run(lapledger_path(), {}, game.path());
-    // Begun: a new file beside records.csv, or records.csv itself changed.
-    const bool begun = wait_until(run, [&] { return game.names() != names || game.read("records.csv") != old; });
-    std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
-    const bool running = begun && !run.ended();
-    run.kill(SIGTERM);
-    const RunResult ended = run.wait();
-    if (running) {
-      ++landed;
-      EXPECT_EQ(ended.status, 128 + SIGTERM) << delay_ms << " ms";
-      EXPECT_EQ(ended.err, "") << delay_ms << " ms";
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"--html"}}) {
+    for (int delay_ms : {0, 60, 200}) {
+      const std::string what = (args.empty() ? "" : "--html, ") + std::to_string(delay_ms) + " ms in";
+      game.write("records.csv", old);
+      game.write("records.html", old);
+      RunningProgram run(lapledger_path(), args, game.path());
+      // Begun: a new file beside records.csv, or records.csv itself changed.
+      const bool begun = wait_until(run, [&] { return game.names() != names || game.read("records.csv") != old; });
+      std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+      const bool running = begun && !run.ended();
+      run.kill(SIGTERM);
+      const RunResult ended = run.wait();
+      if (running) {
+        ++landed;
+        EXPECT_EQ(ended.status, 128 + SIGTERM) << what;
+        EXPECT_EQ(ended.err, "") << what;
+      }
+      for (const auto& [name, new_bytes] : complete) {
+        const std::string now = game.read(name);
+        EXPECT_TRUE(now == old || now == new_bytes) << name << ", " << what << ": " << now.size() << " bytes";
+      }
+      EXPECT_EQ(game.names(), names) << what;
     }
-    const std::string now = game.read("records.csv");
-    EXPECT_TRUE(now == old || now == complete) << delay_ms << " ms in: " << now.size() << " bytes";
-    EXPECT_EQ(game.names(), names) << delay_ms << " ms in";
   }
   EXPECT_GT(landed, 0) << "no signal reached the report while it ran";
 }
