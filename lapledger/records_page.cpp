@@ -1,7 +1,10 @@
 #include "lapledger/records_page.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <initializer_list>
+#include <optional>
 
 #include "dos/display.h"
 
@@ -136,12 +139,16 @@ constexpr std::string_view kPatterns =
 // Text from disk made text on the page: first every byte that would not
 // show as a character spelled out, as messages spell it (so the page is
 // UTF-8 whatever the name holds), then the five characters that could end
-// a text or an attribute value written as entities.
-std::string html_text(std::string_view raw) {
-  const std::string shown = dos::escaped_for_display(raw);
-  std::string out;
-  out.reserve(shown.size());
-  for (char c : shown) {
+// a text or an attribute value written as entities. Printable ASCII that
+// holds none of them, as most names and every figure do, goes as it is.
+bool ends_markup(char c) { return c == '&' || c == '<' || c == '>' || c == '"' || c == '\''; }
+
+void append_text(std::string& out, std::string_view raw) {
+  if (std::all_of(raw.begin(), raw.end(), [](char c) { return c >= ' ' && c <= '~' && !ends_markup(c); })) {
+    out += raw;
+    return;
+  }
+  for (char c : dos::escaped_for_display(raw)) {
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
@@ -150,6 +157,19 @@ std::string html_text(std::string_view raw) {
       case '\'': out += "&#39;"; break;
       default: out += c;
     }
+  }
+}
+
+// The page's own text, written with LF line ends, as the file has it: with
+// CR LF, as every file the programs write.
+std::string with_dos_line_ends(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (std::size_t begin = 0; begin < text.size();) {
+    const std::size_t end = std::min(text.find('\n', begin), text.size());
+    out += text.substr(begin, end - begin);
+    if (end < text.size()) out += "\r\n";
+    begin = end + 1;
   }
   return out;
 }
@@ -183,14 +203,22 @@ void note(std::string& out, int y, std::string_view words) {
   out += "</text>";
 }
 
-RecordsPage::Share share_of(float race_time, float time, double percent) {
+// The race lap's speed as a percentage of a comparison's, or none where
+// that comparison has no time.
+using Share = std::optional<double>;
+
+Share share_of(float race_time, float time, double percent) {
   if (!(race_time > 0) || !(time > 0)) return std::nullopt;
   return percent;
 }
 
 void write_heading(std::string& out, std::string_view folder, std::size_t count) {
   const std::string tracks = std::to_string(count) + (count == 1 ? " track" : " tracks");
-  const std::string title = folder.empty() ? "Lap records" : "Lap records of " + html_text(folder);
+  std::string title = "Lap records";
+  if (!folder.empty()) {
+    title += " of ";
+    append_text(title, folder);
+  }
   out += "<title>" + title + "</title>\n<style>" + std::string(kStyle) + "</style>\n</head>\n<body>\n";
   out += "<h1>" + title + ": " + tracks + "</h1>\n";
 }
@@ -217,7 +245,7 @@ void write_chart_frame(std::string& out, int height) {
   }
 }
 
-void write_bar(std::string& out, const Comparison& comparison, const RecordsPage::Share& share, int y) {
+void write_bar(std::string& out, const Comparison& comparison, const Share& share, int y) {
   if (!share || std::isnan(*share)) {
     note(out, y + kBarHeight, "no " + std::string(comparison.key) + " time");
     return;
@@ -232,40 +260,46 @@ void write_bar(std::string& out, const Comparison& comparison, const RecordsPage
 }  // namespace
 
 void RecordsPage::add(std::string_view name, std::string_view report_line, const TrackStats& stats) {
-  Track track;
-  track.name = name;
-  track.figures = report_line.substr(std::min(report_line.size(), name.size() + 1));
-  track.race_timed = stats.racet_ms > 0;
-  track.shares = {share_of(stats.racet_ms, stats.blap_ms, stats.racet_pct_blap),
-                  share_of(stats.racet_ms, stats.fastt_ms, stats.racet_pct_fastt),
-                  share_of(stats.racet_ms, stats.raceo_ms, stats.racet_pct_raceo)};
-  tracks_.push_back(std::move(track));
+  // The group and the row are made as each track is reported, while the
+  // report waits for the next one, and only put together at the end.
+  const int k = static_cast<int>(count_++);
+  tag(groups_, "g", {{"data-track", number(k)}, {"transform", "translate(0," + number(kTop + k * kStep) + ")"}});
+  tag(groups_, "text", {{"class", "n"}, {"x", "0"}, {"y", "20"}});
+  append_text(groups_, name);
+  groups_ += "</text>";
+  if (!(stats.racet_ms > 0)) {
+    note(groups_, 20, "no race time");
+  } else {
+    const Share shares[] = {share_of(stats.racet_ms, stats.blap_ms, stats.racet_pct_blap),
+                            share_of(stats.racet_ms, stats.fastt_ms, stats.racet_pct_fastt),
+                            share_of(stats.racet_ms, stats.raceo_ms, stats.racet_pct_raceo)};
+    for (std::size_t c = 0; c < kComparisons.size(); ++c)
+      write_bar(groups_, kComparisons[c], shares[c], kFirstBar + static_cast<int>(c) * kBarPitch);
+  }
+  groups_ += "</g>\r\n";
+
+  tag(rows_, "tr", {{"data-track", number(k)}});
+  rows_ += "<td>";
+  append_text(rows_, name);
+  rows_ += "</td>";
+  // The figures after the name and its comma: the name may hold commas.
+  std::string_view figures = report_line.substr(std::min(report_line.size(), name.size() + 1));
+  while (!figures.empty()) {
+    const std::size_t comma = std::min(figures.find(','), figures.size());
+    rows_ += "<td>";
+    append_text(rows_, figures.substr(0, comma));
+    rows_ += "</td>";
+    figures.remove_prefix(std::min(comma + 1, figures.size()));
+  }
+  rows_ += "</tr>\r\n";
 }
 
 base::Status RecordsPage::write(base::ByteSink& sink, std::string_view folder) const {
-  // Made with LF line ends (names from disk hold none: they are escaped)
-  // and written a few dozen tracks at a time with CR LF, as every file the
-  // programs write.
-  constexpr std::size_t kChunk = 64 * 1024;
-  std::string out;
-  std::string lines;
-  const auto pass_on = [&](bool always) -> base::Status {
-    if (out.size() < kChunk && !always) return {};
-    lines.clear();
-    for (char c : out) {
-      if (c == '\n') lines += '\r';
-      lines += c;
-    }
-    out.clear();
-    return sink.write(lines.data(), lines.size());
-  };
-
-  out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+  std::string out = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
   out += "<meta http-equiv=\"Content-Security-Policy\" content=\"" + std::string(kPolicy) + "\">\n";
   out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
-  write_heading(out, folder, tracks_.size());
-
-  const int height = kTop + static_cast<int>(tracks_.size()) * kStep + 4;
+  write_heading(out, folder, count_);
+  const int height = kTop + static_cast<int>(count_) * kStep + 4;
   tag(out, "svg", {{"id", "chart"}, {"role", "img"},
                    {"aria-label", "The race lap's speed as a percentage of the reference, fastest and opponent's laps, "
                                   "track by track"},
@@ -274,47 +308,30 @@ base::Status RecordsPage::write(base::ByteSink& sink, std::string_view folder) c
                    {"data-step", number(kStep)}}, ">\n");
   out += kPatterns;
   write_chart_frame(out, height);
-  for (std::size_t k = 0; k < tracks_.size(); ++k) {
-    const Track& track = tracks_[k];
-    tag(out, "g", {{"data-track", std::to_string(k)},
-                   {"transform", "translate(0," + number(kTop + static_cast<int>(k) * kStep) + ")"}});
-    tag(out, "text", {{"class", "n"}, {"x", "0"}, {"y", "20"}});
-    out += html_text(track.name);
-    out += "</text>";
-    if (!track.race_timed) {
-      note(out, 20, "no race time");
-    } else {
-      for (std::size_t c = 0; c < kComparisons.size(); ++c)
-        write_bar(out, kComparisons[c], track.shares[c], kFirstBar + static_cast<int>(c) * kBarPitch);
-    }
-    out += "</g>\n";
-    if (base::Status written = pass_on(false); !written) return written;
-  }
+  const std::string head = with_dos_line_ends(out);
+
+  out.clear();
   tag(out, "line", {{"class", "par"}, {"x1", number(kParLine)}, {"y1", number(kTop - 6)}, {"x2", number(kParLine)},
                     {"y2", number(height)}}, "/>\n</svg>\n");
-
   out += "<table id=\"records\">\n<thead><tr>";
   std::string_view headers = kReportHeader;
   for (std::string_view meaning : kReportColumnMeanings) {
     const std::size_t comma = std::min(headers.find(','), headers.size());
-    out += "<th scope=\"col\" title=\"" + html_text(meaning) + "\">" + html_text(headers.substr(0, comma)) + "</th>";
+    out += "<th scope=\"col\" title=\"";
+    append_text(out, meaning);
+    out += "\">";
+    append_text(out, headers.substr(0, comma));
+    out += "</th>";
     headers.remove_prefix(std::min(comma + 1, headers.size()));
   }
   out += "</tr></thead>\n<tbody>\n";
-  for (std::size_t k = 0; k < tracks_.size(); ++k) {
-    const Track& track = tracks_[k];
-    out += "<tr data-track=\"" + std::to_string(k) + "\"><td>" + html_text(track.name) + "</td>";
-    std::string_view figures = track.figures;
-    while (!figures.empty()) {
-      const std::size_t comma = std::min(figures.find(','), figures.size());
-      out += "<td>" + html_text(figures.substr(0, comma)) + "</td>";
-      figures.remove_prefix(std::min(comma + 1, figures.size()));
-    }
-    out += "</tr>\n";
-    if (base::Status written = pass_on(false); !written) return written;
-  }
-  out += "</tbody>\n</table>\n<script>" + std::string(kSortScript) + "</script>\n</body>\n</html>\n";
-  return pass_on(true);
+  const std::string table_head = with_dos_line_ends(out);
+  const std::string tail =
+      with_dos_line_ends("</tbody>\n</table>\n<script>" + std::string(kSortScript) + "</script>\n</body>\n</html>\n");
+
+  for (const std::string* part : {&head, &groups_, &table_head, &rows_, &tail})
+    if (base::Status written = sink.write(part->data(), part->size()); !written) return written;
+  return {};
 }
 
 }  // namespace lapledger
