@@ -132,9 +132,7 @@ constexpr std::string_view kPatterns =
     "<pattern id=\"fastt\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" patternTransform=\"rotate(45)\">"
     "<rect width=\"6\" height=\"6\" fill=\"#e69f00\"/><rect width=\"2\" height=\"6\" fill=\"#5c3d00\"/></pattern>"
     "<pattern id=\"raceo\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\">"
-    "<rect width=\"4\" height=\"4\" fill=\"#009e73\"/><circle cx=\"2\" cy=\"2\" r=\"1\" fill=\"#fff\"/></pattern>"
-    "<clipPath id=\"name-area\"><rect width=\"172\" height=\"34\"/></clipPath>"
-    "</defs>\n";
+    "<rect width=\"4\" height=\"4\" fill=\"#009e73\"/><circle cx=\"2\" cy=\"2\" r=\"1\" fill=\"#fff\"/></pattern>";
 
 // Text from disk made text on the page: first every byte that would not
 // show as a character spelled out, as messages spell it (so the page is
@@ -307,6 +305,10 @@ base::Status RecordsPage::write(base::ByteSink& sink, std::string_view folder) c
                    {"viewBox", "0 0 " + number(kWidth) + " " + number(height)}, {"data-top", number(kTop)},
                    {"data-step", number(kStep)}}, ">\n");
   out += kPatterns;
+  // A long name is cut where the bars begin.
+  tag(out, "clipPath", {{"id", "name-area"}});
+  tag(out, "rect", {{"width", number(kNameWidth)}, {"height", number(kStep)}}, "/>");
+  out += "</clipPath></defs>\n";
   write_chart_frame(out, height);
   const std::string head = with_dos_line_ends(out);
 
