@@ -211,6 +211,33 @@ TEST(LapledgerPosix, InterruptedReportLeavesRecordsCsvOldOrComplete) {
   EXPECT_GT(landed, 0) << "no signal reached the report while it ran";
 }
 
+// A report file that cannot be written to its end (here a file-size limit
+// of 512 bytes) is not put in place: the last records.csv and records.html
+// stay as they were, no new file is left beside them, and each failure is
+// told in one line. The console, which the limit would cut short too, is
+// /dev/null.
+TEST(LapledgerPosix, ReportThatCannotBeWrittenLeavesTheLastOne) {
+  ScratchDir game;
+  game.write("nascar2.exe", "");
+  for (int t = 0; t < 10; ++t) {
+    std::string name = "t";
+    name += std::to_string(t);
+    game.write("tracks/" + name + "/" + name + ".txt", lapledger_run::kDemoDescription);
+    game.write("tracks/" + name + "/records.txt", kRecords);
+  }
+  game.write("records.csv", "the last report\r\n");
+  game.write("records.html", "the last page\r\n");
+  const RunResult r = testing_support::run("/bin/sh", {"-c", "ulimit -f 1; exec \"$0\" --html > /dev/null", lapledger_path()},
+                                           game.path());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.rfind("lapledger: records.csv: ", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("\nlapledger: records.html: "), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+  EXPECT_EQ(game.read("records.csv"), "the last report\r\n");
+  EXPECT_EQ(game.read("records.html"), "the last page\r\n");
+  EXPECT_EQ(game.names(), (std::vector<std::string>{"nascar2.exe", "records.csv", "records.html", "tracks"}));
+}
+
 TEST(LapledgerPosix, ReportFileThatCannotBeCreatedEndsWithStatusTwo) {
   if (geteuid() == 0) {
     // Root writes through permission bits; a folder in the way still stops it.
