@@ -93,20 +93,11 @@ bool write_page(const lapledger::RecordsPage& page, const std::string& folder) {
   return commit_report_file(file, kPageFile);
 }
 
-int run(const std::vector<std::string>& arguments) {
-  const cli::CommandLine line = cli::read_command_line(options_in_lower_case(arguments), kOptions);
-  const auto print_help = [] {
-    print_banner();
-    print_usage();
-  };
-  if (std::optional<int> status = cli::answer(line, kProgram, "Lapledger", print_help)) return *status;
+// The report mode the words ask for, into the console, records.csv and,
+// when asked, records.html: the status it ends with. Every new file that
+// is not put in place is removed on the way out.
+int report(const cli::CommandLine& line) {
   const std::vector<std::string>& args = line.words;
-  print_banner();
-  if (lapledger::run_maintenance_command(args)) {
-    host::end_if_interrupted();
-    return 1;
-  }
-
   int status = 0;
   host::ReplacementFile report_file;
   lapledger::ReportContext context;
@@ -134,6 +125,20 @@ int run(const std::vector<std::string>& arguments) {
   }
   if (context.report_stream && !commit_report_file(report_file, kReportFile)) status = 2;
   if (context.page && !host::interrupted() && !write_page(page, context.reported_folder)) status = 2;
+  return status;
+}
+
+int run(const std::vector<std::string>& arguments) {
+  const cli::CommandLine line = cli::read_command_line(options_in_lower_case(arguments), kOptions);
+  const auto print_help = [] {
+    print_banner();
+    print_usage();
+  };
+  if (std::optional<int> status = cli::answer(line, kProgram, "Lapledger", print_help)) return *status;
+  print_banner();
+  const int status = lapledger::run_maintenance_command(line.words) ? 1 : report(line);
+  // Only now, once the report's new files that were not put in place are
+  // removed.
   host::end_if_interrupted();
   return status;
 }
