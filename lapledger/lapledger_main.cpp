@@ -46,9 +46,9 @@ void print_usage() {
       host::host_path(lapledger::kRecFolder).c_str(), host::host_path("tracks\\NAME\\records.txt").c_str());
 }
 
-// The arguments with the page's option spelled as the option table has it: options
-// may be typed in any case, as command words may. After a lone "--" every
-// word stays as it is.
+// The arguments with the page's option spelled as the option table has
+// it: options may be typed in any case, as command words may. After a lone
+// "--" every word stays as it is.
 std::vector<std::string> options_in_lower_case(std::vector<std::string> args) {
   for (std::string& arg : args) {
     if (arg == "--") break;

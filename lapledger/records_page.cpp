@@ -174,6 +174,18 @@ std::string with_dos_line_ends(std::string_view text) {
 
 std::string number(int n) { return std::to_string(n); }
 
+// Calls `take` with each field of a line of records.csv, in order. The
+// fields are split at every comma: a name, which may hold commas, is not
+// given to it.
+template <class Take>
+void for_each_field(std::string_view line, Take take) {
+  while (!line.empty()) {
+    const std::size_t comma = std::min(line.find(','), line.size());
+    take(line.substr(0, comma));
+    line.remove_prefix(std::min(comma + 1, line.size()));
+  }
+}
+
 // A start tag, or with "/>" an element of no content: the attributes are
 // the page's own (classes and numbers), never text from disk.
 struct Attribute {
@@ -281,14 +293,11 @@ void RecordsPage::add(std::string_view name, std::string_view report_line, const
   append_text(rows_, name);
   rows_ += "</td>";
   // The figures after the name and its comma: the name may hold commas.
-  std::string_view figures = report_line.substr(std::min(report_line.size(), name.size() + 1));
-  while (!figures.empty()) {
-    const std::size_t comma = std::min(figures.find(','), figures.size());
+  for_each_field(report_line.substr(std::min(report_line.size(), name.size() + 1)), [&](std::string_view figure) {
     rows_ += "<td>";
-    append_text(rows_, figures.substr(0, comma));
+    append_text(rows_, figure);
     rows_ += "</td>";
-    figures.remove_prefix(std::min(comma + 1, figures.size()));
-  }
+  });
   rows_ += "</tr>\r\n";
 }
 
@@ -316,16 +325,14 @@ base::Status RecordsPage::write(base::ByteSink& sink, std::string_view folder) c
   tag(out, "line", {{"class", "par"}, {"x1", number(kParLine)}, {"y1", number(kTop - 6)}, {"x2", number(kParLine)},
                     {"y2", number(height)}}, "/>\n</svg>\n");
   out += "<table id=\"records\">\n<thead><tr>";
-  std::string_view headers = kReportHeader;
-  for (std::string_view meaning : kReportColumnMeanings) {
-    const std::size_t comma = std::min(headers.find(','), headers.size());
+  std::size_t column = 0;
+  for_each_field(kReportHeader, [&](std::string_view header) {
     out += "<th scope=\"col\" title=\"";
-    append_text(out, meaning);
+    append_text(out, kReportColumnMeanings.at(column++));
     out += "\">";
-    append_text(out, headers.substr(0, comma));
+    append_text(out, header);
     out += "</th>";
-    headers.remove_prefix(std::min(comma + 1, headers.size()));
-  }
+  });
   out += "</tr></thead>\n<tbody>\n";
   const std::string table_head = with_dos_line_ends(out);
   const std::string tail =

@@ -1,6 +1,7 @@
 // The figures of one track and the two lines that report them.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -56,6 +57,8 @@ inline constexpr std::array<std::string_view, 15> kReportColumnMeanings = {
     "RELS from the description file, as it is",
     "The opponent's speed divided by the reference lap's (0.987, not 98.7)",
 };
+static_assert(std::count(kReportHeader.begin(), kReportHeader.end(), ',') + 1 == kReportColumnMeanings.size(),
+              "a meaning for every column of the header");
 
 // The console line with its line end and the empty line after it.
 std::string console_line(std::string_view track_name, const TrackStats& stats);
