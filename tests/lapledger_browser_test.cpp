@@ -53,10 +53,12 @@ std::string find_browser() {
   }
 
 // Chromium, headless, with a profile of its own in the scratch folder, so
-// that tests running at once do not share one.
+// that tests running at once do not share one; without the sandbox, which
+// a container or root does not allow, and without /dev/shm, which a
+// container keeps small.
 RunResult chromium(const std::string& browser, const ScratchDir& scratch, const std::vector<std::string>& args) {
-  std::vector<std::string> words = {"--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                                    "--user-data-dir=" + (scratch / "profile").string()};
+  std::vector<std::string> words = {"--headless", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+                                    "--no-first-run", "--user-data-dir=" + (scratch / "profile").string()};
   words.insert(words.end(), args.begin(), args.end());
   return testing_support::run(browser, words, scratch.path(), {"HOME=" + scratch.path().string()});
 }
