@@ -3,9 +3,7 @@
 // and held to records.csv, to the README's column lines, and byte for byte
 // to the page every host writes for one folder.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -46,15 +44,10 @@ void varied_game(const ScratchDir& game) {
   track("Café & Co's", "FASTT 29000\r\nRACEO 30900\r\nRACET 29500\r\n");
 }
 
-std::string text_of_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // The README's line for each column of the report, in their order.
 std::vector<std::pair<std::string, std::string>> readme_columns() {
   std::vector<std::pair<std::string, std::string>> columns;
-  std::istringstream readme(text_of_file(SOURCE_DIR "/README.md"));
+  std::istringstream readme(testing_support::read_file(SOURCE_DIR "/README.md"));
   const std::regex row(R"(^\| `([^`]+)` \| (.+) \|$)");
   bool in_table = false;
   for (std::string line; std::getline(readme, line);) {
@@ -199,7 +192,7 @@ TEST(LapledgerPage, TheSamePageOnEveryHost) {
   game.write("tracks/Café & Co's/Café & Co's.txt", kDemoDescription);
   game.write("tracks/Café & Co's/records.txt", "FASTT 30125\r\nRACET 31250\r\n");
   ASSERT_EQ(lapledger(game, {"--html"}).status, 0);
-  const std::string expected = text_of_file(SOURCE_DIR "/tests/lapledger_page_expected.html");
+  const std::string expected = testing_support::read_file(SOURCE_DIR "/tests/lapledger_page_expected.html");
   const std::string page = game.read("records.html");
   if (page != expected) testing_support::write_file("lapledger_page_got.html", page);
   EXPECT_TRUE(page == expected) << "records.html differs from tests/lapledger_page_expected.html: "
