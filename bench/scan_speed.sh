@@ -3,10 +3,11 @@
 # track folders, the game's executable absent (so every NAME.DAT's
 # directory and track geometry are read), against cat of every file the
 # report opens (NAME.TXT, RECORDS.TXT, NAME.DAT), with one reader and with
-# 16 (xargs -P 16). Warm, and cold where the page cache may be dropped
-# (root). Each round times the three back to back, so that other work on
-# the machine weighs on all of them alike; the medians of the rounds'
-# figures are printed, and the ratios.
+# 16 (xargs -P 16); and the same report with --html, which also writes
+# the records page, against the report without it. Warm, and cold where
+# the page cache may be dropped (root). Each round times them back to
+# back, so that other work on the machine weighs on all of them alike; the
+# medians of the rounds' figures are printed, and the ratios.
 #   bench/scan_speed.sh build/lapledger/lapledger [N] [ROUNDS]
 set -eu
 . "$(dirname "$0")/archive_maker.sh"
@@ -61,6 +62,7 @@ spread "$work/archive" '&/&.DAT'
 cd "$work/game"
 
 report() { "$lapledger" > /dev/null; }
+report_html() { "$lapledger" --html > /dev/null; }
 cat_one() { find TRACKS -type f -print0 | xargs -0 cat > /dev/null; }
 cat_16() { find TRACKS -type f -print0 | xargs -0 -P 16 -n 64 cat > /dev/null; }
 
@@ -82,13 +84,14 @@ cat_one
 : > "$work/warm" && : > "$work/cold"
 r=1
 while [ "$r" -le "$rounds" ]; do
-  a=$(seconds report) b=$(seconds cat_one) c=$(seconds cat_16)
-  echo "$a $b $c $(ratio "$a" "$b") $(ratio "$a" "$c")" >> "$work/warm"
+  a=$(seconds report) b=$(seconds cat_one) c=$(seconds cat_16) h=$(seconds report_html)
+  echo "$a $b $c $(ratio "$a" "$b") $(ratio "$a" "$c") $h $(ratio "$h" "$a")" >> "$work/warm"
   if [ "$may_drop" = yes ]; then
-    a=$(cold report) b=$(cold cat_one) c=$(cold cat_16)
-    echo "$a $b $c $(ratio "$a" "$b") $(ratio "$a" "$c")" >> "$work/cold"
+    a=$(cold report) b=$(cold cat_one) c=$(cold cat_16) h=$(cold report_html)
+    echo "$a $b $c $(ratio "$a" "$b") $(ratio "$a" "$c") $h $(ratio "$h" "$a")" >> "$work/cold"
   fi
-  line="round $r (lapledger, cat, cat -P 16 in seconds; the two ratios): warm $(tail -n 1 "$work/warm")"
+  line="round $r (lapledger, cat, cat -P 16 in seconds; the two ratios; lapledger --html, its ratio to lapledger):"
+  line="$line warm $(tail -n 1 "$work/warm")"
   if [ "$may_drop" = yes ]; then line="$line; cold $(tail -n 1 "$work/cold")"; fi
   echo "$line"
   r=$((r + 1))
@@ -97,8 +100,9 @@ done
 column() { cut -d' ' -f"$2" "$work/$1" | median; }
 summary() {  # warm or cold
   echo "$1: lapledger $(column "$1" 1)s, cat $(column "$1" 2)s, cat -P 16 $(column "$1" 3)s;" \
-    "lapledger/cat $(column "$1" 4), lapledger/cat -P 16 $(column "$1" 5)"
+    "lapledger/cat $(column "$1" 4), lapledger/cat -P 16 $(column "$1" 5);" \
+    "lapledger --html $(column "$1" 6)s, lapledger --html/lapledger $(column "$1" 7)"
 }
-echo "tracks: $count ($(du -sm TRACKS | cut -f1) MB), rounds: $rounds, cores: $(nproc)"
+echo "tracks: $count ($(du -sm TRACKS | cut -f1) MB), rounds: $rounds, cores: $(nproc); records.html: $(wc -c < records.html) bytes"
 summary warm
 if [ "$may_drop" = yes ]; then summary cold; else echo "cold: not measured (the page cache may be dropped only by root)"; fi

@@ -22,6 +22,10 @@ namespace {
 
 using lapledger::kProgram;
 constexpr const char* kReportFile = "records.csv";
+constexpr const char* kPageFile = "records.html";
+// The option that asks for the records page too.
+constexpr std::string_view kPageOption = "--html";
+const cli::OptionTable kOptions{{kPageOption}, {}, {}, false};
 
 void print_banner() {
   host::print(
@@ -35,35 +39,78 @@ void print_usage() {
   host::print(
       "Usage: lapledger              report every track under tracks into records.csv\n"
       "       lapledger -x           report the .rec files of %s instead\n"
+      "       lapledger --html       also write the report as a web page, records.html (with -x too)\n"
       "       lapledger blanko NAME  remove the RACEO lines of %s\n"
       "       lapledger blankall     remove the RACEO lines of every track's records.txt\n"
       "Run it in the game's folder. Each records.txt is first backed up as records.000.\n",
       host::host_path(lapledger::kRecFolder).c_str(), host::host_path("tracks\\NAME\\records.txt").c_str());
 }
 
-int run(const std::vector<std::string>& arguments) {
-  const cli::CommandLine line = cli::read_command_line(arguments);
-  const auto print_help = [] {
-    print_banner();
-    print_usage();
-  };
-  if (std::optional<int> status = cli::answer(line, kProgram, "Lapledger", print_help)) return *status;
-  const std::vector<std::string>& args = line.words;
-  print_banner();
-  if (const std::optional<int> status = lapledger::run_maintenance_command(args)) {
-    host::end_if_interrupted();
-    return *status;
+// The arguments with the page's option spelled as the option table has
+// it: options may be typed in any case, as command words may. After a lone
+// "--" every word stays as it is.
+std::vector<std::string> options_in_lower_case(std::vector<std::string> args) {
+  for (std::string& arg : args) {
+    if (arg == "--") break;
+    if (dos::to_lower_ascii(arg) == kPageOption) arg = kPageOption;
   }
+  return args;
+}
 
+// Starts a report file: a new file beside the one it is to replace, which
+// stays as it is until the new one is complete. False, told on standard
+// error, when it cannot be made. A link of another user under the name
+// is told as the link it is, not as a step that failed.
+bool begin_report_file(host::ReplacementFile& file, const char* name) {
+  base::Status begun = file.begin(name);
+  if (!begun) {
+    const base::Error& refusal = begun.error();
+    host::tell_error(kProgram,
+                     (refusal.is(base::Failure::foreign_link) ? refusal : refusal.within("cannot create")).within(name).message());
+  }
+  return begun.ok();
+}
+
+bool write_report_header(host::ReplacementFile& file) {
+  base::Status written = dos::write_line(file, lapledger::kReportHeader);
+  if (!written && !host::interrupted()) host::tell_error(kProgram, written.error().within(kReportFile).message());
+  return written.ok();
+}
+
+// Puts the complete report file in the old one's place. False when it
+// cannot be, told on standard error unless an interruption stopped it,
+// which is told by how the program ends: the old file is left as it was.
+bool commit_report_file(host::ReplacementFile& file, const char* name) {
+  base::Status committed = file.commit();
+  if (!committed && !host::interrupted()) host::tell_error(kProgram, committed.error().within(name).message());
+  return committed.ok();
+}
+
+// Writes records.html beside records.csv, replacing it as records.csv is
+// replaced. False, told on standard error, when it cannot be.
+bool write_page(const lapledger::RecordsPage& page, const std::string& folder) {
+  host::ReplacementFile file;
+  if (!begin_report_file(file, kPageFile)) return false;
+  if (base::Status written = page.write(file, folder); !written) {
+    if (!host::interrupted()) host::tell_error(kProgram, written.error().within(kPageFile).message());
+    return false;
+  }
+  return commit_report_file(file, kPageFile);
+}
+
+// The report mode the words ask for, into the console, records.csv and,
+// when asked, records.html: the status it ends with. Every new file that
+// is not put in place is removed on the way out.
+int report(const cli::CommandLine& line) {
+  const std::vector<std::string>& args = line.words;
   int status = 0;
-  host::OutputFile report_file;
+  host::ReplacementFile report_file;
   lapledger::ReportContext context;
-  base::Status created = report_file.create(kReportFile);
-  if (created) created = dos::write_line(report_file, lapledger::kReportHeader);
-  if (created) {
+  lapledger::RecordsPage page;
+  if (line.has(kPageOption)) context.page = &page;
+  if (begin_report_file(report_file, kReportFile) && write_report_header(report_file)) {
     context.report_stream = &report_file;
   } else {
-    host::tell_error(kProgram, created.error().within(kReportFile).message());
     status = 2;
   }
 
@@ -82,11 +129,23 @@ int run(const std::vector<std::string>& arguments) {
     host::tell_error(kProgram, std::string("the console report was lost: ") + host::kOutputNotWritten);
     status = 2;
   }
-  if (report_file.is_open())
-    if (base::Status closed = report_file.close(); !closed && created) {
-      host::tell_error(kProgram, closed.error().within(kReportFile).message());
-      status = 2;
-    }
+  if (context.report_stream && !commit_report_file(report_file, kReportFile)) status = 2;
+  if (context.page && !host::interrupted() && !write_page(page, context.reported_folder)) status = 2;
+  return status;
+}
+
+int run(const std::vector<std::string>& arguments) {
+  const cli::CommandLine line = cli::read_command_line(options_in_lower_case(arguments), kOptions);
+  const auto print_help = [] {
+    print_banner();
+    print_usage();
+  };
+  if (std::optional<int> status = cli::answer(line, kProgram, "Lapledger", print_help)) return *status;
+  print_banner();
+  const std::optional<int> maintained = lapledger::run_maintenance_command(line.words);
+  const int status = maintained ? *maintained : report(line);
+  // Only now, once the report's new files that were not put in place are
+  // removed.
   host::end_if_interrupted();
   return status;
 }

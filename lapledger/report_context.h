@@ -1,10 +1,11 @@
 // What the whole run of the records report shares: whether the game's
-// executable is present, and the open report file.
+// executable is present, and where the report goes.
 #pragma once
 
 #include <string>
 
-#include "host/files.h"
+#include "base/stream.h"
+#include "lapledger/records_page.h"
 
 namespace lapledger {
 
@@ -12,8 +13,13 @@ struct ReportContext {
   // Set by the track scan when nascar2.exe is in the current folder; the
   // track lengths are re-derived only while it is clear.
   bool game_present = false;
-  // The open records.csv, or nullptr when it could not be created.
-  host::OutputFile* report_stream = nullptr;
+  // The new records.csv being written, or nullptr when it could not be
+  // created.
+  base::ByteSink* report_stream = nullptr;
+  // The records page the tracks are added to, when one is asked for.
+  RecordsPage* page = nullptr;
+  // The folder the report mode reports, as the user reads its path.
+  std::string reported_folder;
 };
 
 }  // namespace lapledger

@@ -43,7 +43,7 @@ TrackReading read_track(const TrackFiles& files, std::string_view track_name, bo
   }
 
   compute_figures(stats);
-  reading.lines = TrackLines{console_line(track_name, stats), report_line(track_name, stats)};
+  reading.lines = TrackLines{console_line(track_name, stats), report_line(track_name, stats), std::string(track_name), stats};
   return reading;
 }
 
@@ -51,6 +51,7 @@ void emit_track(ReportContext& context, const TrackLines& lines) {
   host::print("%.*s", static_cast<int>(lines.console.size()), lines.console.data());
   // A report file that fails to take a line says so when it is closed.
   if (context.report_stream) (void)dos::write_line(*context.report_stream, lines.report);
+  if (context.page) context.page->add(lines.name, lines.report, lines.stats);
 }
 
 }  // namespace lapledger

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/folders.h"
+#include "lapledger/track_stats.h"
 
 #include "lapledger/report_context.h"
 
@@ -21,10 +22,13 @@ struct TrackFiles {
   std::optional<std::string> archive;
 };
 
-// What a reported track prints and appends to the report file.
+// What a reported track prints and appends to the report file, and what
+// the records page shows of it.
 struct TrackLines {
   std::string console;
   std::string report;
+  std::string name;
+  TrackStats stats;
 };
 
 // What reading a track's files gives. No lines for a track whose

@@ -96,6 +96,7 @@ bool scan_tracks(ReportContext& context) {
   }
   if (base::Result<std::optional<std::string>> found = game->find("nascar2.exe"); !found || *found)
     context.game_present = true;
+  context.reported_folder = host::host_path("tracks");
   const base::Result<host::WorkFolder> tracks = game->open_folder("tracks");
   const std::optional<std::vector<std::string>> names = entries_of(tracks, "tracks", "*.*");
   if (!names) return false;
@@ -106,6 +107,7 @@ bool scan_tracks(ReportContext& context) {
 }
 
 bool report_rec_files(ReportContext& context) {
+  context.reported_folder = host::host_path(kRecFolder);
   const base::Result<host::WorkFolder> folder = host::WorkFolder::open(kRecFolder);
   const std::optional<std::vector<std::string>> names = entries_of(folder, host::host_path(kRecFolder), "*.rec");
   if (!names) return false;

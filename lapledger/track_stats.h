@@ -1,6 +1,8 @@
 // The figures of one track and the two lines that report them.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,6 +36,29 @@ void compute_figures(TrackStats& stats);
 // The first line of the report file.
 inline constexpr std::string_view kReportHeader =
     "Name,Type,RACET,(time),RACEO,(time),(%),BLAP,(time),(%),FASTT,(time),(%),RELS,Opp%";
+
+// What each of the report's fifteen columns holds, in their order, told
+// in a line a player reads beside the figures (the records page's column
+// titles; the README lists the same lines).
+inline constexpr std::array<std::string_view, 15> kReportColumnMeanings = {
+    "The track: its folder's name (in the -x batch, the .rec file's name up to its first dot)",
+    "The track's type, TTYPE in its description file",
+    "Your race lap's speed in mph, from RACET in records.txt",
+    "Your race lap's time in seconds",
+    "The opponent's race lap speed in mph, from RACEO in records.txt",
+    "The opponent's race lap time in seconds",
+    "Your race lap's speed as a percentage of the opponent's",
+    "The reference lap's speed in mph, from BLAP in the description file",
+    "The reference lap's time in seconds",
+    "Your race lap's speed as a percentage of the reference lap's",
+    "The fastest lap's speed in mph, from FASTT in records.txt",
+    "The fastest lap's time in seconds",
+    "Your race lap's speed as a percentage of the fastest lap's",
+    "RELS from the description file, as it is",
+    "The opponent's speed divided by the reference lap's (0.987, not 98.7)",
+};
+static_assert(std::count(kReportHeader.begin(), kReportHeader.end(), ',') + 1 == kReportColumnMeanings.size(),
+              "a meaning for every column of the header");
 
 // The console line with its line end and the empty line after it, the
 // name shown as messages show it (dos/display.h).

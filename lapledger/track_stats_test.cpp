@@ -4,34 +4,19 @@
 
 #include <limits>
 
+#include "lapledger/demo_track_stats.h"
+
 namespace lapledger {
 
-namespace {
-
-TrackStats demo(float raceo) {
-  TrackStats s;
-  s.length = 1522;
-  s.blap_ms = 30500;
-  s.rels = 2;
-  s.track_type = 1;
-  s.fastt_ms = 30125;
-  s.raceo_ms = raceo;
-  s.racet_ms = 31250;
-  compute_figures(s);
-  return s;
-}
-
-}  // namespace
-
 TEST(TrackStats, WorkedExample) {
-  TrackStats s = demo(30900);
+  TrackStats s = demo_track_stats(30900);
   EXPECT_EQ(s.scaled_length, 5479200.0f);
   EXPECT_EQ(console_line("demo", s),
             "demo RACET 175.334mph(31.250) RACEO 177.320mph(30.900) BLAP 179.646mph(30.500) "
             "FASTT 181.882mph(30.125) RELS 2\n\n");
   EXPECT_EQ(report_line("demo", s),
             "demo,1,175.334,31.250,177.320,30.900,98.880,179.646,30.500,97.600,181.882,30.125,96.400,2,0.987");
-  EXPECT_EQ(report_line("demo", demo(0)),
+  EXPECT_EQ(report_line("demo", demo_track_stats(0)),
             "demo,1,175.334,31.250,0.000,0.000,0.000,179.646,30.500,97.600,181.882,30.125,96.400,2,0.000");
 }
 
@@ -62,7 +47,7 @@ TEST(TrackStats, EveryRoundingIsToFloat) {
 // A NaN prints as "-nan" whatever its sign bit: the NaN x86 makes is
 // negative, the one arm64 makes (and the library's quiet_NaN) positive.
 TEST(TrackStats, ANanPrintsTheSameWhateverItsSign) {
-  TrackStats s = demo(30900);
+  TrackStats s = demo_track_stats(30900);
   s.racet_mph = std::numeric_limits<float>::quiet_NaN();
   s.fastt_s = -std::numeric_limits<float>::quiet_NaN();
   s.racet_pct_raceo = std::numeric_limits<double>::quiet_NaN();

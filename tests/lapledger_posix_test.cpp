@@ -165,6 +165,80 @@ TEST(LapledgerPosix, InterruptedBlankallCleansUpAndEndsByTheSignal) {
   EXPECT_GT(landed, 0) << "no signal reached a blankall while it ran";
 }
 
+// SIGTERM at several moments of a slow report (records files of 64 MiB
+// that hold nothing, read cheaply): records.csv, and records.html with
+// --html, are then the last report or the complete new one, never one cut
+// short, and no new file is left beside them.
+TEST(LapledgerPosix, InterruptedReportLeavesRecordsCsvOldOrComplete) {
+  constexpr int kTracks = 24;
+  ScratchDir game;
+  game.write("nascar2.exe", "");
+  for (int t = 0; t < kTracks; ++t) {
+    const std::string folder = "tracks/t" + std::to_string(t);
+    game.write(folder + "/t" + std::to_string(t) + ".txt", lapledger_run::kDemoDescription);
+    game.write(folder + "/records.txt", "");
+    std::filesystem::resize_file(game / (folder + "/records.txt"), 64 << 20);
+  }
+  ASSERT_EQ(lapledger(game, {"--html"}).status, 0);
+  const std::map<std::string, std::string> complete = {{"records.csv", game.read("records.csv")},
+                                                       {"records.html", game.read("records.html")}};
+  const std::string old = "the last report\r\n";
+  const std::vector<std::string> names = {"nascar2.exe", "records.csv", "records.html", "tracks"};
+  int landed = 0;
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"--html"}}) {
+    for (int delay_ms : {0, 60, 200}) {
+      const std::string what = (args.empty() ? "" : "--html, ") + std::to_string(delay_ms) + " ms in";
+      game.write("records.csv", old);
+      game.write("records.html", old);
+      RunningProgram run(lapledger_path(), args, game.path());
+      // Begun: a new file beside records.csv, or records.csv itself changed.
+      const bool begun = wait_until(run, [&] { return game.names() != names || game.read("records.csv") != old; });
+      std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
+      const bool running = begun && !run.ended();
+      run.kill(SIGTERM);
+      const RunResult ended = run.wait();
+      if (running) {
+        ++landed;
+        EXPECT_EQ(ended.status, 128 + SIGTERM) << what;
+        EXPECT_EQ(ended.err, "") << what;
+      }
+      for (const auto& [name, new_bytes] : complete) {
+        const std::string now = game.read(name);
+        EXPECT_TRUE(now == old || now == new_bytes) << name << ", " << what << ": " << now.size() << " bytes";
+      }
+      EXPECT_EQ(game.names(), names) << what;
+    }
+  }
+  EXPECT_GT(landed, 0) << "no signal reached the report while it ran";
+}
+
+// A report file that cannot be written to its end (here a file-size limit
+// of 512 bytes) is not put in place: the last records.csv and records.html
+// stay as they were, no new file is left beside them, and each failure is
+// told in one line. The console, which the limit would cut short too, is
+// /dev/null.
+TEST(LapledgerPosix, ReportThatCannotBeWrittenLeavesTheLastOne) {
+  ScratchDir game;
+  game.write("nascar2.exe", "");
+  for (int t = 0; t < 10; ++t) {
+    std::string name = "t";
+    name += std::to_string(t);
+    game.write("tracks/" + name + "/" + name + ".txt", lapledger_run::kDemoDescription);
+    game.write("tracks/" + name + "/records.txt", kRecords);
+  }
+  game.write("records.csv", "the last report\r\n");
+  game.write("records.html", "the last page\r\n");
+  const RunResult r = testing_support::run("/bin/sh", {"-c", "ulimit -f 1; exec \"$0\" --html > /dev/null", lapledger_path()},
+                                           game.path());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err.rfind("lapledger: records.csv: ", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("\nlapledger: records.html: "), std::string::npos) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+  EXPECT_EQ(game.read("records.csv"), "the last report\r\n");
+  EXPECT_EQ(game.read("records.html"), "the last page\r\n");
+  EXPECT_EQ(game.names(), (std::vector<std::string>{"nascar2.exe", "records.csv", "records.html", "tracks"}));
+}
+
 TEST(LapledgerPosix, ReportFileThatCannotBeCreatedEndsWithStatusTwo) {
   if (geteuid() == 0) {
     // Root writes through permission bits; a folder in the way still stops it.

@@ -1,0 +1,124 @@
+#include "lapledger/records_page.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "archive_bytes.h"
+#include "lapledger/demo_track_stats.h"
+#include "lapledger/track_stats.h"
+#include "page_reader.h"
+
+namespace {
+
+using lapledger::RecordsPage;
+using lapledger::TrackStats;
+using testing_support::HtmlNode;
+
+using testing_support::MemorySink;
+
+std::string page_of(const RecordsPage& page, std::string_view folder = "tracks") {
+  MemorySink sink;
+  EXPECT_TRUE(page.write(sink, folder).ok());
+  return sink.bytes;
+}
+
+}  // namespace
+
+// Names are data: markup, an entity, an end of the script and a quote that
+// would end an attribute come out as the characters they are, in the
+// table and in the chart; a control byte and a byte that is no UTF-8 are
+// spelled out as in messages, so the page stays UTF-8. The page then holds
+// no element and no attribute but its own.
+TEST(RecordsPage, NamesAreTextWhateverTheyHold) {
+  const struct {
+    std::string name;
+    std::string shown;
+  } names[] = {
+      {"<img src=x onerror=alert(1)>", "<img src=x onerror=alert(1)>"},
+      {"</script>", "</script>"},
+      {"&amp;", "&amp;"},
+      {"\"><svg onload=alert(1)>", "\"><svg onload=alert(1)>"},
+      {"'--><b>", "'--><b>"},
+      {"ESC\x1b[2Jt", "ESC\\e[2Jt"},
+      {"caf\xe9", "caf\\xE9"},
+  };
+  RecordsPage page;
+  const TrackStats stats = lapledger::demo_track_stats();
+  for (const auto& n : names) page.add(n.name, n.name + lapledger::report_line("", stats), stats);
+  const std::string bytes = page_of(page, "<i>folder</i>");
+  EXPECT_EQ(bytes.find('\x1b'), std::string::npos);
+  EXPECT_EQ(bytes.find('\xe9'), std::string::npos);
+
+  const HtmlNode read = testing_support::read_html(bytes);
+  const std::set<std::string> own = {"html", "head", "meta", "title", "style", "body", "h1", "svg", "defs",
+                                     "pattern", "rect", "circle", "clipPath", "text", "line", "g", "table",
+                                     "thead", "tr", "th", "tbody", "td", "script"};
+  for (const HtmlNode* element : read.all("*")) {
+    EXPECT_TRUE(own.count(element->tag)) << "<" << element->tag << ">";
+    for (const auto& attribute : element->attributes) EXPECT_FALSE(attribute.first.starts_with("on")) << attribute.first;
+  }
+  EXPECT_EQ(read.all("script").size(), 1u);
+  EXPECT_EQ(read.all("svg").size(), 1u);
+  EXPECT_EQ(read.all("h1")[0]->text_content(), "Lap records of <i>folder</i>: 7 tracks");
+  const std::vector<const HtmlNode*> rows = read.all("tbody")[0]->all("tr");
+  ASSERT_EQ(rows.size(), std::size(names));
+  std::vector<std::string> grouped;
+  for (const HtmlNode* group : read.all("g")) grouped.push_back(group->all("text")[0]->text_content());
+  ASSERT_EQ(grouped.size(), std::size(names));
+  for (std::size_t k = 0; k < std::size(names); ++k) {
+    EXPECT_EQ(rows[k]->all("td")[0]->text_content(), names[k].shown);
+    EXPECT_EQ(rows[k]->all("td").size(), 15u) << names[k].shown;
+    EXPECT_EQ(grouped[k], names[k].shown);
+  }
+}
+
+// A name with commas adds columns to its line of records.csv, which is not
+// quoted; on the page it is one cell, and the figures after it are the
+// line's.
+TEST(RecordsPage, ANameWithCommasIsOneCell) {
+  RecordsPage page;
+  const TrackStats stats = lapledger::demo_track_stats();
+  page.add("a,b", lapledger::report_line("a,b", stats), stats);
+  const HtmlNode read = testing_support::read_html(page_of(page));
+  const std::vector<const HtmlNode*> cells = read.all("tbody")[0]->all("td");
+  ASSERT_EQ(cells.size(), 15u);
+  EXPECT_EQ(cells[0]->text_content(), "a,b");
+  std::string joined;
+  for (const HtmlNode* cell : cells) {
+    if (!joined.empty()) joined += ',';
+    joined += cell->text_content();
+  }
+  EXPECT_EQ(joined, lapledger::report_line("a,b", stats));
+}
+
+// Every line of the page ends with CR LF, as every file the programs write.
+TEST(RecordsPage, LinesEndWithCrLf) {
+  RecordsPage page;
+  const TrackStats stats = lapledger::demo_track_stats();
+  page.add("demo", lapledger::report_line("demo", stats), stats);
+  const std::string bytes = page_of(page);
+  std::size_t lines = 0;
+  for (std::size_t k = 0; k < bytes.size(); ++k)
+    if (bytes[k] == '\n') {
+      ++lines;
+      EXPECT_TRUE(k > 0 && bytes[k - 1] == '\r') << "at byte " << k;
+    }
+  EXPECT_GT(lines, 10u);
+  EXPECT_TRUE(bytes.ends_with("</html>\r\n"));
+}
+
+// The page of a game with 10,000 tracks stays a few megabytes.
+TEST(RecordsPage, TenThousandTracksMakeAFewMegabytes) {
+  RecordsPage page;
+  const TrackStats stats = lapledger::demo_track_stats();
+  for (int k = 0; k < 10000; ++k) {
+    std::string name = "T";
+    name += std::to_string(10000 + k);
+    page.add(name, lapledger::report_line(name, stats), stats);
+  }
+  const std::size_t size = page_of(page).size();
+  EXPECT_LT(size, 6u << 20) << size << " bytes";
+  RecordProperty("bytes_for_10000_tracks", std::to_string(size));
+}
