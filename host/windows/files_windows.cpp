@@ -171,6 +171,21 @@ base::Status WindowsFileSystem::rename_in(const Folder& folder, const std::strin
   return {};
 }
 
+base::Result<bool> WindowsFileSystem::rename_new_in(const Folder& folder, const std::string& from, const std::string& to,
+                                                   Durability durability) {
+  // Without MOVEFILE_REPLACE_EXISTING, anything that has the name, in any
+  // case, fails the move.
+  const base::Result<std::wstring> source = path_in(folder, from, "cannot rename");
+  if (!source) return source.error();
+  const base::Result<std::wstring> target = path_in(folder, to, "cannot rename");
+  if (!target) return target.error();
+  const DWORD flags = durability == Durability::synced ? MOVEFILE_WRITE_THROUGH : 0;
+  if (MoveFileExW(source->c_str(), target->c_str(), flags)) return true;
+  const DWORD code = GetLastError();
+  if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return false;
+  return error_of("cannot rename", code);
+}
+
 base::Status WindowsFileSystem::remove_in(const Folder& folder, const std::string& name) {
   const base::Result<std::wstring> path = path_in(folder, name, "cannot remove");
   if (!path) return path.error();
