@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -28,7 +29,11 @@ namespace {
 // byte of its own, so that every command has a line for each.
 std::string many_members(char byte) {
   std::vector<Member> members;
-  for (int k = 0; k < 2400; ++k) members.push_back({"M" + std::to_string(k) + ".TRK", std::string(1, byte)});
+  for (int k = 0; k < 2400; ++k) {
+    char name[13];
+    std::snprintf(name, sizeof name, "M%d.TRK", k);
+    members.push_back({name, std::string(1, byte)});
+  }
   return packed_archive(members);
 }
 
