@@ -92,14 +92,36 @@ bool try_again_after(int code) { return code == EINTR && !interrupted(); }
 // output.
 pthread_t main_thread;
 
+// After an interruption the main thread is broken off again every second
+// until the program ends (SIGALRM): a write it began just after the
+// signal, to a pipe that nobody reads, would otherwise wait for ever.
+void on_nudge(int) {
+  if (pthread_equal(pthread_self(), main_thread))
+    alarm(1);
+  else
+    pthread_kill(main_thread, SIGALRM);
+}
+
 void on_interruption(int signal) {
   const bool first = !interrupted();
   note_interruption(signal);
+  if (!first) return;
   // A signal reaches one thread only. One that lands on another thread of
-  // the program (the report's readers) is passed on to the main thread
-  // once, so that a write waiting there (a pipe nobody reads) breaks off
-  // with EINTR too.
-  if (first && !pthread_equal(pthread_self(), main_thread)) pthread_kill(main_thread, signal);
+  // the program (the report's readers) is passed on to the main thread,
+  // so that a write waiting there breaks off with EINTR too.
+  if (!pthread_equal(pthread_self(), main_thread)) pthread_kill(main_thread, signal);
+  alarm(1);
+}
+
+// Runs the handler at the signal, with no SA_RESTART: a read that waits (a
+// pipe, a device, a slow disk), or a write (a pipe nobody reads), breaks
+// off with EINTR, and the step fails as interrupted.
+void handle(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  sigaction(signal, &action, nullptr);
 }
 
 // The permission bits of a new file, from the umask read once at start:
@@ -402,17 +424,12 @@ void start_process() {
   // Set either way, whatever the parent left: a program started with
   // SIGPIPE ignored would otherwise not end when its reader goes.
   std::signal(SIGPIPE, closed_pipe_ends_process() ? SIG_DFL : SIG_IGN);
+  handle(SIGALRM, on_nudge);
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    struct sigaction action {};
-    sigaction(signal, nullptr, &action);
-    if (action.sa_handler == SIG_IGN) continue;  // started immune to it: stay so
-    action.sa_handler = on_interruption;
-    sigemptyset(&action.sa_mask);
-    // No SA_RESTART: a read that waits (a pipe, a device, a slow disk), or
-    // a write (a pipe nobody reads), breaks off with EINTR, and the step
-    // fails as interrupted.
-    action.sa_flags = 0;
-    sigaction(signal, &action, nullptr);
+    struct sigaction found {};
+    sigaction(signal, nullptr, &found);
+    if (found.sa_handler == SIG_IGN) continue;  // started immune to it: stay so
+    handle(signal, on_interruption);
   }
 }
 
