@@ -2,13 +2,21 @@
 // that stops early, standard output that cannot be written, and the
 // message and status of a file or folder that is not there, alike in
 // every command.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "trackarc_fixtures.h"
+#include "two_users.h"
 #include "windows_under_wine.h"
 
 namespace {
@@ -29,6 +37,31 @@ std::string many_members() {
 
 // What a shell shows for a program that SIGPIPE ended.
 constexpr int kEndedByClosedPipe = 128 + 13;
+
+// The read end of a FIFO, opened and never read: a writer fills it and
+// then waits.
+class UnreadPipe {
+ public:
+  explicit UnreadPipe(const std::filesystem::path& path) : path_(path) {
+    if (mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("cannot make the FIFO");
+    reader_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (reader_ < 0) throw std::runtime_error("cannot open the FIFO");
+  }
+  ~UnreadPipe() { close(reader_); }
+  UnreadPipe(const UnreadPipe&) = delete;
+  UnreadPipe& operator=(const UnreadPipe&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // Whether the pipe holds as much as it can take, or near it.
+  bool full() const {
+    int held = 0;
+    return ioctl(reader_, FIONREAD, &held) == 0 && held >= 60000;
+  }
+
+ private:
+  std::filesystem::path path_;
+  int reader_ = -1;
+};
 
 }  // namespace
 
@@ -59,6 +92,36 @@ TEST(TrackarcOutput, AReaderThatStopsEarlyEndsTheCommandQuietly) {
     for (std::size_t k = 0; k < c.lines; ++k) end = whole.out.find('\n', end) + 1;
     EXPECT_EQ(r.out, whole.out.substr(0, end)) << shown;
   }
+}
+
+// A command whose output waits on a pipe that nobody reads ends at a
+// signal, by the signal, and says nothing.
+TEST(TrackarcOutput, AnInterruptionEndsTheCommandWhoseOutputWaitsOnAPipe) {
+  // Wine writes to a POSIX pipe with a write() of its own, which no
+  // Windows call breaks off, and sees Ctrl-C only once that write is done.
+  if (testing_support::wine::active()) GTEST_SKIP() << "a Windows program's write to a POSIX pipe under Wine";
+  const Words commands[] = {{"list", "a.dat"}, {"diff", "a.dat", "b.dat"}};
+  for (const Words& command : commands)
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      ScratchDir dir;
+      dir.write("a.dat", many_members());
+      dir.write("b.dat", many_members());
+      UnreadPipe pipe(dir / "pipe");
+      testing_support::RunningProgram run(trackarc_program(), command, dir.path(), {}, pipe.path());
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!pipe.full() && !run.ended() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      ASSERT_TRUE(pipe.full()) << command[0] << ": the pipe was never filled";
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the next write waits
+      run.kill(signal);
+      // A hang check: an end within the second is what is asked for.
+      const bool ended = testing_support::ended_within(run, std::chrono::seconds(10));
+      EXPECT_TRUE(ended) << command[0] << ": still running 10 s after signal " << signal;
+      if (!ended) run.kill();
+      const RunResult r = run.wait();
+      EXPECT_EQ(r.status, 128 + signal) << command[0];
+      EXPECT_EQ(r.err, "") << command[0] << ", signal " << signal;
+    }
 }
 
 // Standard output that cannot be written for any other reason: one line

@@ -1,14 +1,9 @@
-// Trackarc under what only a POSIX host sets up: signals while its output
-// waits on a pipe or while it writes large members, and a file-size limit.
-#include <fcntl.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+// Trackarc under what only a POSIX host sets up: signals while it writes
+// large members, and a file-size limit.
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -16,51 +11,12 @@
 #include <vector>
 
 #include "trackarc_fixtures.h"
-#include "two_users.h"
 
 namespace fs = std::filesystem;
 using namespace trackarc_test;
-using testing_support::ended_within;
 using testing_support::RunningProgram;
 
 namespace {
-
-// An archive of as many members as the format holds, nearly, each of a
-// byte of its own, so that every command has a line for each.
-std::string many_members(char byte) {
-  std::vector<Member> members;
-  for (int k = 0; k < 2400; ++k) {
-    char name[13];
-    std::snprintf(name, sizeof name, "M%d.TRK", k);
-    members.push_back({name, std::string(1, byte)});
-  }
-  return packed_archive(members);
-}
-
-// The read end of a FIFO, opened and never read: a writer fills it and
-// then waits.
-class UnreadPipe {
- public:
-  explicit UnreadPipe(const fs::path& path) : path_(path) {
-    if (mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("cannot make the FIFO");
-    reader_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (reader_ < 0) throw std::runtime_error("cannot open the FIFO");
-  }
-  ~UnreadPipe() { close(reader_); }
-  UnreadPipe(const UnreadPipe&) = delete;
-  UnreadPipe& operator=(const UnreadPipe&) = delete;
-
-  const fs::path& path() const { return path_; }
-  // Whether the pipe holds as much as it can take, or near it.
-  bool full() const {
-    int held = 0;
-    return ioctl(reader_, FIONREAD, &held) == 0 && held >= 60000;
-  }
-
- private:
-  fs::path path_;
-  int reader_ = -1;
-};
 
 // Waits, up to ten seconds, until the condition holds or the program has
 // ended; whether it holds.
@@ -108,30 +64,6 @@ void expect_only_whole_members(const ScratchDir& dir, const std::string& when) {
 }
 
 }  // namespace
-
-// A command whose output waits on a pipe that nobody reads ends at a
-// signal, by the signal, and says nothing.
-TEST(TrackarcSignals, EndTheCommandWhoseOutputWaitsOnAPipe) {
-  const Words commands[] = {{"list", "a.dat"}, {"diff", "a.dat", "b.dat"}};
-  for (const Words& command : commands)
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-      ScratchDir dir;
-      dir.write("a.dat", many_members('a'));
-      dir.write("b.dat", many_members('b'));
-      UnreadPipe pipe(dir / "pipe");
-      RunningProgram run(trackarc_program(), command, dir.path(), {}, pipe.path());
-      ASSERT_TRUE(wait_for(run, [&] { return pipe.full(); })) << command[0] << ": the pipe was never filled";
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the next write waits
-      run.kill(signal);
-      // A hang check: an end within the second is what is asked for.
-      const bool ended = ended_within(run, std::chrono::seconds(10));
-      EXPECT_TRUE(ended) << command[0] << ": still running 10 s after signal " << signal;
-      if (!ended) run.kill();
-      const RunResult r = run.wait();
-      EXPECT_EQ(r.status, 128 + signal) << command[0];
-      EXPECT_EQ(r.err, "") << command[0] << ", signal " << signal;
-    }
-}
 
 // SIGTERM at several moments of a large extract: every member left under
 // its name is whole, no file of one half-written is left, and the same
