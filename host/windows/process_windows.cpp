@@ -76,7 +76,8 @@ void start_process() {
 void pass_interruption(std::thread&, int) {}
 
 void end_by_interruption(int) {
-  std::fflush(nullptr);
+  // Standard output is not flushed: what it still holds is lost, as on
+  // POSIX, rather than wait on a pipe that nobody reads.
   ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 
