@@ -2,18 +2,13 @@
 // that stops early, standard output that cannot be written, and the
 // message and status of a file or folder that is not there, alike in
 // every command.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "trackarc_fixtures.h"
 #include "two_users.h"
@@ -37,31 +32,6 @@ std::string many_members() {
 
 // What a shell shows for a program that SIGPIPE ended.
 constexpr int kEndedByClosedPipe = 128 + 13;
-
-// The read end of a FIFO, opened and never read: a writer fills it and
-// then waits.
-class UnreadPipe {
- public:
-  explicit UnreadPipe(const std::filesystem::path& path) : path_(path) {
-    if (mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("cannot make the FIFO");
-    reader_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (reader_ < 0) throw std::runtime_error("cannot open the FIFO");
-  }
-  ~UnreadPipe() { close(reader_); }
-  UnreadPipe(const UnreadPipe&) = delete;
-  UnreadPipe& operator=(const UnreadPipe&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  // Whether the pipe holds as much as it can take, or near it.
-  bool full() const {
-    int held = 0;
-    return ioctl(reader_, FIONREAD, &held) == 0 && held >= 60000;
-  }
-
- private:
-  std::filesystem::path path_;
-  int reader_ = -1;
-};
 
 }  // namespace
 
@@ -106,13 +76,9 @@ TEST(TrackarcOutput, AnInterruptionEndsTheCommandWhoseOutputWaitsOnAPipe) {
       ScratchDir dir;
       dir.write("a.dat", many_members());
       dir.write("b.dat", many_members());
-      UnreadPipe pipe(dir / "pipe");
+      testing_support::UnreadPipe pipe(dir / "pipe");
       testing_support::RunningProgram run(trackarc_program(), command, dir.path(), {}, pipe.path());
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (!pipe.full() && !run.ended() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      ASSERT_TRUE(pipe.full()) << command[0] << ": the pipe was never filled";
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the next write waits
+      ASSERT_TRUE(pipe.filled_by(run)) << command[0] << ": the pipe was never filled";
       run.kill(signal);
       // A hang check: an end within the second is what is asked for.
       const bool ended = testing_support::ended_within(run, std::chrono::seconds(10));
