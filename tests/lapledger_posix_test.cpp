@@ -172,7 +172,8 @@ TEST(LapledgerPosix, AnInterruptionEndsAReportWhoseConsoleWaitsOnAPipe) {
   ScratchDir game;
   game.write("nascar2.exe", "");
   for (int t = 0; t < 800; ++t) {  // more console lines than a pipe holds
-    const std::string track = "t" + std::to_string(t);
+    std::string track = "t";
+    track += std::to_string(t);
     game.write("tracks/" + track + "/" + track + ".txt", lapledger_run::kDemoDescription);
     game.write("tracks/" + track + "/records.txt", lapledger_run::kDemoRecords);
   }

@@ -371,11 +371,18 @@ class PosixFileSystem final : public FileSystem {
 #endif
     // A second name, made only where nothing has it, then the first one
     // removed.
-    if (linkat(fd, from.c_str(), fd, to.c_str(), 0) != 0) {
-      if (errno == EEXIST) return false;
-      return failed("cannot rename");
+    if (linkat(fd, from.c_str(), fd, to.c_str(), 0) == 0) {
+      if (unlinkat(fd, from.c_str(), 0) != 0) return failed("cannot rename");
+      return renamed(folder, durability);
     }
-    if (unlinkat(fd, from.c_str(), 0) != 0) return failed("cannot rename");
+    if (errno == EEXIST) return false;
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) return failed("cannot rename");
+    // A file system without hard links (FAT, exFAT): the name is looked at
+    // just before the rename, which leaves a moment between the two.
+    struct stat st;
+    if (fstatat(fd, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return false;
+    if (errno != ENOENT) return failed("cannot rename");
+    if (renameat(fd, from.c_str(), fd, to.c_str()) != 0) return failed("cannot rename");
     return renamed(folder, durability);
   }
 
