@@ -70,12 +70,13 @@ TEST(TrackarcOutput, AnInterruptionEndsTheCommandWhoseOutputWaitsOnAPipe) {
   // Wine writes to a POSIX pipe with a write() of its own, which no
   // Windows call breaks off, and sees Ctrl-C only once that write is done.
   if (testing_support::wine::active()) GTEST_SKIP() << "a Windows program's write to a POSIX pipe under Wine";
-  const Words commands[] = {{"list", "a.dat"}, {"diff", "a.dat", "b.dat"}};
+  const Words commands[] = {{"list", "a.dat"}, {"diff", "a.dat", "b.dat"}, {"extract", "c.dat", "-O"}};
   for (const Words& command : commands)
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
       ScratchDir dir;
       dir.write("a.dat", many_members());
       dir.write("b.dat", many_members());
+      dir.write("c.dat", packed_archive({{"BIG.TRK", std::string(1 << 20, 'b')}}));
       testing_support::UnreadPipe pipe(dir / "pipe");
       testing_support::RunningProgram run(trackarc_program(), command, dir.path(), {}, pipe.path());
       ASSERT_TRUE(pipe.filled_by(run)) << command[0] << ": the pipe was never filled";
