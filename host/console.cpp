@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "dos/display.h"
+#include "host/interruption.h"
 #include "host/process.h"
 
 namespace host {
@@ -71,6 +72,9 @@ std::string format(const char* pattern, ...) {
 }
 
 void print(const char* pattern, ...) {
+  // Once interrupted, the program only winds up: a write could wait for
+  // ever on a pipe that nobody reads.
+  if (interrupted()) return;
   std::va_list arguments;
   va_start(arguments, pattern);
   // A console that shows characters is given them (process.h); anything
@@ -89,6 +93,9 @@ void print(const char* pattern, ...) {
 }
 
 void tell(std::string_view line) {
+  // An interruption is told by how the program ends; and the flush of
+  // standard output first could wait for ever on a pipe that nobody reads.
+  if (interrupted()) return;
   // Names from archives and the command line reach the terminal only
   // escaped: the whole line is, as it goes out.
   const std::string shown = dos::escaped_for_display(line, message_backslash);
@@ -106,6 +113,9 @@ void tell_error(std::string_view program, std::string_view message) {
 }
 
 base::Status flush_standard_output() {
+  // What is still buffered is lost, as the interruption's signal itself
+  // would lose it, rather than wait on a reader that may never come.
+  if (interrupted()) return interruption_error();
   errno = 0;
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return {};
   // A stream that keeps what it could not write tries it again here, and
@@ -117,6 +127,7 @@ base::Status flush_standard_output() {
 StandardOutput::StandardOutput() { platform::output_bytes_as_they_are(); }
 
 base::Status StandardOutput::write(const void* data, std::size_t n) {
+  if (interrupted()) return interruption_error();
   errno = 0;
   if (std::fwrite(data, 1, n, stdout) == n && !std::ferror(stdout)) return {};
   return output_failed();
@@ -134,7 +145,11 @@ int run_program(std::string_view program, int status_on_exception, int argc, cha
       tell_error(program, words.error().within("the command line").message());
       return status_on_exception;
     }
-    return work(*words);
+    const int status = work(*words);
+    // However a command came to its end after an interruption (its loops
+    // stop at the flag, its writes give up), it ends by the interruption.
+    end_if_interrupted();
+    return status;
   } catch (const std::exception& unexpected) {
     tell_error(program, unexpected.what());
   } catch (...) {

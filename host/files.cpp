@@ -247,16 +247,6 @@ base::Status OutputFile::create_in(const WorkFolder& folder, const std::string& 
   return {};
 }
 
-base::Result<bool> OutputFile::create_new_in(const WorkFolder& folder, const std::string& name) {
-  (void)close();
-  base::Result<std::optional<platform::Handle>> file = file_system().create_new_in(folder.folder(), name);
-  if (!file) return file.error();
-  if (!*file) return false;
-  folder.note_created(name);
-  reset(std::move(**file), false);
-  return true;
-}
-
 base::Status OutputFile::close() {
   if (!file_.valid()) return failure_ ? base::Status(*failure_) : base::Status();
   base::Status flushed = flush();
@@ -316,7 +306,15 @@ base::Status ReplacementFile::begin(std::string_view dos_target) {
   return begin(std::move(target.value()));
 }
 
-base::Status ReplacementFile::begin(WriteTarget target) {
+base::Status ReplacementFile::begin(WriteTarget target) { return start(std::move(target), platform::Durability::synced); }
+
+base::Status ReplacementFile::begin_new(const WorkFolder& folder, const std::string& name) {
+  base::Result<WorkFolder> held = folder.duplicate();
+  if (!held) return held.error();
+  return start({std::move(held.value()), name, folder.shown(name), {}}, platform::Durability::unsynced);
+}
+
+base::Status ReplacementFile::start(WriteTarget target, platform::Durability durability) {
   abandon();
   platform::FileSystem& host = file_system();
   if (target.found.kind != platform::Kind::missing)
@@ -324,8 +322,33 @@ base::Status ReplacementFile::begin(WriteTarget target) {
   base::Result<platform::Handle> file = host.create_unique_in(target.folder.folder(), "." + target.name + ".", temp_name_);
   if (!file) return file.error();
   target_ = std::move(target);
-  reset(std::move(file.value()), true);  // commit() syncs it
+  durability_ = durability;
+  // A file that commit() syncs goes to the disk as it is written.
+  reset(std::move(file.value()), durability == platform::Durability::synced);
   return {};
+}
+
+namespace {
+
+base::Error name_taken() {
+  return {"cannot replace", "another file has taken its name meanwhile", base::Failure::replaced};
+}
+
+}  // namespace
+
+base::Status ReplacementFile::take_name() {
+  platform::FileSystem& host = file_system();
+  if (target_->found.kind == platform::Kind::missing) {
+    base::Result<bool> renamed = host.rename_new_in(target_->folder.folder(), temp_name_, target_->name, durability_);
+    if (!renamed) return renamed.error();
+    return *renamed ? base::Status() : base::Status(name_taken());
+  }
+  // The name must still lead where it did: a file put in its place
+  // meanwhile is not the one to replace.
+  base::Result<platform::FileStatus> now = target_->folder.status(target_->name, Links::dont_follow);
+  if (!now) return now.error();
+  if (now->kind != target_->found.kind || now->identity != target_->found.identity) return name_taken();
+  return host.rename_in(target_->folder.folder(), temp_name_, target_->name);
 }
 
 base::Status ReplacementFile::commit() {
@@ -337,22 +360,11 @@ base::Status ReplacementFile::commit() {
   if (!permissions && target_->found.kind != platform::Kind::missing && target_->found.owned_by_user)
     permissions = target_->found.permissions;
   base::Status done = flush();
-  if (done) done = host.sync(file_.get());
+  if (done && durability_ == platform::Durability::synced) done = host.sync(file_.get());
   if (done) done = host.set_permissions(file_.get(), permissions);
   file_.reset();
   if (done && interrupted()) done = interruption_error();
-  if (done) {
-    // The name must still lead where it did: a file put in its place
-    // meanwhile is not the one to replace.
-    base::Result<platform::FileStatus> now = target_->folder.status(target_->name, Links::dont_follow);
-    if (!now) {
-      done = now.error();
-    } else if (now->kind != target_->found.kind ||
-               (now->kind != platform::Kind::missing && now->identity != target_->found.identity)) {
-      done = base::Error{"cannot replace", "another file has taken its name meanwhile"};
-    }
-  }
-  if (done) done = host.rename_in(target_->folder.folder(), temp_name_, target_->name);
+  if (done) done = take_name();
   if (!done) {
     abandon();
     return fail(done.error());

@@ -125,10 +125,6 @@ class OutputFile final : public FileSink {
   // A file of the folder under the name as it is spelled (one a look-up
   // found free, or a file this run wrote), never through a link.
   base::Status create_in(const WorkFolder& folder, const std::string& name);
-  // A new file of the folder under the name, only where nothing has it
-  // (platform.h, create_new_in): false, and nothing opened, when the name
-  // is taken.
-  base::Result<bool> create_new_in(const WorkFolder& folder, const std::string& name);
   bool is_open() const { return file_.valid(); }
   // Flushes and closes; the first failure of any write or of the flush.
   base::Status close();
@@ -189,7 +185,10 @@ using platform::writable_by_owner;
 // permission bits too when the target is the user's own; the replacement
 // of another user's file takes those of any new file (the umask's). Until
 // then the target is untouched; without a commit the new file is removed
-// again, also when the program unwinds after an interruption.
+// again, also when the program unwinds after an interruption or a failed
+// write (a full disk, a file-size limit). A target that did not exist is
+// never replaced: the new file takes its name only while nothing has it,
+// in one step.
 class ReplacementFile final : public FileSink {
  public:
   ReplacementFile() = default;
@@ -201,17 +200,27 @@ class ReplacementFile final : public FileSink {
   // write it.
   base::Status begin(WriteTarget target);
   base::Status begin(std::string_view dos_target);
+  // A complete new file `name` of the folder (a name a look-up found
+  // free): made under a name of its own and given `name` only once
+  // complete, not synced (as tar and cp leave the files they make). A name
+  // that something has taken meanwhile is left as it is, and commit()
+  // fails as Failure::replaced.
+  base::Status begin_new(const WorkFolder& folder, const std::string& name);
   // The new file's permissions, in place of the target's (a backup takes
   // those of the file it backs up); without them and without a target of
   // the user's own, those of a newly created file.
   void set_permissions(std::uint32_t permissions) { permissions_ = permissions; }
   // Renames the new file over the target, unless the target's name now
-  // leads to another file than it did at begin(): then nothing is replaced.
+  // leads to another file than it did at begin(): then nothing is replaced
+  // (Failure::replaced).
   base::Status commit();
 
  private:
+  base::Status start(WriteTarget target, platform::Durability durability);
+  base::Status take_name();
   void abandon();
 
+  platform::Durability durability_ = platform::Durability::synced;
   std::optional<WriteTarget> target_;
   std::string temp_name_;
   std::optional<std::uint32_t> permissions_;

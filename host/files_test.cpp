@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <map>
+
 #include "host/files.h"
 #include "host/folders.h"
 #include "dos/text.h"
@@ -298,6 +300,51 @@ TEST(Files, ReplacementRefusesANameThatNowLeadsElsewhere) {
     std::vector<std::string> after = changed;
     std::erase(after, before.front());
     EXPECT_EQ(dir.names(), after) << c.what;
+  }
+}
+
+// A new file takes its name once complete, and only where nothing has
+// taken the name meanwhile: what has is left exactly as it was, and the
+// new file goes again.
+TEST(Files, NewFileTakesOnlyAFreeName) {
+  const struct {
+    const char* what;
+    void (*take)(const ScratchDir&);
+  } cases[] = {
+      {"nothing", [](const ScratchDir&) {}},
+      {"a file", [](const ScratchDir& d) { d.write("new.txt", "theirs"); }},
+      {"a dangling link", [](const ScratchDir& d) { std::filesystem::create_symlink("nowhere", d / "new.txt"); }},
+      {"a folder", [](const ScratchDir& d) { std::filesystem::create_directory(d / "new.txt"); }},
+  };
+  // Each entry of the folder, and what it is.
+  const auto state = [](const ScratchDir& dir) {
+    std::map<std::string, std::string> entries;
+    for (const std::string& name : dir.names()) {
+      const std::filesystem::path path = dir / name;
+      entries[name] = std::filesystem::is_symlink(path)     ? "link to " + std::filesystem::read_symlink(path).string()
+                      : std::filesystem::is_directory(path) ? "<folder>"
+                                                            : dir.read(name);
+    }
+    return entries;
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    const WorkFolder folder = open_folder(dir);
+    c.take(dir);  // after the look-up that found the name free
+    const std::map<std::string, std::string> taken = state(dir);
+    ReplacementFile out;
+    ASSERT_TRUE(out.begin_new(folder, "new.txt")) << c.what;
+    ASSERT_TRUE(out.write("mine", 4)) << c.what;
+    const base::Status committed = out.commit();
+    if (taken.empty()) {
+      EXPECT_TRUE(committed) << c.what;
+      EXPECT_EQ(dir.names(), std::vector<std::string>{"new.txt"});
+      EXPECT_EQ(dir.read("new.txt"), "mine");
+    } else {
+      ASSERT_FALSE(committed) << c.what;
+      EXPECT_TRUE(committed.error().is(base::Failure::replaced)) << c.what;
+      EXPECT_EQ(state(dir), taken) << c.what;
+    }
   }
 }
 

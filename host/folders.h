@@ -90,7 +90,7 @@ class WorkFolder {
   // Whether the folder's listing (read once, with this run's own changes
   // since) holds no name that folds as this one does: a name to create
   // without a look-up, by a creation that fails where someone has taken it
-  // meanwhile (files.h, OutputFile::create_new_in).
+  // meanwhile (files.h, ReplacementFile::begin_new).
   bool listed_free(std::string_view name) const;
   // What the entry of that exact name is (Kind::missing when nothing).
   base::Result<platform::FileStatus> status(const std::string& name, Links links) const;

@@ -84,6 +84,10 @@ enum class Links : std::uint8_t { follow, dont_follow };
 // before it gives up.
 inline constexpr int kMostLinks = 40;
 
+// Whether a new name is made durable at once (its folder synced), or left
+// to the system's own write-back, as tar and cp leave the files they make.
+enum class Durability : std::uint8_t { synced, unsynced };
+
 // Tells that two names are one file.
 struct Identity {
   std::uint64_t device = 0;
@@ -186,19 +190,6 @@ class FileSystem {
   // final link is followed only when asked, and anything but a regular
   // file under the name is refused, never truncated.
   virtual base::Result<Handle> create_in(const Folder& folder, const std::string& name, Links links) = 0;
-  // Creates a regular file only where nothing has the name (a dangling
-  // link included), never through a link: nothing (no failure) when the
-  // name is taken. A host that can does it in one call, and the new file
-  // needs no truncating. The default, for a host layer without that call,
-  // looks the name up first and then creates it as create_in does.
-  virtual base::Result<std::optional<Handle>> create_new_in(const Folder& folder, const std::string& name) {
-    base::Result<FileStatus> status = status_in(folder, name, Links::dont_follow);
-    if (!status) return status.error();
-    if (status->kind != Kind::missing) return std::optional<Handle>();
-    base::Result<Handle> file = create_in(folder, name, Links::dont_follow);
-    if (!file) return file.error();
-    return std::optional<Handle>(std::move(file.value()));
-  }
   // Creates a new file named `prefix` and a unique ending in the folder;
   // its name goes to `name`.
   virtual base::Result<Handle> create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) = 0;
@@ -225,6 +216,11 @@ class FileSystem {
   // Renames `from` over `to` in one step, both in the folder, and makes the
   // rename durable.
   virtual base::Status rename_in(const Folder& folder, const std::string& from, const std::string& to) = 0;
+  // Renames `from` to `to`, both in the folder, only where nothing has
+  // `to` (a dangling link included), in one step: false, and nothing
+  // renamed, when something has it. Made durable at once when asked.
+  virtual base::Result<bool> rename_new_in(const Folder& folder, const std::string& from, const std::string& to,
+                                           Durability durability) = 0;
   virtual base::Status remove_in(const Folder& folder, const std::string& name) = 0;
 };
 

@@ -239,6 +239,33 @@ TEST(LapledgerPosix, ReportThatCannotBeWrittenLeavesTheLastOne) {
   EXPECT_EQ(game.names(), (std::vector<std::string>{"nascar2.exe", "records.csv", "records.html", "tracks"}));
 }
 
+// A report whose console lines wait on a pipe that nobody reads ends at a
+// signal, by the signal, and says nothing: the main thread's write breaks
+// off wherever the signal lands among the report's threads.
+TEST(LapledgerPosix, AnInterruptionEndsAReportWhoseConsoleWaitsOnAPipe) {
+  ScratchDir game;
+  game.write("nascar2.exe", "");
+  for (int t = 0; t < 800; ++t) {  // more console lines than a pipe holds
+    std::string track = "t";
+    track += std::to_string(t);
+    game.write("tracks/" + track + "/" + track + ".txt", lapledger_run::kDemoDescription);
+    game.write("tracks/" + track + "/records.txt", lapledger_run::kDemoRecords);
+  }
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    testing_support::UnreadPipe pipe(game / ("pipe" + std::to_string(signal)));
+    RunningProgram run(lapledger_path(), {}, game.path(), {}, pipe.path());
+    ASSERT_TRUE(pipe.filled_by(run)) << "the pipe was never filled";
+    run.kill(signal);
+    // A hang check: an end within the second is what is asked for.
+    const bool ended = testing_support::ended_within(run, std::chrono::seconds(10));
+    EXPECT_TRUE(ended) << "still running 10 s after signal " << signal;
+    if (!ended) run.kill();
+    const RunResult r = run.wait();
+    EXPECT_EQ(r.status, 128 + signal);
+    EXPECT_EQ(r.err, "") << "signal " << signal;
+  }
+}
+
 TEST(LapledgerPosix, ReportFileThatCannotBeCreatedEndsWithStatusTwo) {
   if (geteuid() == 0) {
     // Root writes through permission bits; a folder in the way still stops it.

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 
 #include "lapledger_run.h"
 #include "scratch.h"
@@ -94,6 +96,14 @@ TEST(LapledgerReport, CommandLineTable) {
   ScratchDir game;
   game.write("nascar2.exe", "");
   add_track(game, "tracks/demo", "demo.txt", "records.txt");
+  // Under Wine drive F: belongs to the whole prefix, and a batch test beside
+  // this one may have pointed it at its batch folder: held here, on a folder
+  // without one, so that "-X" finds none.
+  std::optional<testing_support::wine::DriveF> no_batch;
+  if (testing_support::wine::active()) {
+    std::filesystem::create_directory(game / "f");
+    no_batch.emplace(game / "f");
+  }
   const std::string scan = kBanner + "demo" + kDemoConsole;
   struct Case {
     std::vector<std::string> args;

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <string>
 
 #include "trackarc_fixtures.h"
+#include "two_users.h"
 #include "windows_under_wine.h"
 
 namespace {
@@ -59,6 +62,33 @@ TEST(TrackarcOutput, AReaderThatStopsEarlyEndsTheCommandQuietly) {
     for (std::size_t k = 0; k < c.lines; ++k) end = whole.out.find('\n', end) + 1;
     EXPECT_EQ(r.out, whole.out.substr(0, end)) << shown;
   }
+}
+
+// A command whose output waits on a pipe that nobody reads ends at a
+// signal, by the signal, and says nothing.
+TEST(TrackarcOutput, AnInterruptionEndsTheCommandWhoseOutputWaitsOnAPipe) {
+  // Wine writes to a POSIX pipe with a write() of its own, which no
+  // Windows call breaks off, and sees Ctrl-C only once that write is done.
+  if (testing_support::wine::active()) GTEST_SKIP() << "a Windows program's write to a POSIX pipe under Wine";
+  const Words commands[] = {{"list", "a.dat"}, {"diff", "a.dat", "b.dat"}, {"extract", "c.dat", "-O"}};
+  for (const Words& command : commands)
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      ScratchDir dir;
+      dir.write("a.dat", many_members());
+      dir.write("b.dat", many_members());
+      dir.write("c.dat", packed_archive({{"BIG.TRK", std::string(1 << 20, 'b')}}));
+      testing_support::UnreadPipe pipe(dir / "pipe");
+      testing_support::RunningProgram run(trackarc_program(), command, dir.path(), {}, pipe.path());
+      ASSERT_TRUE(pipe.filled_by(run)) << command[0] << ": the pipe was never filled";
+      run.kill(signal);
+      // A hang check: an end within the second is what is asked for.
+      const bool ended = testing_support::ended_within(run, std::chrono::seconds(10));
+      EXPECT_TRUE(ended) << command[0] << ": still running 10 s after signal " << signal;
+      if (!ended) run.kill();
+      const RunResult r = run.wait();
+      EXPECT_EQ(r.status, 128 + signal) << command[0];
+      EXPECT_EQ(r.err, "") << command[0] << ", signal " << signal;
+    }
 }
 
 // Standard output that cannot be written for any other reason: one line

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/console.h"
+#include "host/interruption.h"
 #include "archive/check.h"
 #include "trackarc/archive_flaws.h"
 #include "trackarc/commands.h"
@@ -63,7 +64,10 @@ int check_one(const std::string& path) {
   const std::string archive_shown = shown(archive->shown);
   const char* where = archive_shown.c_str();
   const std::vector<archive::Finding> flaws = archive::find_flaws(*survey);
-  for (const archive::Finding& found : flaws) host::print("%s: %s\n", where, describe_flaw(*survey, found).c_str());
+  for (const archive::Finding& found : flaws) {
+    if (host::interrupted()) break;
+    host::print("%s: %s\n", where, describe_flaw(*survey, found).c_str());
+  }
   if (flaws.empty()) {
     const std::optional<std::string> difference = archive::writer_layout_difference(*survey);
     if (difference)

@@ -94,6 +94,7 @@ int run_diff(const cli::CommandLine& line) {
   bool differ = false;
   auto show = [](const MemberPrint& member) { return shown(member.name); };
   for (const auto& [key, member] : *a) {
+    if (host::interrupted()) break;
     auto other = b->find(key);
     if (other == b->end()) {
       host::print("only in %s: %s\n", shown_a.c_str(), show(member).c_str());
@@ -107,7 +108,7 @@ int run_diff(const cli::CommandLine& line) {
     }
   }
   for (const auto& [key, member] : *b)
-    if (!a->contains(key)) {
+    if (!host::interrupted() && !a->contains(key)) {
       host::print("only in %s: %s\n", shown_b.c_str(), show(member).c_str());
       differ = true;
     }

@@ -34,7 +34,10 @@ class Changes {
   }
   int print() {
     std::stable_sort(lines_.begin(), lines_.end(), [](const Line& a, const Line& b) { return a.name < b.name; });
-    for (const Line& line : lines_) host::print("%s\n", line.text.c_str());
+    for (const Line& line : lines_) {
+      if (host::interrupted()) break;
+      host::print("%s\n", line.text.c_str());
+    }
     return finish_output(kDone);
   }
 

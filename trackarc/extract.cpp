@@ -23,23 +23,6 @@ namespace trackarc {
 
 namespace {
 
-// Replaces a regular file with the member: a new file beside it, renamed
-// over it once complete, so a hard link's other names keep the old bytes.
-base::Status replace_with_member(host::InputFile& archive, const host::WorkFolder& folder,
-                                 const host::WorkFolder::Entry& existing, const archive::ArchiveEntry& entry) {
-  base::Result<host::WorkFolder> held = folder.duplicate();
-  if (!held) return held.error();
-  host::ReplacementFile out;
-  const std::string shown = folder.shown(existing.name);
-  if (base::Status begun = out.begin({std::move(held.value()), existing.name, shown, existing.status}); !begun)
-    return begun.error().within(shown);
-  archive.seek(entry.offset);
-  if (base::Status copied = archive::copy_padded(archive, out, entry.size); !copied)
-    return out.has_failed() ? copied.error().within(shown) : copied.error();
-  if (base::Status committed = out.commit(); !committed) return committed.error().within(shown);
-  return {};
-}
-
 class Extraction {
  public:
   // Into the folder, or to standard output when there is none.
@@ -68,32 +51,21 @@ class Extraction {
     if (base::Status checked = archive::check_file_name(output_name); !checked)
       return told(checked.error().within(archive_.shown));
     const std::string folded = dos::to_lower_ascii(output_name);
-    // A name the folder's listing does not hold is created at once, only
-    // if still free: one call, no look-up. Any other goes the long way.
-    if (!written_.contains(folded) && folder.listed_free(output_name)) {
-      base::Result<bool> made = write_new_member_file(archive_.file, folder, output_name, entry);
-      if (made && *made) return wrote(folder, output_name, folded, true);
-      if (!made) return failed_to_write(made.error());
-    }
+    // A later member of the same name replaces the file an earlier one
+    // made, as unpacking does.
+    const bool made_by_this_run = written_.contains(folded);
+    // A name the folder's listing does not hold is written at once, with
+    // no look-up; any other is looked up first.
+    if (!made_by_this_run && folder.listed_free(output_name)) return write_new(folder, output_name, folded, entry);
     base::Result<host::WorkFolder::Entry> existing = folder.look_up(output_name);
     if (!existing) return told(existing.error().within(folder.shown(output_name)));
-    base::Status written;
-    std::string file = existing->name;
-    const bool is_new = existing->status.kind == host::Kind::missing;
-    if (is_new || written_.contains(folded)) {
-      // A later member of the same name replaces the file an earlier one
-      // made, as unpacking does.
-      file = folder.spelling(output_name);
-      written = write_member_file(archive_.file, folder, file, entry);
-    } else if (!force_) {
-      return told(base::Error{folder.shown(existing->name), "it exists; not replaced without --force"});
-    } else if (existing->status.kind != host::Kind::regular) {
+    if (existing->status.kind == host::Kind::missing) return write_new(folder, existing->name, folded, entry);
+    if (!made_by_this_run && !force_) return told(exists(folder.shown(existing->name)));
+    if (existing->status.kind != host::Kind::regular)
       return told(base::Error{folder.shown(existing->name), "not a regular file; not replaced"});
-    } else {
-      written = replace_with_member(archive_.file, folder, *existing, entry);
-    }
-    if (!written) return failed_to_write(written.error());
-    return wrote(folder, file, folded, is_new);
+    if (base::Status written = replace_with_member(archive_.file, folder, *existing, entry); !written)
+      return failed_to_write(written.error());
+    return wrote(folder, existing->name, folded, false);
   }
 
   // The NAMEs that matched no member, each told; then the status.
@@ -107,6 +79,19 @@ class Extraction {
   }
 
  private:
+  // The member as a new file, complete or not at all; a name that
+  // something has taken meanwhile is left as it is, as an existing one.
+  base::Status write_new(const host::WorkFolder& folder, const std::string& name, const std::string& folded,
+                         const archive::ArchiveEntry& entry) {
+    base::Result<bool> made = write_new_member_file(archive_.file, folder, name, entry);
+    if (!made) return failed_to_write(made.error());
+    if (!*made) return told(exists(folder.shown(name)));
+    return wrote(folder, name, folded, true);
+  }
+  base::Error exists(const std::string& shown) const {
+    return {shown, force_ ? "it was made meanwhile; not replaced" : "it exists; not replaced without --force"};
+  }
+
   // The archive itself failing, or an interruption, ends it all: the
   // walk tells it, as the archive's. Any other failure is this member's.
   base::Status failed_to_write(const base::Error& why) {

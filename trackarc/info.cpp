@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/console.h"
+#include "host/interruption.h"
 #include "host/path.h"
 #include "archive/check.h"
 #include "archive/geometry.h"
@@ -32,7 +33,7 @@ int info_one(const std::string& path, bool several, bool& first) {
   first = false;
   const archive::DirectorySurvey* survey = &surveyed->survey;
   bool found = false;
-  for (std::size_t k = 0; k < survey->entries.size(); ++k) {
+  for (std::size_t k = 0; k < survey->entries.size() && !host::interrupted(); ++k) {
     const archive::ArchiveEntry& entry = survey->entries[k];
     if (!archive::is_track_geometry_name(entry.name)) continue;
     found = true;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/console.h"
+#include "host/interruption.h"
 #include "archive/check.h"
 #include "trackarc/commands.h"
 #include "trackarc/escaping.h"
@@ -44,7 +45,7 @@ class Listing {
     const OpenedArchive& archive = surveyed->archive;
     const archive::DirectorySurvey& survey = surveyed->survey;
     begin(archive.shown);
-    for (std::size_t k = 0; k < survey.entries.size(); ++k) {
+    for (std::size_t k = 0; k < survey.entries.size() && !host::interrupted(); ++k) {
       if (format_ == Format::kText) print_text(k, survey.entries[k]);
       if (format_ == Format::kTsv) print_tsv(archive.shown, k, survey.entries[k]);
       if (format_ == Format::kJson) print_json(archive.shown, k, survey.entries[k]);

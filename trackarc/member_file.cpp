@@ -7,47 +7,47 @@ namespace trackarc {
 
 namespace {
 
-// The member written into the file just created, which is then closed.
-base::Status fill_member_file(base::ByteSource& archive, host::OutputFile& member, const std::string& shown,
-                              const archive::ArchiveEntry& entry) {
+// The member written into the file begun, which then takes its name. A
+// write that failed (a full disk, a file-size limit) and a file that
+// could not take its name fail as cannot_write, except for a name taken
+// meanwhile, which stays Failure::replaced.
+base::Status fill_and_commit(base::ByteSource& archive, host::ReplacementFile& out, const std::string& shown,
+                             const archive::ArchiveEntry& entry) {
   archive.seek(entry.offset);
-  base::Status copied = archive::copy_padded(archive, member, entry.size);
+  base::Status copied = archive::copy_padded(archive, out, entry.size);
   // An archive that cannot be read is no end of it: its member is not
   // padded, the extraction fails.
-  if (!copied && !member.has_failed()) return copied;
-  // A member whose last bytes are lost when it is closed is as incomplete
-  // as one whose write failed.
-  base::Status closed = member.close();
-  if (!copied || !closed) {
-    const base::Error& why = !copied ? copied.error() : closed.error();
-    return why.within("cannot write member file " + shown).as(base::Failure::cannot_write);
-  }
+  if (!copied && !out.has_failed()) return copied;
+  if (copied) copied = out.commit();
+  if (!copied && copied.error().is(base::Failure::replaced)) return copied.error().within(shown);
+  if (!copied) return copied.error().within("cannot write member file " + shown).as(base::Failure::cannot_write);
   return {};
-}
-
-base::Error cannot_create(const base::Error& why, const std::string& shown) {
-  return why.within("cannot create member file " + shown).as(base::Failure::cannot_write);
 }
 
 }  // namespace
 
-base::Status write_member_file(base::ByteSource& archive, host::WorkFolder& folder, const std::string& name,
-                               const archive::ArchiveEntry& entry) {
+base::Result<bool> write_new_member_file(base::ByteSource& archive, const host::WorkFolder& folder,
+                                         const std::string& name, const archive::ArchiveEntry& entry) {
   const std::string shown = folder.shown(name);
-  host::OutputFile member;
-  if (base::Status created = member.create_in(folder, name); !created) return cannot_create(created.error(), shown);
-  return fill_member_file(archive, member, shown, entry);
+  host::ReplacementFile out;
+  if (base::Status begun = out.begin_new(folder, name); !begun)
+    return begun.error().within("cannot create member file " + shown).as(base::Failure::cannot_write);
+  base::Status written = fill_and_commit(archive, out, shown, entry);
+  if (!written && written.error().is(base::Failure::replaced)) return false;
+  if (!written) return written.error();
+  folder.note_created(name);
+  return true;
 }
 
-base::Result<bool> write_new_member_file(base::ByteSource& archive, host::WorkFolder& folder, const std::string& name,
-                                         const archive::ArchiveEntry& entry) {
-  const std::string shown = folder.shown(name);
-  host::OutputFile member;
-  base::Result<bool> created = member.create_new_in(folder, name);
-  if (!created) return cannot_create(created.error(), shown);
-  if (!*created) return false;
-  if (base::Status filled = fill_member_file(archive, member, shown, entry); !filled) return filled.error();
-  return true;
+base::Status replace_with_member(base::ByteSource& archive, const host::WorkFolder& folder,
+                                 const host::WorkFolder::Entry& existing, const archive::ArchiveEntry& entry) {
+  base::Result<host::WorkFolder> held = folder.duplicate();
+  if (!held) return held.error();
+  host::ReplacementFile out;
+  const std::string shown = folder.shown(existing.name);
+  if (base::Status begun = out.begin({std::move(held.value()), existing.name, shown, existing.status}); !begun)
+    return begun.error().within(shown);
+  return fill_and_commit(archive, out, shown, entry);
 }
 
 }  // namespace trackarc

@@ -1,4 +1,4 @@
-// A member taken out of an archive as a new file of a folder.
+// A member taken out of an archive as a file of a folder.
 #pragma once
 
 #include <string>
@@ -10,17 +10,22 @@
 
 namespace trackarc {
 
-// Creates the file `name` (a checked output name, as the folder spells it)
-// and writes the member into it: its `size` bytes from `offset`, 0xFF
-// past the archive's end. An archive that cannot be read fails it as
-// cannot_read, with nothing said of the file; a file that cannot be
-// created or written (its last bytes lost when it is closed included) as
-// cannot_write.
-base::Status write_member_file(base::ByteSource& archive, host::WorkFolder& folder, const std::string& name,
-                               const archive::ArchiveEntry& entry);
-// The same only where nothing has the name: false, and nothing written,
-// when something has it (host::OutputFile::create_new_in).
-base::Result<bool> write_new_member_file(base::ByteSource& archive, host::WorkFolder& folder, const std::string& name,
-                                         const archive::ArchiveEntry& entry);
+// Writes the member, its `size` bytes from `offset` and 0xFF past the
+// archive's end, as the new file `name` of the folder (a checked output
+// name that a look-up found free): complete under a name of its own
+// first, then given `name` only while nothing has it. False, and nothing
+// left, when something has taken the name meanwhile. An archive that
+// cannot be read fails it as cannot_read, with nothing said of the file;
+// a file that cannot be created or written as cannot_write. Whatever
+// stops it (a failure, an interruption) leaves no file behind.
+base::Result<bool> write_new_member_file(base::ByteSource& archive, const host::WorkFolder& folder,
+                                         const std::string& name, const archive::ArchiveEntry& entry);
+
+// Replaces the regular file of the folder that the look-up found with
+// the member: a new file beside it, renamed over it once complete, so a
+// hard link's other names keep the old bytes. A file that has taken the
+// name since the look-up is not replaced (Failure::replaced).
+base::Status replace_with_member(base::ByteSource& archive, const host::WorkFolder& folder,
+                                 const host::WorkFolder::Entry& existing, const archive::ArchiveEntry& entry);
 
 }  // namespace trackarc

@@ -2,6 +2,7 @@
 // for every name; signals for the process.
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -237,7 +238,41 @@ base::Result<Handle> open_in(int folder, const std::string& name, int flags, Lin
 // interruption: then the step fails, and the program unwinds.
 bool try_again_after(int code) { return code == EINTR && !interrupted(); }
 
-void on_interruption(int signal) { note_interruption(signal); }
+// The thread that runs the program's steps, and its writes to standard
+// output.
+pthread_t main_thread;
+
+// After an interruption the main thread is broken off again every second
+// until the program ends (SIGALRM): a write it began just after the
+// signal, to a pipe that nobody reads, would otherwise wait for ever.
+void on_nudge(int) {
+  if (pthread_equal(pthread_self(), main_thread))
+    alarm(1);
+  else
+    pthread_kill(main_thread, SIGALRM);
+}
+
+void on_interruption(int signal) {
+  const bool first = !interrupted();
+  note_interruption(signal);
+  if (!first) return;
+  // A signal reaches one thread only. One that lands on another thread of
+  // the program (the report's readers) is passed on to the main thread,
+  // so that a write waiting there breaks off with EINTR too.
+  if (!pthread_equal(pthread_self(), main_thread)) pthread_kill(main_thread, signal);
+  alarm(1);
+}
+
+// Runs the handler at the signal, with no SA_RESTART: a read that waits (a
+// pipe, a device, a slow disk), or a write (a pipe nobody reads), breaks
+// off with EINTR, and the step fails as interrupted.
+void handle(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  sigaction(signal, &action, nullptr);
+}
 
 // The permission bits of a new file, from the umask read once at start:
 // umask() can only be read by setting it, which other threads would see.
@@ -376,15 +411,6 @@ class PosixFileSystem final : public FileSystem {
     return file;
   }
 
-  base::Result<std::optional<Handle>> create_new_in(const Folder& folder, const std::string& name) override {
-    // O_EXCL: whatever has the name, a link or a FIFO included, fails it
-    // with EEXIST, so nothing is followed, truncated or waited for.
-    int fd = openat(fd_of(folder), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) return std::optional<Handle>(Handle(fd));
-    if (errno == EEXIST) return std::optional<Handle>();
-    return failed("cannot create");
-  }
-
   base::Result<Handle> create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) override {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::random_device seed;
@@ -476,10 +502,35 @@ class PosixFileSystem final : public FileSystem {
 
   base::Status rename_in(const Folder& folder, const std::string& from, const std::string& to) override {
     if (renameat(fd_of(folder), from.c_str(), fd_of(folder), to.c_str()) != 0) return failed("cannot rename");
-    // Make the new name itself durable; a folder that cannot be synced
-    // still holds the complete new file.
-    fsync(fd_of(folder));
+    sync_names_of(folder);
     return {};
+  }
+
+  base::Result<bool> rename_new_in(const Folder& folder, const std::string& from, const std::string& to,
+                                   Durability durability) override {
+    const int fd = fd_of(folder);
+#if HOST_LINUX_CALLS
+    // Whatever has the name, a link or a FIFO included, fails it with
+    // EEXIST. A file system without the flag (EINVAL) takes the portable way.
+    if (renameat2(fd, from.c_str(), fd, to.c_str(), RENAME_NOREPLACE) == 0) return renamed(folder, durability);
+    if (errno == EEXIST) return false;
+    if (errno != EINVAL && errno != ENOSYS) return failed("cannot rename");
+#endif
+    // A second name, made only where nothing has it, then the first one
+    // removed.
+    if (linkat(fd, from.c_str(), fd, to.c_str(), 0) == 0) {
+      if (unlinkat(fd, from.c_str(), 0) != 0) return failed("cannot rename");
+      return renamed(folder, durability);
+    }
+    if (errno == EEXIST) return false;
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) return failed("cannot rename");
+    // A file system without hard links (FAT, exFAT): the name is looked at
+    // just before the rename, which leaves a moment between the two.
+    struct stat st;
+    if (fstatat(fd, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return false;
+    if (errno != ENOENT) return failed("cannot rename");
+    if (renameat(fd, from.c_str(), fd, to.c_str()) != 0) return failed("cannot rename");
+    return renamed(folder, durability);
   }
 
   base::Status remove_in(const Folder& folder, const std::string& name) override {
@@ -488,6 +539,15 @@ class PosixFileSystem final : public FileSystem {
   }
 
  private:
+  // Makes the folder's new names themselves durable; a folder that cannot
+  // be synced still holds the complete new file.
+  static void sync_names_of(const Folder& folder) { fsync(fd_of(folder)); }
+
+  static bool renamed(const Folder& folder, Durability durability) {
+    if (durability == Durability::synced) sync_names_of(folder);
+    return true;
+  }
+
   // The folder just made, opened without following a link and checked: a
   // folder, the user's, empty.
   base::Result<Folder> open_new_folder(const Folder& parent, const std::string& name) {
@@ -513,20 +573,17 @@ FileSystem& native_file_system() {
 
 void start_process() {
   (void)new_file_mode();  // read before any thread starts
+  main_thread = pthread_self();
   std::signal(SIGXFSZ, SIG_IGN);
   // Set either way, whatever the parent left: a program started with
   // SIGPIPE ignored would otherwise not end when its reader goes.
   std::signal(SIGPIPE, closed_pipe_ends_process() ? SIG_DFL : SIG_IGN);
+  handle(SIGALRM, on_nudge);
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-    struct sigaction action {};
-    sigaction(signal, nullptr, &action);
-    if (action.sa_handler == SIG_IGN) continue;  // started immune to it: stay so
-    action.sa_handler = on_interruption;
-    sigemptyset(&action.sa_mask);
-    // No SA_RESTART: a read that waits (a pipe, a device, a slow disk)
-    // breaks off with EINTR, and the step fails as interrupted.
-    action.sa_flags = 0;
-    sigaction(signal, &action, nullptr);
+    struct sigaction found {};
+    sigaction(signal, nullptr, &found);
+    if (found.sa_handler == SIG_IGN) continue;  // started immune to it: stay so
+    handle(signal, on_interruption);
   }
 }
 
@@ -547,7 +604,8 @@ void pass_interruption(std::thread& thread, int signal) {
 }
 
 void end_by_interruption(int signal) {
-  std::fflush(stdout);
+  // Standard output is not flushed: what it still holds is lost, as the
+  // signal would lose it, rather than wait on a pipe that nobody reads.
   std::signal(signal, SIG_DFL);
   sigset_t set;
   sigemptyset(&set);

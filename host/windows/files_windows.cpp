@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "host/interruption.h"
 #include "host/windows/windows_platform.h"
 
 namespace host::platform::windows {
@@ -23,6 +24,15 @@ base::Result<Handle> only_disk_file(OwnedHandle handle, const std::string& what)
 // The flags that open the name itself, not what a final link leads to,
 // unless the link is to be followed.
 DWORD link_flags(Links links) { return links == Links::follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT; }
+
+// The failure of a read or write that has just failed: an interruption
+// when Ctrl-C broke it off (the handler cancels the main thread's waiting
+// call), else the system's reason.
+base::Error failed_transfer(const std::string& what) {
+  const DWORD code = GetLastError();
+  if (code == ERROR_OPERATION_ABORTED && interrupted()) return interruption_error();
+  return error_of(what, code);
+}
 
 // A name ending that no file in the folder is likely to have already.
 std::string unique_ending(unsigned attempt) {
@@ -111,7 +121,7 @@ base::Result<std::size_t> WindowsFileSystem::read_at(NativeHandle file, void* bu
     DWORD got = 0;
     if (!ReadFile(to_handle(file), static_cast<char*>(buffer) + done, wanted, &got, &at)) {
       if (GetLastError() == ERROR_HANDLE_EOF) break;
-      return last_error("cannot read");
+      return failed_transfer("cannot read");
     }
     if (got == 0) break;
     done += got;
@@ -125,7 +135,7 @@ base::Status WindowsFileSystem::write(NativeHandle file, const void* data, std::
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(n - done, 1u << 30));
     DWORD wrote = 0;
     if (!WriteFile(to_handle(file), static_cast<const char*>(data) + done, wanted, &wrote, nullptr))
-      return last_error("cannot write");
+      return failed_transfer("cannot write");
     if (wrote == 0) return error_of("cannot write", ERROR_DISK_FULL);
     done += wrote;
   }
@@ -169,6 +179,21 @@ base::Status WindowsFileSystem::rename_in(const Folder& folder, const std::strin
   // refuses it, and the programs close their own readings first.
   if (!MoveFileExW(source->c_str(), target->c_str(), kReplace)) return last_error("cannot rename");
   return {};
+}
+
+base::Result<bool> WindowsFileSystem::rename_new_in(const Folder& folder, const std::string& from, const std::string& to,
+                                                   Durability durability) {
+  // Without MOVEFILE_REPLACE_EXISTING, anything that has the name, in any
+  // case, fails the move.
+  const base::Result<std::wstring> source = path_in(folder, from, "cannot rename");
+  if (!source) return source.error();
+  const base::Result<std::wstring> target = path_in(folder, to, "cannot rename");
+  if (!target) return target.error();
+  const DWORD flags = durability == Durability::synced ? MOVEFILE_WRITE_THROUGH : 0;
+  if (MoveFileExW(source->c_str(), target->c_str(), flags)) return true;
+  const DWORD code = GetLastError();
+  if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return false;
+  return error_of("cannot rename", code);
 }
 
 base::Status WindowsFileSystem::remove_in(const Folder& folder, const std::string& name) {

@@ -32,18 +32,30 @@ struct LocalFreer {
   void operator()(LPWSTR* words) const { LocalFree(words); }
 };
 
+// The thread that runs the program's steps, and its writes to standard
+// output.
+HANDLE main_thread = nullptr;
+
+// Notes the interruption and breaks off a read or write that waits on the
+// main thread (a pipe nobody reads): the handler runs on a thread of its
+// own, so the event itself reaches no call of the main thread.
+void interrupt(int signal) {
+  note_interruption(signal);
+  if (main_thread) CancelSynchronousIo(main_thread);
+}
+
 // Runs on a thread of its own, which the system starts for the event.
 BOOL WINAPI on_console_event(DWORD event) {
   switch (event) {
     case CTRL_C_EVENT:
-      note_interruption(SIGINT);
+      interrupt(SIGINT);
       return TRUE;
     case CTRL_BREAK_EVENT:
-      note_interruption(SIGBREAK);
+      interrupt(SIGBREAK);
       return TRUE;
     case CTRL_CLOSE_EVENT:
     case CTRL_SHUTDOWN_EVENT:
-      note_interruption(SIGTERM);
+      interrupt(SIGTERM);
       // The main thread ends the process once it has cleaned up.
       Sleep(kCleanUpMilliseconds);
       return TRUE;
@@ -54,14 +66,18 @@ BOOL WINAPI on_console_event(DWORD event) {
 
 }  // namespace
 
-void start_process() { SetConsoleCtrlHandler(on_console_event, TRUE); }
+void start_process() {
+  main_thread = OpenThread(THREAD_TERMINATE, FALSE, GetCurrentThreadId());
+  SetConsoleCtrlHandler(on_console_event, TRUE);
+}
 
-// Ctrl-C breaks off no call of the main thread either (its handler runs on
-// a thread of its own): each thread looks at the flag between its steps.
+// Ctrl-C breaks off a call only on the main thread: each other thread
+// looks at the flag between its steps.
 void pass_interruption(std::thread&, int) {}
 
 void end_by_interruption(int) {
-  std::fflush(nullptr);
+  // Standard output is not flushed: what it still holds is lost, as on
+  // POSIX, rather than wait on a pipe that nobody reads.
   ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 

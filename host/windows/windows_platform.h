@@ -140,6 +140,8 @@ class WindowsFileSystem final : public FileSystem {
   std::uint64_t copy_in_kernel(NativeHandle, std::uint64_t, NativeHandle, std::uint64_t) override { return 0; }
   void close(NativeHandle handle) override;
   base::Status rename_in(const Folder& folder, const std::string& from, const std::string& to) override;
+  base::Result<bool> rename_new_in(const Folder& folder, const std::string& from, const std::string& to,
+                                   Durability durability) override;
   base::Status remove_in(const Folder& folder, const std::string& name) override;
 };
 

@@ -332,6 +332,30 @@ TEST_F(WindowsPlatform, UniqueFileRenamedOverExistingOnes) {
   }
 }
 
+// A new file takes a name only where nothing has it, in any case: a name
+// taken is no failure, and leaves both files as they were.
+TEST_F(WindowsPlatform, UniqueFileRenamedOnlyToAFreeName) {
+  auto make = [&](const std::string& bytes) {
+    std::string name;
+    base::Result<Handle> file = host().create_unique_in(folder_, ".new.txt.", name);
+    EXPECT_TRUE(file && host().write(file->get(), bytes.data(), bytes.size()));
+    return name;
+  };
+  const std::string first = make("first");
+  base::Result<bool> renamed = host().rename_new_in(folder_, first, "new.txt", Durability::unsynced);
+  ASSERT_TRUE(renamed) << renamed.error().message();
+  EXPECT_TRUE(*renamed);
+  const std::string second = make("second");
+  for (const char* taken : {"new.txt", "NEW.TXT"}) {
+    renamed = host().rename_new_in(folder_, second, taken, Durability::synced);
+    ASSERT_TRUE(renamed) << taken << ": " << renamed.error().message();
+    EXPECT_FALSE(*renamed) << taken;
+  }
+  EXPECT_EQ(read_file(at("new.txt")), "first");
+  EXPECT_EQ(read_file(at(second)), "second");
+  EXPECT_EQ(names_of(folder_), (std::vector<std::string>{".", "..", second, "new.txt"}));
+}
+
 TEST_F(WindowsPlatform, ReadOnlyAttributeStandsForThePermissions) {
   const struct {
     DWORD permissions;

@@ -127,6 +127,14 @@ class Races : public ::testing::Test {
     ASSERT_FALSE(flippers_.back()->ended()) << "the flipper of " << name << " did not keep running";
   }
 
+  // The attacker makes and removes a file of its own under the name until
+  // the case ends.
+  void plant(const fs::path& name) {
+    flippers_.push_back(start_as(kAttacker, FILE_PLANTER_BUILT, {name.string()}, scratch_.path()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_FALSE(flippers_.back()->ended()) << "the planter of " << name << " did not keep running";
+  }
+
   // The files holding the marker that the attacker can read, or that lie
   // in a folder of the attacker's.
   std::string exposed(const std::string& marker) const {
@@ -372,5 +380,47 @@ TEST_F(Races, TemporaryFolderNamesFlipUnderASharedTmp) {
       for (const std::string& name : left) fs::remove_all(at("tmp/" + name));
     }
   }
+  findings.report();
+}
+
+// The attacker makes a file of its own, writable by anyone, under the name
+// of a member and removes it again, as fast as it can, in a folder it
+// shares with the victim, who extracts the member there without --force.
+// Each run writes the member as a new file of the victim's or finds the
+// name taken; the attacker's file never receives the member's bytes, and
+// no half-written file is left.
+TEST_F(Races, ExtractedMembersNameMadeMeanwhileByTheAttacker) {
+  const std::string member = repeated("VICTIM MEMBER ", 500);
+  make_folder(at("home"), kVictim, 0700);
+  make_file(at("home/t.dat"), packed_archive({{"TRACK.TXT", member}}), kVictim, 0600);
+  make_folder(at("shared"), kVictim, 0777);
+  plant(at("shared/track.txt"));
+  // The planter keeps what it caught under this name, a moment after the
+  // run that wrote it: it is looked for in every round and once more at
+  // the end.
+  const std::string caught = "track.txt.caught";
+  const auto expect_nothing_caught = [&](Findings& findings, const std::string& detail) {
+    findings.expect(!fs::exists(at("shared/" + caught)), "the member's bytes in the attacker's file", detail);
+  };
+  Findings findings;
+  for (int round = 0; round < rounds(); ++round) {
+    const RunResult r = run_as(kVictim, kTrackarc, {"extract", "home/t.dat", "-C", "shared"}, at("."));
+    findings.ran(r);
+    const bool taken = r.err == "trackarc: shared/track.txt: it exists; not replaced without --force\n";
+    findings.expect((r.status == 0 && r.err.empty()) || (r.status == 1 && taken),
+                    "a run neither written nor refused as existing", std::to_string(r.status) + " " + r.err);
+    std::vector<std::string> names = names_in("shared");
+    std::erase(names, caught);
+    findings.expect(names.empty() || names == std::vector<std::string>{"track.txt"},
+                    "another file in the shared folder", joined(names));
+    struct stat st;
+    const bool victims = lstat(at("shared/track.txt").c_str(), &st) == 0 && st.st_uid == kVictim;
+    if (victims) findings.expect(read_file(at("shared/track.txt")) == member, "the victim's member cut short", "");
+    expect_nothing_caught(findings, "by round " + std::to_string(round));
+    if (findings.broke()) clear("shared");
+    if (victims) clear("shared", {caught});
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  expect_nothing_caught(findings, "after the last round");
   findings.report();
 }

@@ -28,6 +28,19 @@ archive::MemberToWrite member_of(const host::WorkFolder& source, const host::Fil
   return {file.name, file.size, archive::FromOpened{open, shown}};
 }
 
+// The member as a file of the folder: a new one, or one that replaces the
+// file of that name in any case.
+base::Status unpack_member(base::ByteSource& archive, const host::WorkFolder& target, const std::string& name,
+                           const archive::ArchiveEntry& entry) {
+  base::Result<host::WorkFolder::Entry> existing = target.look_up(name);
+  if (!existing) return existing.error();
+  if (existing->status.kind != host::Kind::missing) return trackarc::replace_with_member(archive, target, *existing, entry);
+  base::Result<bool> made = trackarc::write_new_member_file(archive, target, existing->name, entry);
+  if (!made) return made.error();
+  if (!*made) return base::Error{"cannot create member file " + target.shown(name), "it was made meanwhile", base::Failure::cannot_write};
+  return {};
+}
+
 }  // namespace
 
 base::Result<std::size_t> pack_folder(std::string_view archive_path, const host::WorkFolder& source,
@@ -66,7 +79,7 @@ base::Result<std::size_t> unpack_archive(std::string_view archive_path, host::Wo
     if (base::Status checked = archive::check_file_name(output_name); !checked) return checked;
     // The later of two members whose names fold alike replaces the
     // earlier one's file.
-    base::Status unpacked = trackarc::write_member_file(archive, target, target.spelling(output_name), entry);
+    base::Status unpacked = unpack_member(archive, target, output_name, entry);
     written += unpacked.ok();
     return unpacked;
   });

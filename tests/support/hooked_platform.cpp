@@ -81,12 +81,6 @@ base::Result<Handle> HookedPlatform::create_in(const Folder& folder, const std::
   return leave(call, "create_in", real_.create_in(folder, name, links));
 }
 
-base::Result<std::optional<Handle>> HookedPlatform::create_new_in(const Folder& folder, const std::string& name) {
-  Call call = enter();
-  if (call.injected) return *call.injected;
-  return leave(call, "create_new_in", real_.create_new_in(folder, name));
-}
-
 base::Result<Handle> HookedPlatform::create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) {
   Call call = enter();
   if (call.injected) return *call.injected;
@@ -152,6 +146,13 @@ base::Status HookedPlatform::rename_in(const Folder& folder, const std::string& 
   Call call = enter();
   if (call.injected) return *call.injected;
   return leave(call, "rename_in", real_.rename_in(folder, from, to));
+}
+
+base::Result<bool> HookedPlatform::rename_new_in(const Folder& folder, const std::string& from, const std::string& to,
+                                                 Durability durability) {
+  Call call = enter();
+  if (call.injected) return *call.injected;
+  return leave(call, "rename_new_in", real_.rename_new_in(folder, from, to, durability));
 }
 
 base::Status HookedPlatform::remove_in(const Folder& folder, const std::string& name) {

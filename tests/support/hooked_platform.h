@@ -48,7 +48,6 @@ class HookedPlatform final : public host::platform::FileSystem {
   base::Status remove_folder_in(const host::platform::Folder& parent, const std::string& name, const host::platform::Identity& expected) override;
   base::Result<host::platform::Handle> open_read_in(const host::platform::Folder& folder, const std::string& name, host::platform::Links links) override;
   base::Result<host::platform::Handle> create_in(const host::platform::Folder& folder, const std::string& name, host::platform::Links links) override;
-  base::Result<std::optional<host::platform::Handle>> create_new_in(const host::platform::Folder& folder, const std::string& name) override;
   base::Result<host::platform::Handle> create_unique_in(const host::platform::Folder& folder, const std::string& prefix, std::string& name) override;
   base::Result<host::platform::Handle> duplicate(host::platform::NativeHandle file) override;
   base::Result<std::size_t> read_at(host::platform::NativeHandle file, void* buffer, std::size_t n,
@@ -62,6 +61,8 @@ class HookedPlatform final : public host::platform::FileSystem {
                                host::platform::NativeHandle to, std::uint64_t n) override;
   void close(host::platform::NativeHandle handle) override;
   base::Status rename_in(const host::platform::Folder& folder, const std::string& from, const std::string& to) override;
+  base::Result<bool> rename_new_in(const host::platform::Folder& folder, const std::string& from, const std::string& to,
+                                   host::platform::Durability durability) override;
   base::Status remove_in(const host::platform::Folder& folder, const std::string& name) override;
 
  private:

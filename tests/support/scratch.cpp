@@ -3,15 +3,19 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "windows_under_wine.h"
 
@@ -162,6 +166,29 @@ RunResult run_into_closed_pipe(const std::string& program, const std::vector<std
     result.err = wine::console_lines(result.err, "standard error");
   }
   return result;
+}
+
+UnreadPipe::UnreadPipe(const fs::path& path) : path_(path) {
+  if (mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("cannot make the FIFO " + path.string());
+  // Without waiting for a writer; the program's opening then finds a reader.
+  reader_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (reader_ < 0) throw std::runtime_error("cannot open the FIFO " + path.string());
+}
+
+UnreadPipe::~UnreadPipe() { close(reader_); }
+
+bool UnreadPipe::full() const {
+  int held = 0;
+  return ioctl(reader_, FIONREAD, &held) == 0 && held >= 60000;
+}
+
+bool UnreadPipe::filled_by(RunningProgram& run) const {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!full() && !run.ended() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (!full() || run.ended()) return false;
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  return !run.ended();
 }
 
 int status_after_ctrl_c() { return wine::active() ? 0xC000013A & 0xFF : 128 + SIGINT; }

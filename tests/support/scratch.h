@@ -58,6 +58,29 @@ class RunningProgram {
   std::unique_ptr<std::FILE, FileCloser> err_file_;
 };
 
+// A FIFO whose read end is held open and never read, for a program's
+// standard output (RunningProgram's `output`): the program fills it and
+// then waits in its next write.
+class UnreadPipe {
+ public:
+  explicit UnreadPipe(const std::filesystem::path& path);
+  ~UnreadPipe();
+  UnreadPipe(const UnreadPipe&) = delete;
+  UnreadPipe& operator=(const UnreadPipe&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // Waits, up to ten seconds, until the pipe holds as much as it takes
+  // and the program's next write has had a moment to start waiting; false
+  // when the program ended first or the pipe never filled.
+  bool filled_by(RunningProgram& run) const;
+
+ private:
+  bool full() const;
+
+  std::filesystem::path path_;
+  int reader_ = -1;
+};
+
 // Runs the program with the arguments in the folder, standard input empty,
 // and the environment changed by "NAME=value" (set) or "NAME" (unset).
 RunResult run(const std::string& program, const std::vector<std::string>& args,
