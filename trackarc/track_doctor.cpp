@@ -28,6 +28,8 @@ constexpr std::uint64_t kLargestDescription = 1u << 20;
 // How far apart LENGT and the geometry's length may lie, as a part of LENGT.
 constexpr double kLengthTolerance = 0.01;
 constexpr double kThousandthsPerMile = 1000.0;
+// What a member or a loose file is whose name is longer than 8.3.
+constexpr const char* kNotShort = "whose name DOS cannot hold (more than 8.3)";
 
 std::string folded(std::string_view name) { return dos::to_lower_ascii(name); }
 
@@ -168,7 +170,7 @@ class TrackExamination {
       const bool flawed = archive::lacks_nul(member) || !dos::is_safe_file_name(folded(member.name));
       if (!flawed && !dos::is_short_name(member.name))
         add(Level::error, "long_name", {member.name},
-            "a member of " + shown(archive_->name) + " whose name DOS cannot hold (more than 8.3)");
+            "a member of " + shown(archive_->name) + " " + kNotShort);
     }
   }
 
@@ -176,7 +178,7 @@ class TrackExamination {
     for (const host::ListedEntry& entry : loose_.entries()) {
       if (entry.kind == Kind::folder) continue;
       if (!dos::is_short_name(entry.name))
-        add(Level::error, "long_name", {entry.name}, "a file whose name DOS cannot hold (more than 8.3)");
+        add(Level::error, "long_name", {entry.name}, std::string("a file ") + kNotShort);
       if (archive_ && archive_->find(entry.name))
         add(Level::warning, "shadowed", {entry.name},
             shown(archive_->name) + " holds it too, and the archive's copy is what the game loads");
