@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "archive_bytes.h"
+#include "built_programs.h"
 #include "scratch.h"
 
 namespace arcsplice_test {
@@ -13,7 +14,7 @@ namespace arcsplice_test {
 using testing_support::Member;
 using testing_support::packed_archive;
 
-inline std::string arcsplice_program() { return testing_support::program_path("ARCSPLICE", ARCSPLICE_BUILT); }
+inline std::string arcsplice_program() { return testing_support::program_path("ARCSPLICE", built_programs::arcsplice); }
 
 inline testing_support::RunResult arcsplice(const testing_support::ScratchDir& dir,
                                             const std::vector<std::string>& args,

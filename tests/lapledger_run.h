@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "built_programs.h"
 #include "scratch.h"
 
 namespace lapledger_run {
@@ -37,7 +38,7 @@ inline std::string pair(const std::string& folder) {
          testing_support::shown("tracks/" + folder + "/records.000") + "\n";
 }
 
-inline std::string lapledger_path() { return testing_support::program_path("LAPLEDGER", LAPLEDGER_BUILT); }
+inline std::string lapledger_path() { return testing_support::program_path("LAPLEDGER", built_programs::lapledger); }
 
 inline testing_support::RunResult lapledger(const testing_support::ScratchDir& game,
                                             const std::vector<std::string>& args = {}) {

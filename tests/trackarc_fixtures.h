@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "archive_bytes.h"
+#include "built_programs.h"
 #include "scratch.h"
 
 namespace trackarc_test {
@@ -22,7 +23,7 @@ using testing_support::RunResult;
 using testing_support::ScratchDir;
 using Words = std::vector<std::string>;
 
-inline std::string trackarc_program() { return testing_support::program_path("TRACKARC", TRACKARC_BUILT); }
+inline std::string trackarc_program() { return testing_support::program_path("TRACKARC", built_programs::trackarc); }
 
 // A path as Trackarc's messages show it: in the host's form of the
 // program under test (testing_support::shown), each backslash doubled.
