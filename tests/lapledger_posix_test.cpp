@@ -192,16 +192,19 @@ TEST(LapledgerPosix, InterruptedReportLeavesRecordsCsvOldOrComplete) {
       game.write("records.html", old);
       RunningProgram run(lapledger_path(), args, game.path());
       // Begun: a new file beside records.csv, or records.csv itself changed.
-      const bool begun = wait_until(run, [&] { return game.names() != names || game.read("records.csv") != old; });
+      (void)wait_until(run, [&] { return game.names() != names || game.read("records.csv") != old; });
       std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
-      const bool running = begun && !run.ended();
       run.kill(SIGTERM);
       const RunResult ended = run.wait();
-      if (running) {
+      // The signal ends the run, or comes just after the run has ended by
+      // itself (a slow build may finish by then): then the report is new.
+      if (ended.status == 128 + SIGTERM) {
         ++landed;
-        EXPECT_EQ(ended.status, 128 + SIGTERM) << what;
-        EXPECT_EQ(ended.err, "") << what;
+      } else {
+        EXPECT_EQ(ended.status, 0) << what;
+        EXPECT_EQ(game.read("records.csv"), complete.at("records.csv")) << what;
       }
+      EXPECT_EQ(ended.err, "") << what;
       for (const auto& [name, new_bytes] : complete) {
         const std::string now = game.read(name);
         EXPECT_TRUE(now == old || now == new_bytes) << name << ", " << what << ": " << now.size() << " bytes";
