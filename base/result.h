@@ -78,4 +78,57 @@ class [[nodiscard]] Result<void> {
 
 using Status = Result<void>;
 
+// The tag of a Found that found nothing, and of a Found<void> that found.
+struct Absent {};
+inline constexpr Absent absent{};
+struct Present {};
+inline constexpr Present present{};
+
+// What a look-up or an attempt that may come to nothing gives: found (with
+// what was found, for a T), absent (no failure: nothing has the name, the
+// input has ended, someone else took the name first), or failed with an
+// Error. Asked in words, never as a bool, so that "failed" and "found
+// nothing" cannot be taken for each other.
+template <class T = void>
+class [[nodiscard]] Found {
+ public:
+  Found(T value) : state_(std::in_place_index<0>, std::move(value)) {}
+  Found(Absent) : state_(std::in_place_index<1>) {}
+  Found(Error error) : state_(std::in_place_index<2>, std::move(error)) {}
+
+  bool found() const { return state_.index() == 0; }
+  bool absent() const { return state_.index() == 1; }
+  bool failed() const { return state_.index() == 2; }
+  T& value() & { return std::get<0>(state_); }
+  const T& value() const& { return std::get<0>(state_); }
+  T&& value() && { return std::get<0>(std::move(state_)); }
+  T& operator*() & { return value(); }
+  const T& operator*() const& { return value(); }
+  T&& operator*() && { return std::move(*this).value(); }
+  T* operator->() { return &value(); }
+  const T* operator->() const { return &value(); }
+  const Error& error() const { return std::get<2>(state_); }
+
+ private:
+  std::variant<T, std::monostate, Error> state_;
+};
+
+template <>
+class [[nodiscard]] Found<void> {
+ public:
+  Found(Present) : state_(State::found) {}
+  Found(Absent) : state_(State::absent) {}
+  Found(Error error) : error_(std::move(error)), state_(State::failed) {}
+
+  bool found() const { return state_ == State::found; }
+  bool absent() const { return state_ == State::absent; }
+  bool failed() const { return state_ == State::failed; }
+  const Error& error() const { return error_; }
+
+ private:
+  enum class State : std::uint8_t { found, absent, failed };
+  Error error_;
+  State state_;
+};
+
 }  // namespace base
