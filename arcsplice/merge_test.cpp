@@ -57,8 +57,11 @@ class Merge : public ::testing::Test {
 TEST_F(Merge, FolderSwappedForALinkRightAfterItWasMadeLeadsNowhere) {
   dir.write("victim/X.TRK", "the victim's own");
   HookedPlatform host;
+  // Once the new folder is held: the merge goes on in it, wherever it is.
+  bool made = false;
   host.after = [&](int, std::string_view call) {
-    if (call != "make_private_folder_in" || dir.exists("moved")) return;
+    made = made || call == "make_folder_in";
+    if (!made || call != "open_folder_in" || dir.exists("moved")) return;
     std::filesystem::rename(dir / "dir2", dir / "moved");
     std::filesystem::create_directory_symlink(dir / "victim", dir / "dir2");
   };
@@ -68,6 +71,23 @@ TEST_F(Merge, FolderSwappedForALinkRightAfterItWasMadeLeadsNowhere) {
   EXPECT_EQ(dir.read("victim/X.TRK"), "the victim's own");
   EXPECT_TRUE(std::filesystem::is_symlink(dir / "dir2"));
   EXPECT_TRUE(dir.names("moved").empty());
+}
+
+// The same swap between the making and the opening: the link is not
+// opened as the new folder, the merge stops before anything is written,
+// and the link and the victim's folder are left as they are.
+TEST_F(Merge, FolderSwappedForALinkBeforeItIsOpenedIsRefused) {
+  dir.write("victim/X.TRK", "the victim's own");
+  HookedPlatform host;
+  host.after = [&](int, std::string_view call) {
+    if (call != "make_folder_in" || dir.exists("moved")) return;
+    std::filesystem::rename(dir / "dir2", dir / "moved");
+    std::filesystem::create_directory_symlink(dir / "victim", dir / "dir2");
+  };
+  EXPECT_FALSE(merge());
+  EXPECT_EQ(dir.read("D.DAT"), kDestination);
+  EXPECT_EQ(dir.names("victim"), std::vector<std::string>{"X.TRK"});
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "dir2"));
 }
 
 // An interruption noted after any one call: the merge stops at the next
@@ -150,7 +170,7 @@ TEST_F(Merge, TheNewFileIsMadeBeforeAnyMemberIsCopied) {
   HookedPlatform host;
   host.after = [&](int, std::string_view call) { calls.emplace_back(call); };
   ASSERT_TRUE(merge());
-  const auto made = std::find(calls.begin(), calls.end(), "create_unique_in");
+  const auto made = std::find(calls.begin(), calls.end(), "create_new_in");
   const auto copied = std::find(calls.begin(), calls.end(), "copy_in_kernel");
   ASSERT_NE(copied, calls.end());
   EXPECT_LT(made, copied);

@@ -16,8 +16,8 @@ constexpr int kLastNumber = 99999;
 // The destination's folder, shown as "." when the destination was given
 // without one.
 base::Result<host::WorkFolder> destination_folder(const host::Location& destination) {
-  base::Result<host::WorkFolder> folder = destination.folder.duplicate();
-  if (folder && folder->path().empty()) folder->set_path(".");
+  host::WorkFolder folder = destination.folder;
+  if (folder.path().empty()) folder.set_path(".");
   return folder;
 }
 
@@ -54,12 +54,12 @@ base::Result<host::TemporaryFolder> make_temp_folder(const host::Location& desti
     if (is_the_destination(*parent, name, destination)) continue;
     // A name taken in another case stays taken: on a host that tells case
     // apart, a DOS program would still see the two as one.
-    base::Result<std::optional<std::string>> taken = parent->find(name);
-    if (!taken) return taken.error().within(parent->shown(name));
-    if (*taken) continue;
-    base::Result<std::optional<host::TemporaryFolder>> made = host::TemporaryFolder::make(*parent, name);
-    if (!made) return made.error().within(parent->shown(name));
-    if (*made) return std::move(**made);
+    base::Found<std::string> taken = parent->find(name);
+    if (taken.failed()) return taken.error().within(parent->shown(name));
+    if (taken.found()) continue;
+    base::Found<host::TemporaryFolder> made = host::TemporaryFolder::make(*parent, name);
+    if (made.failed()) return made.error().within(parent->shown(name));
+    if (made.found()) return std::move(made).value();
   }
   return base::Error{parent->shown("dir") + "*: every name is taken", ""};
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 
 #include "host/interruption.h"
 #include "host/path.h"
@@ -11,18 +12,15 @@ namespace host {
 namespace {
 
 using platform::file_system;
-using platform::kMostLinks;
 
 }  // namespace
 
 // --- InputFile ---
 
-base::Status InputFile::adopt(base::Result<platform::Handle> opened) {
+base::Status InputFile::adopt(base::Result<platform::OpenedFile> opened) {
   if (!opened) return opened.error();
-  base::Result<platform::FileStatus> status = file_system().status_of(opened->get());
-  if (!status) return status.error().within("cannot open");
-  file_ = std::move(opened.value());
-  status_ = *status;
+  file_ = std::move(opened->handle);
+  status_ = opened->status;
   if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
   position_ = window_start_ = 0;
   window_length_ = 0;
@@ -202,9 +200,7 @@ base::Result<std::uint64_t> FileSink::copy_from_file(InputFile& from, std::uint6
   return copied;
 }
 
-// --- OutputFile ---
-
-OutputFile::~OutputFile() { (void)close(); }
+// --- ReplacementFile ---
 
 namespace {
 
@@ -218,78 +214,42 @@ base::Status check_new_name(const std::string& name) {
   return {};
 }
 
+base::Error name_taken() {
+  return {"cannot replace", "another file has taken its name meanwhile", base::Failure::replaced};
+}
+
+// How many hidden names a new file tries before it gives up: a folder
+// that holds all of them holds what someone put there on purpose.
+constexpr int kHiddenNameTries = 100;
+
+// A name ending that no file in the folder is likely to have already.
+std::string random_ending() {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::minstd_rand random(std::random_device{}());
+  std::string ending;
+  for (int i = 0; i < 6; ++i) ending += kLetters[random() % (sizeof kLetters - 1)];
+  return ending;
+}
+
 }  // namespace
 
-base::Status OutputFile::create(std::string_view dos_path) {
-  (void)close();
-  base::Result<Location> where = locate(dos_path);
-  if (!where) return where.error().within("cannot create");
-  if (where->seen.kind == platform::Kind::missing)
-    if (base::Status usable = check_new_name(where->name); !usable) return usable;
-  // Creating the file a dangling link names is how a program comes to
-  // write where its user never meant it to: refused, as cp refuses it.
-  base::Result<platform::FileStatus> itself = where->status(Links::dont_follow);
-  if (itself && itself->kind == platform::Kind::link)
-    if (base::Result<platform::FileStatus> named = where->status(Links::follow); named && named->kind == platform::Kind::missing)
-      return base::Error{"cannot create", "it is a link to a file that does not exist"};
-  base::Result<platform::Handle> file = file_system().create_in(where->folder.folder(), where->name, Links::follow);
-  if (!file) return file.error();
-  reset(std::move(file.value()), false);
-  return {};
-}
-
-base::Status OutputFile::create_in(const WorkFolder& folder, const std::string& name) {
-  (void)close();
-  base::Result<platform::Handle> file = file_system().create_in(folder.folder(), name, Links::dont_follow);
-  if (!file) return file.error();
-  folder.note_created(name);
-  reset(std::move(file.value()), false);
-  return {};
-}
-
-base::Status OutputFile::close() {
-  if (!file_.valid()) return failure_ ? base::Status(*failure_) : base::Status();
-  base::Status flushed = flush();
-  file_.reset();
-  return flushed;
-}
-
-// --- ReplacementFile ---
-
 base::Result<WriteTarget> target_for_writing(Location where) {
-  bool through_link = false;
-  for (int links = 0; links <= kMostLinks; ++links) {
-    // What the name was when it was looked up; each link's target as it is
-    // reached.
-    base::Result<platform::FileStatus> found = through_link ? where.status(Links::dont_follow) : where.seen;
-    if (!found) return found.error();
-    switch (found->kind) {
-      case platform::Kind::missing:
-        if (through_link) return base::Error{"cannot replace", "it is a link to a file that does not exist"};
-        if (base::Status usable = check_new_name(where.name); !usable) return usable.error();
-        [[fallthrough]];
-      case platform::Kind::regular:
-        return WriteTarget{std::move(where.folder), std::move(where.name), std::move(where.shown), found.value()};
-      case platform::Kind::link:
-        break;
-      default:
-        return base::Error{"cannot replace", "not a regular file"};
-    }
-    base::Result<std::string> text = file_system().read_link_in(where.folder.folder(), where.name);
-    if (!text) return text.error();
-    // The link's text leads on from the folder that holds the link, or
-    // from the root when it begins there; it is not a DOS path.
-    const RootedPath split = split_root(*text, platform::host_path_rules());
-    if (split.names.empty()) return base::Error{"cannot replace", "not a regular file"};
-    base::Result<WorkFolder> folder = split.root.empty() ? where.folder.duplicate() : WorkFolder::open_root(split.root);
-    for (std::size_t k = 0; k + 1 < split.names.size() && folder; ++k)
-      folder = folder->open_folder_exactly(split.names[k]);
-    if (!folder) return folder.error().within("cannot follow the link");
-    where.folder = std::move(folder.value());
-    where.name = split.names.back();
-    through_link = true;
+  base::Result<platform::Resolved> resolved = file_system().resolve_in(where.folder.folder(), where.name);
+  if (!resolved) return resolved.error();
+  switch (resolved->found.kind) {
+    case platform::Kind::missing:
+      // Creating the file a dangling link names is how a program comes to
+      // write where its user never meant it to: refused, as cp refuses it.
+      if (resolved->through_link) return base::Error{"cannot replace", "it is a link to a file that does not exist"};
+      if (base::Status usable = check_new_name(where.name); !usable) return usable.error();
+      break;
+    case platform::Kind::regular:
+      break;
+    default:
+      return base::Error{"cannot replace", "not a regular file"};
   }
-  return base::Error{"cannot replace", "it leads through too many links"};
+  if (resolved->elsewhere) where.folder = WorkFolder::adopt(std::move(*resolved->elsewhere));
+  return WriteTarget{std::move(where.folder), std::move(resolved->name), std::move(where.shown), resolved->found};
 }
 
 base::Result<WriteTarget> target_for_writing(std::string_view dos_path) {
@@ -309,46 +269,93 @@ base::Status ReplacementFile::begin(std::string_view dos_target) {
 base::Status ReplacementFile::begin(WriteTarget target) { return start(std::move(target), platform::Durability::synced); }
 
 base::Status ReplacementFile::begin_new(const WorkFolder& folder, const std::string& name) {
-  base::Result<WorkFolder> held = folder.duplicate();
-  if (!held) return held.error();
-  return start({std::move(held.value()), name, folder.shown(name), {}}, platform::Durability::unsynced);
+  return start({folder, name, folder.shown(name), {}}, platform::Durability::unsynced);
 }
 
 base::Status ReplacementFile::start(WriteTarget target, platform::Durability durability) {
   abandon();
-  platform::FileSystem& host = file_system();
   if (target.found.kind != platform::Kind::missing)
-    if (base::Status writable = host.check_may_write_in(target.folder.folder(), target.name); !writable) return writable;
-  base::Result<platform::Handle> file = host.create_unique_in(target.folder.folder(), "." + target.name + ".", temp_name_);
-  if (!file) return file.error();
+    if (base::Status writable = file_system().check_may_write_in(target.folder.folder(), target.name); !writable)
+      return writable;
   target_ = std::move(target);
   durability_ = durability;
-  // A file that commit() syncs goes to the disk as it is written.
-  reset(std::move(file.value()), durability == platform::Durability::synced);
+  if (base::Status created = create_file(); !created) {
+    target_.reset();
+    return created;
+  }
   return {};
 }
 
-namespace {
-
-base::Error name_taken() {
-  return {"cannot replace", "another file has taken its name meanwhile", base::Failure::replaced};
+base::Status ReplacementFile::create_file() {
+  platform::FileSystem& host = file_system();
+  const platform::Folder& folder = target_->folder.folder();
+  // A new name is best given to a file made without one, which nobody
+  // else can open, let alone swap, before it is complete.
+  if (target_->found.kind == platform::Kind::missing) {
+    base::Found<platform::Handle> unnamed = host.create_unnamed_in(folder);
+    if (unnamed.failed()) return unnamed.error();
+    if (unnamed.found()) {
+      unnamed_ = true;
+      reset(std::move(unnamed).value(), durability_ == platform::Durability::synced);
+      return {};
+    }
+  }
+  for (int attempt = 0; attempt < kHiddenNameTries; ++attempt) {
+    std::string name = "." + target_->name + "." + random_ending();
+    base::Found<platform::Handle> file = host.create_new_in(folder, name);
+    if (file.failed()) return file.error();
+    if (file.found()) {
+      temp_name_ = std::move(name);
+      // A file that commit() syncs goes to the disk as it is written.
+      reset(std::move(file).value(), durability_ == platform::Durability::synced);
+      return {};
+    }
+  }
+  return base::Error{"cannot create a new file", "every name tried was taken"};
 }
-
-}  // namespace
 
 base::Status ReplacementFile::take_name() {
   platform::FileSystem& host = file_system();
+  const platform::Folder& folder = target_->folder.folder();
+  if (unnamed_) {
+    base::Found<> linked = host.link_new_in(file_.get(), folder, target_->name, durability_);
+    if (linked.failed()) return linked.error();
+    return linked.found() ? base::Status() : base::Status(name_taken());
+  }
   if (target_->found.kind == platform::Kind::missing) {
-    base::Result<bool> renamed = host.rename_new_in(target_->folder.folder(), temp_name_, target_->name, durability_);
-    if (!renamed) return renamed.error();
-    return *renamed ? base::Status() : base::Status(name_taken());
+    base::Found<> renamed = host.rename_new_in(folder, temp_name_, target_->name, durability_);
+    if (renamed.failed()) return renamed.error();
+    return renamed.found() ? base::Status() : base::Status(name_taken());
+  }
+  return replace_target();
+}
+
+base::Status ReplacementFile::replace_target() {
+  platform::FileSystem& host = file_system();
+  const platform::Folder& folder = target_->folder.folder();
+  auto is_target = [this](const base::Result<platform::FileStatus>& now) {
+    return now && now->kind == target_->found.kind && now->identity == target_->found.identity;
+  };
+  base::Found<> swapped = host.exchange_in(folder, temp_name_, target_->name);
+  if (swapped.failed()) return swapped.error();
+  if (swapped.found()) {
+    // The hidden name now holds what the target's name held: the old file,
+    // which goes, or another file put there meanwhile, which goes back.
+    const base::Result<platform::FileStatus> old = host.status_in(folder, temp_name_);
+    if (is_target(old)) {
+      // Replaced: an old file that cannot be removed stays under the
+      // hidden name, and nothing is lost.
+      (void)host.remove_in(folder, temp_name_);
+      return {};
+    }
+    if (base::Found<> back = host.exchange_in(folder, temp_name_, target_->name); !back.found())
+      return back.failed() ? back.error() : name_taken();
+    return name_taken();
   }
   // The name must still lead where it did: a file put in its place
   // meanwhile is not the one to replace.
-  base::Result<platform::FileStatus> now = target_->folder.status(target_->name, Links::dont_follow);
-  if (!now) return now.error();
-  if (now->kind != target_->found.kind || now->identity != target_->found.identity) return name_taken();
-  return host.rename_in(target_->folder.folder(), temp_name_, target_->name);
+  if (!is_target(host.status_in(folder, target_->name))) return name_taken();
+  return host.rename_in(folder, temp_name_, target_->name);
 }
 
 base::Status ReplacementFile::commit() {
@@ -361,24 +368,31 @@ base::Status ReplacementFile::commit() {
     permissions = target_->found.permissions;
   base::Status done = flush();
   if (done && durability_ == platform::Durability::synced) done = host.sync(file_.get());
-  if (done) done = host.set_permissions(file_.get(), permissions);
-  file_.reset();
+  // A file made without a name already has a new file's permissions.
+  if (done && (permissions || !unnamed_)) done = host.set_permissions(file_.get(), permissions);
+  // Windows renames nothing over a file that is open; a file without a
+  // name is linked in through its handle, and closed after.
+  if (!unnamed_) file_.reset();
   if (done && interrupted()) done = interruption_error();
   if (done) done = take_name();
+  file_.reset();
   if (!done) {
     abandon();
     return fail(done.error());
   }
   target_->folder.note_created(target_->name);
   temp_name_.clear();
+  unnamed_ = false;
   target_.reset();
   return {};
 }
 
 void ReplacementFile::abandon() {
+  // A file without a name goes with its handle.
   file_.reset();
   if (target_ && !temp_name_.empty()) (void)file_system().remove_in(target_->folder.folder(), temp_name_);
   temp_name_.clear();
+  unnamed_ = false;
   target_.reset();
 }
 

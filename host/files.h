@@ -52,7 +52,7 @@ class InputFile final : public base::ByteSource {
   friend class FileSink;
   static constexpr std::size_t kBufferSize = 64 * 1024;
 
-  base::Status adopt(base::Result<platform::Handle> opened);
+  base::Status adopt(base::Result<platform::OpenedFile> opened);
   // What is buffered at the position, at most n bytes, and moves past it.
   std::string_view take_buffered(std::uint64_t n);
   // Refills the buffer from the position; false at the end of the file.
@@ -74,8 +74,7 @@ class InputFile final : public base::ByteSource {
   std::size_t window_length_ = 0;
 };
 
-// A file being written, buffered: what OutputFile and ReplacementFile
-// share. After the first failure nothing more is written and every later
+// A file being written, buffered, for ReplacementFile. After the first failure nothing more is written and every later
 // call reports that failure. An interruption (interruption.h) stops it too.
 class FileSink : public base::ByteSink {
  public:
@@ -110,26 +109,6 @@ class FileSink : public base::ByteSink {
   std::uint64_t not_yet_on_its_way_ = 0;
 };
 
-// A file created for binary writing in place: an existing file whose name
-// matches without regard to case is truncated and keeps its name. Only a
-// regular file is written; a link to one is followed when it may be trusted
-// (platform.h: the user's own or root's), a link to nothing is refused.
-class OutputFile final : public FileSink {
- public:
-  OutputFile() = default;
-  ~OutputFile() override;
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
-
-  base::Status create(std::string_view dos_path);
-  // A file of the folder under the name as it is spelled (one a look-up
-  // found free, or a file this run wrote), never through a link.
-  base::Status create_in(const WorkFolder& folder, const std::string& name);
-  bool is_open() const { return file_.valid(); }
-  // Flushes and closes; the first failure of any write or of the flush.
-  base::Status close();
-};
-
 // Where a replacement of a file goes: the file a name finally leads to,
 // through links whose owner may be trusted (folders.h), in its folder held
 // open; and what was there then, which the replacement checks again before
@@ -141,12 +120,13 @@ struct WriteTarget {
   platform::FileStatus found;  // Kind::missing or Kind::regular
 };
 
-// The target for replacing what the location names. Refused: a link owned
-// by another user (neither the running user nor root), anywhere on the way,
-// as the kernel refuses to follow one in a shared sticky folder, but in any
-// folder, for a game folder may be shared without the sticky bit (the
-// host's calls refuse it, platform.h); a link to nothing; and anything but
-// a regular file (a folder, a FIFO, a device, a socket, or a link to one).
+// The target for replacing what the location names, the name resolved once
+// (platform.h, resolve_in). Refused: a link owned by another user (neither
+// the running user nor root), anywhere on the way, as the kernel refuses to
+// follow one in a shared sticky folder, but in any folder, for a game
+// folder may be shared without the sticky bit; a link to nothing; a new
+// name that Windows tools could not reach; and anything but a regular file
+// (a folder, a FIFO, a device, a socket, or a link to one).
 base::Result<WriteTarget> target_for_writing(Location where);
 // The same for a DOS-form path.
 base::Result<WriteTarget> target_for_writing(std::string_view dos_path);
@@ -181,14 +161,14 @@ using platform::writable_by_owner;
 
 // A safe replacement of a file: the new content goes to a new file beside
 // the target, created in the target's folder held open, which commit()
-// flushes to disk and renames over the target, whose name is kept, and its
-// permission bits too when the target is the user's own; the replacement
-// of another user's file takes those of any new file (the umask's). Until
-// then the target is untouched; without a commit the new file is removed
-// again, also when the program unwinds after an interruption or a failed
-// write (a full disk, a file-size limit). A target that did not exist is
-// never replaced: the new file takes its name only while nothing has it,
-// in one step.
+// flushes to disk and puts in the target's place, whose name is kept, and
+// its permission bits too when the target is the user's own; the
+// replacement of another user's file takes those of any new file (the
+// umask's). Until then the target is untouched; without a commit the new
+// file is removed again, also when the program unwinds after an
+// interruption or a failed write (a full disk, a file-size limit). A
+// target that did not exist is never replaced: the new file takes its name
+// only while nothing has it, in one step.
 class ReplacementFile final : public FileSink {
  public:
   ReplacementFile() = default;
@@ -201,28 +181,40 @@ class ReplacementFile final : public FileSink {
   base::Status begin(WriteTarget target);
   base::Status begin(std::string_view dos_target);
   // A complete new file `name` of the folder (a name a look-up found
-  // free): made under a name of its own and given `name` only once
-  // complete, not synced (as tar and cp leave the files they make). A name
-  // that something has taken meanwhile is left as it is, and commit()
-  // fails as Failure::replaced.
+  // free): made without a name where the host can (Linux: O_TMPFILE), or
+  // under a hidden name of its own, and given `name` only once complete,
+  // not synced (as tar and cp leave the files they make). A name that
+  // something has taken meanwhile is left as it is, and commit() fails as
+  // Failure::replaced.
   base::Status begin_new(const WorkFolder& folder, const std::string& name);
   // The new file's permissions, in place of the target's (a backup takes
   // those of the file it backs up); without them and without a target of
   // the user's own, those of a newly created file.
   void set_permissions(std::uint32_t permissions) { permissions_ = permissions; }
-  // Renames the new file over the target, unless the target's name now
+  // Puts the new file in the target's place, unless the target's name now
   // leads to another file than it did at begin(): then nothing is replaced
-  // (Failure::replaced).
+  // (Failure::replaced). Where the host swaps two names in one step
+  // (Linux's RENAME_EXCHANGE), the two are swapped and what the new file's
+  // name then holds is checked to be the target: another file that took
+  // the target's name at any moment before is swapped back, untouched.
+  // Elsewhere the name is checked just before the rename, which leaves a
+  // moment between the two in which a file renamed onto the name is
+  // replaced (the user's own folder, or one whose other users may rename
+  // there, only).
   base::Status commit();
 
  private:
   base::Status start(WriteTarget target, platform::Durability durability);
+  base::Status create_file();
   base::Status take_name();
+  base::Status replace_target();
   void abandon();
 
   platform::Durability durability_ = platform::Durability::synced;
   std::optional<WriteTarget> target_;
+  // The new file's own hidden name; empty for a file made without a name.
   std::string temp_name_;
+  bool unnamed_ = false;
   std::optional<std::uint32_t> permissions_;
 };
 

@@ -40,6 +40,14 @@ bool exists(const std::string& dos_path) {
 }
 
 // Bytes that differ from one position to the next over a long stretch.
+// Writes the file at the DOS path whole, as every program writes one.
+base::Status write_whole(const std::string& dos_path, std::string_view text) {
+  ReplacementFile out;
+  if (base::Status begun = out.begin(dos_path); !begun) return begun;
+  if (base::Status written = dos::write_line(out, text); !written) return written;
+  return out.commit();
+}
+
 std::string patterned(std::size_t n) {
   std::string bytes;
   for (std::size_t i = 0; i < n; ++i) bytes += char(i * 7 + i / 251);
@@ -98,10 +106,7 @@ TEST(Files, DotDotAfterALinkIsNotTheFolderOfTheLink) {
 TEST(Files, CreatingReusesAMatchingName) {
   ScratchDir dir;
   dir.write("RECORDS.CSV", "old");
-  OutputFile out;
-  ASSERT_TRUE(out.create(dos(dir, "records.csv")));
-  ASSERT_TRUE(dos::write_line(out, "new"));
-  ASSERT_TRUE(out.close());
+  ASSERT_TRUE(write_whole(dos(dir, "records.csv"), "new"));
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"RECORDS.CSV"}));
   EXPECT_EQ(dir.read("RECORDS.CSV"), "new\r\n");
 }
@@ -110,12 +115,8 @@ TEST(Files, CreateAfterAnEarlierLookupSeesTheNewName) {
   ScratchDir dir;
   dir.write("x", "");
   EXPECT_FALSE(exists(dos(dir, "NEW.TXT")));  // the folder is now indexed
-  OutputFile out;
-  ASSERT_TRUE(out.create(dos(dir, "New.txt")));
-  ASSERT_TRUE(out.close());
-  OutputFile again;
-  ASSERT_TRUE(again.create(dos(dir, "NEW.TXT")));
-  ASSERT_TRUE(again.close());
+  ASSERT_TRUE(write_whole(dos(dir, "New.txt"), ""));
+  ASSERT_TRUE(write_whole(dos(dir, "NEW.TXT"), ""));
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"New.txt", "x"}));
 }
 
@@ -468,8 +469,7 @@ TEST(Files, OpensFollowNoLinkOfAnotherUserAnywhereOnTheWay) {
     InputFile in;
     const base::Status opened = in.open(dos(dir, c.path));
     EXPECT_EQ(opened.ok(), !c.refused) << c.path;
-    OutputFile out;
-    const base::Status created = out.create(dos(dir, c.path));
+    const base::Status created = write_whole(dos(dir, c.path), "y");
     EXPECT_EQ(created.ok(), !c.refused) << c.path;
     base::Result<Location> where = locate(dos(dir, c.path));
     base::Result<platform::FileStatus> status = where ? where->status(Links::follow) : where.error();
@@ -514,33 +514,30 @@ TEST(Folders, ListsEveryEntryAndOrdinaryFiles) {
   EXPECT_EQ(recs.size(), 4u);
   EXPECT_TRUE(WorkFolder::open(dos(dir, "none")).error().is(base::Failure::missing));
 
-  std::vector<FileListing> files = *std::move(WorkFolder::open(dos(dir, "t")).value()).ordinary_files("*.*");
-  ASSERT_EQ(files.size(), 3u);
-  EXPECT_EQ(files[0].name, ".HIDDEN");
-  EXPECT_EQ(files[1].name, "A.REC");
-  EXPECT_EQ(files[2].name, "B.REC");
-  EXPECT_EQ(files[2].size, 5u);
+  // The entries with their own kinds, a link a link, sorted as a DOS
+  // listing would be.
+  std::vector<ListedEntry> sorted = *WorkFolder::open(dos(dir, "t"))->sorted_entries();
+  std::vector<std::pair<std::string, Kind>> kinds;
+  for (const ListedEntry& entry : sorted) kinds.emplace_back(entry.name, entry.kind);
+  EXPECT_EQ(kinds, (std::vector<std::pair<std::string, Kind>>{
+                       {".hidden", Kind::regular}, {"A.REC", Kind::regular}, {"b.rec", Kind::regular},
+                       {"link.rec", Kind::link}, {"sub.rec", Kind::folder}}));
 }
 
 TEST(Folders, TemporaryFolderIsNeverATakenNameAndGoesWithItsFiles) {
   ScratchDir dir;
   dir.write("DIR2", "a file");
   WorkFolder parent = open_folder(dir);
-  base::Result<std::optional<TemporaryFolder>> taken = TemporaryFolder::make(parent, "DIR2");
-  ASSERT_TRUE(taken);
-  EXPECT_FALSE(*taken);
+  EXPECT_TRUE(TemporaryFolder::make(parent, "DIR2").absent());
   {
-    base::Result<std::optional<TemporaryFolder>> made_or_not = TemporaryFolder::make(parent, "dir3");
-    ASSERT_TRUE(made_or_not && *made_or_not);
-    TemporaryFolder* made = &**made_or_not;
+    base::Found<TemporaryFolder> made_or_not = TemporaryFolder::make(parent, "dir3");
+    ASSERT_TRUE(made_or_not.found());
+    TemporaryFolder* made = &*made_or_not;
     struct stat st;
     ASSERT_EQ(stat((dir / "dir3").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
-    OutputFile member;
-    ASSERT_TRUE(member.create_in(*made, "wall.txt"));
-    ASSERT_TRUE(member.close());
-    ASSERT_TRUE(member.create_in(*made, made->spelling("WALL.TXT")));  // the same file
-    ASSERT_TRUE(member.close());
+    ASSERT_TRUE(write_whole(dos(dir, "dir3/wall.txt"), "1"));
+    ASSERT_TRUE(write_whole(dos(dir, "dir3/WALL.TXT"), "2"));  // the same file
     EXPECT_EQ(dir.names("dir3"), (std::vector<std::string>{"wall.txt"}));
   }
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"DIR2"}));

@@ -18,34 +18,32 @@ using platform::file_system;
 
 }  // namespace
 
-std::vector<FileListing> ordinary_files(const std::vector<platform::ListedEntry>& entries, std::string_view pattern) {
-  std::vector<FileListing> files;
-  for (const platform::ListedEntry& entry : entries)
-    if (entry.kind == platform::Kind::regular && !entry.hidden && dos::wildcard_match(pattern, entry.name))
-      files.push_back({dos::to_upper_ascii(entry.name), entry.size});
-  std::sort(files.begin(), files.end(), [](const FileListing& a, const FileListing& b) { return a.name < b.name; });
-  return files;
-}
-
 // --- WorkFolder ---
+
+namespace {
 
 // The folder's names by their folding, each folding's names in byte order,
 // as one listing found them and the program's own changes since. A run is
 // short: changes by others are not watched for.
-class WorkFolder::NameIndex {
+class NameIndex {
  public:
   // The first name that folds as this one does; "" for none. Reads the
-  // folder first when it has not been read.
-  base::Result<std::string> match(const platform::Folder& folder, std::string_view name) {
+  // folder first, through `list`, when it has not been read.
+  template <class List>
+  base::Result<std::string> match(const List& list, std::string_view name) {
     const std::lock_guard<std::mutex> held(mutex_);
     if (!read_) {
-      base::Result<std::vector<platform::ListedEntry>> entries = file_system().list(folder);
+      base::Result<std::vector<platform::ListedEntry>> entries = list();
       if (!entries) return entries.error();
       for (const platform::ListedEntry& entry : *entries) by_folded_[dos::to_lower_ascii(entry.name)].insert(entry.name);
       read_ = true;
     }
     auto names = by_folded_.find(dos::to_lower_ascii(name));
     return names == by_folded_.end() || names->second.empty() ? std::string() : *names->second.begin();
+  }
+  bool read() {
+    const std::lock_guard<std::mutex> held(mutex_);
+    return read_;
   }
   void created(const std::string& name) {
     const std::lock_guard<std::mutex> held(mutex_);
@@ -62,11 +60,36 @@ class WorkFolder::NameIndex {
   std::map<std::string, std::set<std::string>> by_folded_;
 };
 
+}  // namespace
+
+// The opening itself, shared by every holder, and the index of its names.
+class WorkFolder::Shared {
+ public:
+  explicit Shared(platform::Folder folder) : folder_(std::move(folder)) {}
+  const platform::Folder& folder() const { return folder_; }
+  base::Result<std::vector<platform::ListedEntry>> list() {
+    const std::lock_guard<std::mutex> held(listing_);
+    return file_system().list(folder_);
+  }
+  NameIndex& index() { return index_; }
+
+ private:
+  std::mutex listing_;
+  platform::Folder folder_;
+  NameIndex index_;
+};
+
 WorkFolder::WorkFolder(platform::Folder folder)
-    : folder_(std::move(folder)), index_(std::make_unique<NameIndex>()) {}
+    : shared_(std::make_shared<Shared>(platform::Folder{std::move(folder.handle), folder.path})), path_(folder.path) {}
+WorkFolder::WorkFolder(const WorkFolder&) = default;
+WorkFolder& WorkFolder::operator=(const WorkFolder&) = default;
 WorkFolder::WorkFolder(WorkFolder&&) noexcept = default;
 WorkFolder& WorkFolder::operator=(WorkFolder&&) noexcept = default;
 WorkFolder::~WorkFolder() = default;
+
+const platform::Folder& WorkFolder::folder() const { return shared_->folder(); }
+
+base::Result<std::vector<platform::ListedEntry>> WorkFolder::list() const { return shared_->list(); }
 
 namespace {
 
@@ -113,14 +136,9 @@ base::Result<WorkFolder> WorkFolder::open_or_make_folder(std::string_view name) 
     base::Result<Entry> entry = look_up(name);
     if (!entry) return entry.error();
     if (entry->status.kind != platform::Kind::missing || attempt > 0) return open_folder_exactly(entry->name);
-    base::Result<std::optional<platform::Folder>> made = file_system().make_folder_in(folder_, entry->name);
-    if (!made) return made.error();
-    if (*made) {
-      note_created(entry->name);
-      platform::Folder folder = std::move(**made);
-      folder.path = shown(entry->name);
-      return WorkFolder(std::move(folder));
-    }
+    base::Found<WorkFolder> made = make_folder(*this, entry->name, platform::FolderAccess::as_any_new_folder);
+    if (made.failed()) return made.error();
+    if (made.found()) return std::move(made).value();
   }
 }
 
@@ -138,63 +156,66 @@ base::Result<WorkFolder> WorkFolder::open_folder(std::string_view name) const {
 }
 
 base::Result<WorkFolder> WorkFolder::open_folder_exactly(const std::string& name) const {
-  base::Result<platform::Folder> opened = file_system().open_folder_in(folder_, name);
+  base::Result<platform::Folder> opened = file_system().open_folder_in(folder(), name, Links::follow);
   if (!opened) return opened.error();
   opened->path = shown(name);
   return WorkFolder(std::move(opened.value()));
 }
 
-base::Result<WorkFolder> WorkFolder::duplicate() const {
-  base::Result<platform::Handle> handle = file_system().duplicate(folder_.handle.get());
-  if (!handle) return handle.error();
-  return WorkFolder(platform::Folder{std::move(handle.value()), folder_.path});
-}
-
-std::string WorkFolder::shown(std::string_view name) const { return join_path(folder_.path, name); }
+std::string WorkFolder::shown(std::string_view name) const { return join_path(path_, name); }
 
 base::Result<WorkFolder::Entry> WorkFolder::look_up(std::string_view name) const {
   Entry entry{std::string(name), {}};
+  const bool dots = entry.name == "." || entry.name == "..";
   // Where the file system tells case apart, the exact name wins when it
-  // is there; where it does not, only the listing tells the name's own
-  // spelling.
-  const bool own_spelling = !platform::host_path_rules().folds_case || entry.name == "." || entry.name == "..";
+  // is there: asked of the name itself until the folder has been listed,
+  // and then of the listing. Where it does not, only the listing tells
+  // the name's own spelling.
+  const bool own_spelling = dots || (!platform::host_path_rules().folds_case && !shared_->index().read());
   if (own_spelling) {
-    base::Result<platform::FileStatus> status = file_system().status_in(folder_, entry.name, Links::dont_follow);
+    base::Result<platform::FileStatus> status = file_system().status_in(folder(), entry.name);
     if (!status) return status.error();
     entry.status = *status;
-    if (entry.status.kind != platform::Kind::missing || entry.name == "." || entry.name == "..") return entry;
+    if (entry.status.kind != platform::Kind::missing || dots) return entry;
   }
-  base::Result<std::string> match = index_->match(folder_, name);
-  if (!match) return match.error();
-  if (match->empty()) return entry;
-  base::Result<platform::FileStatus> status = file_system().status_in(folder_, *match, Links::dont_follow);
+  base::Found<std::string> match = listed_spelling(name);
+  if (match.failed()) return match.error();
+  if (match.absent()) return entry;
+  base::Result<platform::FileStatus> status = file_system().status_in(folder(), *match);
   if (!status) return status.error();
-  return Entry{std::move(match.value()), *status};
+  return Entry{std::move(match).value(), *status};
 }
 
-bool WorkFolder::listed_free(std::string_view name) const {
-  base::Result<std::string> match = index_->match(folder_, name);
-  return match && match->empty();
+base::Found<std::string> WorkFolder::listed_spelling(std::string_view name) const {
+  base::Result<std::string> match = shared_->index().match([this] { return list(); }, name);
+  if (!match) return match.error();
+  if (match->empty()) return base::absent;
+  return std::move(match).value();
 }
 
-base::Result<std::optional<std::string>> WorkFolder::find(std::string_view name) const {
+bool WorkFolder::listed_free(std::string_view name) const { return listed_spelling(name).absent(); }
+
+base::Found<std::string> WorkFolder::find(std::string_view name) const {
   base::Result<Entry> entry = look_up(name);
   if (!entry) return entry.error();
-  if (entry->status.kind == platform::Kind::missing) return std::optional<std::string>();
-  return std::optional<std::string>(std::move(entry->name));
+  if (entry->status.kind == platform::Kind::missing) return base::absent;
+  return std::move(entry->name);
 }
 
 std::string WorkFolder::spelling(std::string_view name) const {
-  base::Result<std::optional<std::string>> found = find(name);
-  return found && *found ? **found : std::string(name);
+  base::Found<std::string> found = find(name);
+  return found.found() ? *found : std::string(name);
 }
 
 base::Result<platform::FileStatus> WorkFolder::status(const std::string& name, Links links) const {
-  return file_system().status_in(folder_, name, links);
+  if (links == Links::dont_follow) return file_system().status_in(folder(), name);
+  base::Result<platform::Resolved> resolved = file_system().resolve_in(folder(), name);
+  if (!resolved) return resolved.error();
+  return resolved->found;
 }
 
 base::Result<std::vector<std::string>> WorkFolder::entries(std::string_view pattern) const {
-  base::Result<std::vector<platform::ListedEntry>> entries = file_system().list(folder_);
+  base::Result<std::vector<platform::ListedEntry>> entries = list();
   if (!entries) return entries.error();
   std::vector<std::string> names;
   for (platform::ListedEntry& entry : *entries)
@@ -203,14 +224,8 @@ base::Result<std::vector<std::string>> WorkFolder::entries(std::string_view patt
   return names;
 }
 
-base::Result<std::vector<FileListing>> WorkFolder::ordinary_files(std::string_view pattern) const {
-  base::Result<std::vector<platform::ListedEntry>> entries = file_system().list(folder_);
-  if (!entries) return entries.error();
-  return host::ordinary_files(*entries, pattern);
-}
-
 base::Result<std::vector<platform::ListedEntry>> WorkFolder::sorted_entries() const {
-  base::Result<std::vector<platform::ListedEntry>> entries = file_system().list(folder_);
+  base::Result<std::vector<platform::ListedEntry>> entries = list();
   if (!entries) return entries.error();
   std::erase_if(*entries, [](const platform::ListedEntry& entry) { return entry.name == "." || entry.name == ".."; });
   std::stable_sort(entries->begin(), entries->end(), [](const platform::ListedEntry& a, const platform::ListedEntry& b) {
@@ -219,12 +234,12 @@ base::Result<std::vector<platform::ListedEntry>> WorkFolder::sorted_entries() co
   return entries;
 }
 
-void WorkFolder::note_created(const std::string& name) const { index_->created(name); }
-void WorkFolder::note_removed(const std::string& name) const { index_->removed(name); }
+void WorkFolder::note_created(const std::string& name) const { shared_->index().created(name); }
+void WorkFolder::note_removed(const std::string& name) const { shared_->index().removed(name); }
 
 base::Status WorkFolder::remove(const std::string& name) {
   const std::string spelled = spelling(name);
-  if (base::Status removed = file_system().remove_in(folder_, spelled); !removed) return removed;
+  if (base::Status removed = file_system().remove_in(folder(), spelled); !removed) return removed;
   note_removed(spelled);
   return {};
 }
@@ -240,9 +255,7 @@ bool same_folder(const WorkFolder& a, const WorkFolder& b) {
 base::Result<Location> locate_in(const WorkFolder& folder, std::string_view name, std::string shown) {
   base::Result<WorkFolder::Entry> entry = folder.look_up(name);
   if (!entry) return entry.error();
-  base::Result<WorkFolder> held = folder.duplicate();
-  if (!held) return held.error();
-  return Location{std::move(held.value()), std::move(entry->name), std::move(shown), entry->status};
+  return Location{folder, std::move(entry->name), std::move(shown), entry->status};
 }
 
 base::Result<Location> locate(std::string_view dos_path) {
@@ -263,40 +276,71 @@ base::Result<Location> locate(std::string_view dos_path) {
   return Location{std::move(folder.value()), std::move(entry->name), path, entry->status};
 }
 
+// --- New folders ---
+
+namespace {
+
+bool only_dots(const std::vector<platform::ListedEntry>& entries) {
+  return std::all_of(entries.begin(), entries.end(),
+                     [](const platform::ListedEntry& entry) { return entry.name == "." || entry.name == ".."; });
+}
+
+}  // namespace
+
+base::Found<WorkFolder> make_folder(const WorkFolder& parent, const std::string& name, platform::FolderAccess access) {
+  platform::FileSystem& host = file_system();
+  base::Found<> made = host.make_folder_in(parent.folder(), name, access);
+  if (!made.found()) return made.failed() ? base::Found<WorkFolder>(made.error()) : base::absent;
+  // Held at once, the name itself and not what a link put in its place
+  // would lead to.
+  base::Result<platform::Folder> opened = host.open_folder_in(parent.folder(), name, Links::dont_follow);
+  if (!opened) {
+    // What was made and cannot be used goes again, while it is still the
+    // empty folder just made (a folder that is not empty stays).
+    (void)host.remove_folder_in(parent.folder(), name);
+    return opened.error().within("cannot open the new folder");
+  }
+  opened->path = parent.shown(name);
+  WorkFolder folder(std::move(opened.value()));
+  // What was opened is the folder just made: the user's own, and empty.
+  base::Result<platform::FileStatus> status = host.status_of(folder.folder().handle.get());
+  if (!status) return status.error().within("cannot examine the new folder");
+  base::Result<std::vector<platform::ListedEntry>> entries = folder.list();
+  if (!entries) return entries.error();
+  if (status->kind != Kind::folder || !status->owned_by_user || !only_dots(*entries))
+    return base::Error{"cannot create folder", "it was replaced as it was made"};
+  parent.note_created(name);
+  return folder;
+}
+
 // --- TemporaryFolder ---
 
-TemporaryFolder::TemporaryFolder(platform::Folder folder, WorkFolder parent, std::string name,
-                                 platform::Identity identity)
+TemporaryFolder::TemporaryFolder(WorkFolder folder, WorkFolder parent, std::string name, platform::Identity identity)
     : WorkFolder(std::move(folder)), parent_(std::move(parent)), name_(std::move(name)), identity_(identity) {}
 
-base::Result<std::optional<TemporaryFolder>> TemporaryFolder::make(const WorkFolder& parent, const std::string& name) {
-  platform::FileSystem& host = file_system();
-  // The parent is held by a handle of its own, so the removal later asks
-  // the same folder, whatever becomes of the caller's.
-  base::Result<WorkFolder> held_parent = parent.duplicate();
-  if (!held_parent) return held_parent.error().within("cannot create folder");
-  base::Result<std::optional<platform::Folder>> made = host.make_private_folder_in(parent.folder(), name);
-  if (!made) return made.error();
-  if (!*made) return std::optional<TemporaryFolder>();
-  parent.note_created(name);
-  platform::Folder folder = std::move(**made);
-  folder.path = parent.shown(name);
-  base::Result<platform::FileStatus> status = host.status_of(folder.handle.get());
+base::Found<TemporaryFolder> TemporaryFolder::make(const WorkFolder& parent, const std::string& name) {
+  base::Found<WorkFolder> made = make_folder(parent, name, platform::FolderAccess::private_to_user);
+  if (!made.found()) return made.failed() ? base::Found<TemporaryFolder>(made.error()) : base::absent;
+  base::Result<platform::FileStatus> status = file_system().status_of(made->folder().handle.get());
   if (!status) return status.error();
-  return std::optional<TemporaryFolder>(
-      TemporaryFolder(std::move(folder), std::move(held_parent.value()), name, status->identity));
+  return TemporaryFolder(std::move(made).value(), parent, name, status->identity);
 }
 
 TemporaryFolder::~TemporaryFolder() { remove_all(); }
 
 void TemporaryFolder::remove_all() noexcept {
-  if (!folder().handle.valid()) return;  // moved from
+  if (!is_open()) return;  // moved from
   try {
-    if (base::Result<std::vector<platform::ListedEntry>> entries = file_system().list(folder()))
+    platform::FileSystem& host = file_system();
+    if (base::Result<std::vector<platform::ListedEntry>> entries = list())
       for (const platform::ListedEntry& entry : *entries)
-        if (entry.kind != platform::Kind::folder) (void)file_system().remove_in(folder(), entry.name);
+        if (entry.kind != platform::Kind::folder) (void)host.remove_in(folder(), entry.name);
     close_folder();
-    (void)file_system().remove_folder_in(parent_.folder(), name_, identity_);
+    // Only while the name still is the folder made: a link or another
+    // folder that has taken its name is left alone.
+    base::Result<platform::FileStatus> now = host.status_in(parent_.folder(), name_);
+    if (now && now->kind == platform::Kind::folder && now->identity == identity_)
+      (void)host.remove_folder_in(parent_.folder(), name_);
   } catch (...) {
     // Out of memory on the way out: the folder stays, nothing else is lost.
   }

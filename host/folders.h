@@ -25,22 +25,10 @@ using FileStatus = platform::FileStatus;
 using Identity = platform::Identity;
 using ListedEntry = platform::ListedEntry;
 
-// An ordinary file as a DOS listing reports it: its name with a-z turned
-// to A-Z, and its length.
-struct FileListing {
-  std::string name;
-  std::uint64_t size = 0;
-};
-
-// Of a host's listing, the ordinary files that match the pattern: regular
-// files only (no folders, links, devices; no hidden or system files),
-// sorted by their reported name, so the same files list the same way on
-// every host.
-std::vector<FileListing> ordinary_files(const std::vector<platform::ListedEntry>& entries, std::string_view pattern);
-
 // A folder the program works inside, held open from the moment it is
 // found: files in it are looked up, created, listed, read and removed
-// relative to it.
+// relative to it. A copy is another holder of the same opening, with the
+// same index of its names, and a path of its own to show.
 class WorkFolder {
  public:
   // The folder the DOS-form path names ("" or "." the current folder).
@@ -52,6 +40,10 @@ class WorkFolder {
   static base::Result<WorkFolder> open_making(std::string_view dos_path);
   // The folder a root of the host's paths names (path.h, split_root).
   static base::Result<WorkFolder> open_root(const std::string& root);
+  // A folder the host has opened, known by its path.
+  static WorkFolder adopt(platform::Folder folder) { return WorkFolder(std::move(folder)); }
+  WorkFolder(const WorkFolder&);
+  WorkFolder& operator=(const WorkFolder&);
   WorkFolder(WorkFolder&&) noexcept;
   WorkFolder& operator=(WorkFolder&&) noexcept;
   ~WorkFolder();
@@ -62,17 +54,15 @@ class WorkFolder {
   base::Result<WorkFolder> open_folder(std::string_view name) const;
   // The same, made when nothing has the name (open_making).
   base::Result<WorkFolder> open_or_make_folder(std::string_view name) const;
-  // The same for a name as it is spelled, not looked up (a link's text).
+  // The same for a name as it is spelled, not looked up (a listing's).
   base::Result<WorkFolder> open_folder_exactly(const std::string& name) const;
-  // Another holder of the same folder.
-  base::Result<WorkFolder> duplicate() const;
 
   // The path it was opened by, in the host's form, as the user typed it.
-  const std::string& path() const { return folder_.path; }
-  void set_path(std::string path) { folder_.path = std::move(path); }
+  const std::string& path() const { return path_; }
+  void set_path(std::string path) { path_ = std::move(path); }
   // A name in it as messages show it.
   std::string shown(std::string_view name) const;
-  const platform::Folder& folder() const { return folder_; }
+  const platform::Folder& folder() const;
 
   // An entry as a look-up finds it: the name it has (the name given, when
   // nothing has it) and what the entry itself is, a link not followed.
@@ -83,7 +73,11 @@ class WorkFolder {
   // The entry whose name matches without regard to case.
   base::Result<Entry> look_up(std::string_view name) const;
   // Its name, when there is one.
-  base::Result<std::optional<std::string>> find(std::string_view name) const;
+  base::Found<std::string> find(std::string_view name) const;
+  // The name as the folder's listing (read once, with this run's own
+  // changes since) spells it, asking nothing of the entry itself: for a
+  // small folder whose several files are opened by their names next.
+  base::Found<std::string> listed_spelling(std::string_view name) const;
   // The same, or the name itself when there is none (or the folder cannot
   // be looked through).
   std::string spelling(std::string_view name) const;
@@ -92,7 +86,8 @@ class WorkFolder {
   // without a look-up, by a creation that fails where someone has taken it
   // meanwhile (files.h, ReplacementFile::begin_new).
   bool listed_free(std::string_view name) const;
-  // What the entry of that exact name is (Kind::missing when nothing).
+  // What the entry of that exact name is (Kind::missing when nothing); a
+  // link followed when asked, as far as links may be followed.
   base::Result<platform::FileStatus> status(const std::string& name, Links links) const;
 
   // Every entry whose name matches the DOS wildcard pattern, in the host's
@@ -100,10 +95,9 @@ class WorkFolder {
   // (which DOS could never list) is left out: it would be read as a path,
   // not as one name.
   base::Result<std::vector<std::string>> entries(std::string_view pattern) const;
-  base::Result<std::vector<FileListing>> ordinary_files(std::string_view pattern) const;
   // Every entry but "." and "..", each with its own kind (a link is a
   // link) and Windows' hidden or system attribute, sorted by the name with
-  // a-z turned to A-Z, as ordinary_files sorts them.
+  // a-z turned to A-Z, so the same files list the same way on every host.
   base::Result<std::vector<platform::ListedEntry>> sorted_entries() const;
 
   // What the program itself does to the folder's names, so that later
@@ -116,16 +110,20 @@ class WorkFolder {
   explicit WorkFolder(platform::Folder folder);
   // Lets go of the folder before it is removed: Windows removes no folder
   // that is held open.
-  void close_folder() { folder_.handle.reset(); }
+  void close_folder() { shared_.reset(); }
+  bool is_open() const { return shared_ != nullptr; }
 
  private:
   friend class TemporaryFolder;
-  class NameIndex;
+  friend base::Found<WorkFolder> make_folder(const WorkFolder& parent, const std::string& name,
+                                             platform::FolderAccess access);
+  class Shared;
 
-  platform::Folder folder_;
-  // What a listing said of the folder's names, read at the first name not
-  // found as it is spelled.
-  std::unique_ptr<NameIndex> index_;
+  // The host's listing, one at a time for all the holders of the folder.
+  base::Result<std::vector<platform::ListedEntry>> list() const;
+
+  std::shared_ptr<Shared> shared_;
+  std::string path_;
 };
 
 // Whether the two hold the same folder.
@@ -144,7 +142,7 @@ struct Location {
   base::Result<platform::FileStatus> status(Links links) const { return folder.status(name, links); }
 };
 
-// The location of a name of the folder, held by a handle of its own.
+// The location of a name of the folder.
 base::Result<Location> locate_in(const WorkFolder& folder, std::string_view name, std::string shown);
 
 // The location of a DOS-form path: every folder on the way opened in turn,
@@ -152,20 +150,28 @@ base::Result<Location> locate_in(const WorkFolder& folder, std::string_view name
 // with `missing` set.
 base::Result<Location> locate(std::string_view dos_path);
 
+// A new folder `name` of the parent, made in one atomic call and opened,
+// the opening checked to be the folder just made (not a link, a folder of
+// the user's own, empty); absent when anything has the name, a dangling
+// link included. On any other failure nothing made is left behind.
+base::Found<WorkFolder> make_folder(const WorkFolder& parent, const std::string& name, platform::FolderAccess access);
+
 // A private folder made for one run (mode 0700 on POSIX), with one atomic
 // call, and removed with its ordinary files when the object goes, however
 // the program unwinds. The removal never follows a link or another folder
 // that has taken its name.
 class TemporaryFolder : public WorkFolder {
  public:
-  // Nothing (no failure) when the name is taken, in any case, by anything.
-  static base::Result<std::optional<TemporaryFolder>> make(const WorkFolder& parent, const std::string& name);
+  // Absent (no failure) when the name is taken, in any case, by anything.
+  static base::Found<TemporaryFolder> make(const WorkFolder& parent, const std::string& name);
   ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
   TemporaryFolder(TemporaryFolder&&) = default;
   TemporaryFolder& operator=(TemporaryFolder&&) = delete;
 
  private:
-  TemporaryFolder(platform::Folder folder, WorkFolder parent, std::string name, platform::Identity identity);
+  TemporaryFolder(WorkFolder folder, WorkFolder parent, std::string name, platform::Identity identity);
   void remove_all() noexcept;
 
   WorkFolder parent_;

@@ -67,26 +67,31 @@ class Handle {
 struct Folder {
   Handle handle;
   std::string path;  // as it was opened, in the host's form
+  // Whether it has been listed through this opening, whose position a
+  // listing then moves (POSIX): a later listing starts again from the top.
+  // The caller keeps listings of one Folder apart (host/folders.h does).
+  bool listed = false;
 };
 
 enum class Kind : std::uint8_t { missing, regular, folder, link, other };
 
 // What a call does with a name that is a link: follows it to what it leads
-// to, or takes the link itself. The calls that open or read a link follow
-// only links that may be trusted (FileStatus::trusted_owner), on the way as
-// at the end: one that another user owns fails them with
+// to, or takes the link itself. The calls that follow a link follow only
+// links that may be trusted (FileStatus::trusted_owner), on the way as at
+// the end: one that another user owns fails them with
 // Failure::foreign_link ("it is a link owned by another user"), so that a
 // link planted in a shared folder never leads a program to the user's own
 // files, for reading or for writing.
 enum class Links : std::uint8_t { follow, dont_follow };
 
-// How many links a name may lead through, as the system itself follows
-// before it gives up.
-inline constexpr int kMostLinks = 40;
-
 // Whether a new name is made durable at once (its folder synced), or left
 // to the system's own write-back, as tar and cp leave the files they make.
 enum class Durability : std::uint8_t { synced, unsynced };
+
+// Who may use a new folder: the user alone (0700 on POSIX), or whoever any
+// new folder lets in (POSIX: 0777 less the umask). Windows gives a new
+// folder the access of the one it is made in, either way.
+enum class FolderAccess : std::uint8_t { private_to_user, as_any_new_folder };
 
 // Tells that two names are one file.
 struct Identity {
@@ -112,12 +117,30 @@ struct FileStatus {
   bool owned_by_user = true;
 };
 
+// A file opened for reading, and what it was when it was opened.
+struct OpenedFile {
+  Handle handle;
+  FileStatus status;
+};
+
+// Where a name leads through every link that may be trusted: the folder
+// that holds the last name (none: the folder the name was looked up in),
+// that name, and what the entry of that name is (never a link;
+// Kind::missing when nothing has it).
+struct Resolved {
+  std::optional<Folder> elsewhere;
+  std::string name;
+  FileStatus found;
+  // A link was followed on the way: a name that leads to nothing then is a
+  // link to a file that does not exist.
+  bool through_link = false;
+};
+
 // One entry of a folder as the host lists it. `kind` is the entry's own
 // (a link is a link); `hidden` is Windows' hidden or system attribute.
 struct ListedEntry {
   std::string name;
   Kind kind = Kind::other;
-  std::uint64_t size = 0;
   bool hidden = false;
 };
 
@@ -134,22 +157,25 @@ struct PathRules {
   bool trims_name_ends = false;
 };
 
+// The raw calls of a host: each one system call, or the few that one step
+// takes on that host, and no rule that is the same on every host (those
+// are in files.h and folders.h). Every name is one component of a folder
+// held open: only a root (open_root) is reached by a path.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // Every name below is one component of a folder held open: only a root
-  // (open_root) is reached by a path.
-
   // --- Names ---
-  // What the name of the folder is; Kind::missing (not a failure) when
-  // nothing is. A final link is followed only when asked.
-  virtual base::Result<FileStatus> status_in(const Folder& folder, const std::string& name, Links links) = 0;
-  // The text of the link `name` of the folder; refused for a link of
-  // another user.
-  virtual base::Result<std::string> read_link_in(const Folder& folder, const std::string& name) = 0;
-  // Fails, with the host's reason, when the user may not write the
-  // existing file; succeeds when there is none.
+  // What the entry of the name is, a link not followed; Kind::missing
+  // (not a failure) when nothing has the name.
+  virtual base::Result<FileStatus> status_in(const Folder& folder, const std::string& name) = 0;
+  // Where the name leads, following only links that may be trusted, one
+  // at a time, no more of them than the system itself follows: the one
+  // resolution of a name, for writing it as for asking what it is.
+  virtual base::Result<Resolved> resolve_in(const Folder& folder, const std::string& name) = 0;
+  // Fails, with the host's reason, when the user may not write the file
+  // of the name (the entry itself, a link not followed); succeeds when
+  // nothing has the name.
   virtual base::Status check_may_write_in(const Folder& folder, const std::string& name) = 0;
 
   // --- Folders ---
@@ -157,45 +183,35 @@ class FileSystem {
   // split_root): the file system's or a drive's root, or the current
   // folder for "".
   virtual base::Result<Folder> open_root(const std::string& root) = 0;
-  // The folder `name` of an open folder, a final link followed.
-  virtual base::Result<Folder> open_folder_in(const Folder& parent, const std::string& name) = 0;
-  // Creates the folder `name` in one atomic call, private to the user
-  // (0700), and opens it, checking that what was opened is the folder just
-  // made: not a link, a folder, owned by the user, empty. Nothing (no
-  // failure) when the name is taken by anything, a dangling link included;
-  // on any other failure nothing made is left behind.
-  virtual base::Result<std::optional<Folder>> make_private_folder_in(const Folder& parent, const std::string& name) = 0;
-  // The same for a folder of the user's own (trackarc extract -C): made
-  // with the permissions any new folder gets (POSIX: 0777 less the umask),
-  // held and checked alike. A host whose new folders take their access
-  // from the folder they are made in (Windows) makes it as the private one.
-  virtual base::Result<std::optional<Folder>> make_folder_in(const Folder& parent, const std::string& name) {
-    return make_private_folder_in(parent, name);
-  }
-  // Every entry in the host's own order, "." and ".." included, read
-  // through an opening of the folder of the listing's own: listings of one
-  // folder on several threads at once each see all of it.
-  virtual base::Result<std::vector<ListedEntry>> list(const Folder& folder) = 0;
-  // Removes the empty folder `name` of `parent` only while that name still
-  // is the folder with this identity: a link or another folder that has
-  // taken its name is left alone.
-  virtual base::Status remove_folder_in(const Folder& parent, const std::string& name, const Identity& expected) = 0;
+  // The folder `name` of an open folder; a final link followed only when
+  // asked.
+  virtual base::Result<Folder> open_folder_in(const Folder& parent, const std::string& name, Links links) = 0;
+  // Makes the folder `name`, in one atomic call; absent when anything has
+  // the name (a dangling link too).
+  virtual base::Found<> make_folder_in(const Folder& parent, const std::string& name, FolderAccess access) = 0;
+  // Every entry in the host's own order, "." and ".." included.
+  virtual base::Result<std::vector<ListedEntry>> list(Folder& folder) = 0;
+  // Removes the empty folder `name` (or a link that has its name).
+  virtual base::Status remove_folder_in(const Folder& parent, const std::string& name) = 0;
 
   // --- Files ---
   // Opening never blocks, and only a regular file opens; anything else
   // fails as a file that cannot be opened. A final link is followed only
   // when asked.
-  virtual base::Result<Handle> open_read_in(const Folder& folder, const std::string& name, Links links) = 0;
-  // Creates or truncates a regular file of an open folder, for writing; a
-  // final link is followed only when asked, and anything but a regular
-  // file under the name is refused, never truncated.
-  virtual base::Result<Handle> create_in(const Folder& folder, const std::string& name, Links links) = 0;
-  // Creates a new file named `prefix` and a unique ending in the folder;
-  // its name goes to `name`.
-  virtual base::Result<Handle> create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) = 0;
-  // Another handle of the same open file or folder, held and closed apart
-  // from this one.
-  virtual base::Result<Handle> duplicate(NativeHandle file) = 0;
+  virtual base::Result<OpenedFile> open_read_in(const Folder& folder, const std::string& name, Links links) = 0;
+  // Creates the file `name` for writing, only where nothing has the name:
+  // absent when something has it. Private to the user until it is given
+  // its permissions (POSIX: 0600).
+  virtual base::Found<Handle> create_new_in(const Folder& folder, const std::string& name) = 0;
+  // Creates a file for writing that has no name yet, with the permissions
+  // of a new file, which nobody else can open before it is linked in;
+  // absent where the host or its file system has no such files.
+  virtual base::Found<Handle> create_unnamed_in(const Folder& folder) = 0;
+  // Gives the file that has no name yet the name `name` of the folder, only
+  // where nothing has it: absent, and nothing named, when something has
+  // it. Made durable at once when asked.
+  virtual base::Found<> link_new_in(NativeHandle file, const Folder& folder, const std::string& name,
+                                    Durability durability) = 0;
   // Up to n bytes at the position (fewer only at the end of the file). A
   // read that an interruption breaks fails with interruption_error().
   virtual base::Result<std::size_t> read_at(NativeHandle file, void* buffer, std::size_t n, std::uint64_t position) = 0;
@@ -213,14 +229,20 @@ class FileSystem {
   // cannot (the caller then copies them itself).
   virtual std::uint64_t copy_in_kernel(NativeHandle from, std::uint64_t position, NativeHandle to, std::uint64_t n) = 0;
   virtual void close(NativeHandle handle) = 0;
+
+  // --- Replacing ---
   // Renames `from` over `to` in one step, both in the folder, and makes the
   // rename durable.
   virtual base::Status rename_in(const Folder& folder, const std::string& from, const std::string& to) = 0;
+  // Swaps the names `a` and `b` of the folder in one step, and makes it
+  // durable: absent, and nothing swapped, where the host or its file
+  // system cannot.
+  virtual base::Found<> exchange_in(const Folder& folder, const std::string& a, const std::string& b) = 0;
   // Renames `from` to `to`, both in the folder, only where nothing has
-  // `to` (a dangling link included), in one step: false, and nothing
+  // `to` (a dangling link included), in one step: absent, and nothing
   // renamed, when something has it. Made durable at once when asked.
-  virtual base::Result<bool> rename_new_in(const Folder& folder, const std::string& from, const std::string& to,
-                                           Durability durability) = 0;
+  virtual base::Found<> rename_new_in(const Folder& folder, const std::string& from, const std::string& to,
+                                      Durability durability) = 0;
   virtual base::Status remove_in(const Folder& folder, const std::string& name) = 0;
 };
 

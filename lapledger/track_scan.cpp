@@ -52,10 +52,7 @@ bool report_in_order(ReportContext& context, const host::WorkFolder& folder, con
   using ReadAhead = OrderedReadAhead<TrackOutcome>;
   const ReadAhead::Read own_read = [&](std::size_t k) { return read(folder, names[k]); };
   const auto reader_read = [&]() -> ReadAhead::Read {
-    base::Result<host::WorkFolder> own = folder.duplicate();
-    if (!own) return {};  // that thread reads nothing: the others and this one do
-    auto held = std::make_shared<host::WorkFolder>(std::move(own.value()));
-    return [held, &names, &read](std::size_t k) { return read(*held, names[k]); };
+    return [held = folder, &names, &read](std::size_t k) { return read(held, names[k]); };
   };
   ReadAhead outcomes(names.size(), own_read, reader_read, kReadAhead);
   bool quiet = true;
@@ -94,7 +91,7 @@ bool scan_tracks(ReportContext& context) {
     tell_unlisted(".", game.error());
     return false;
   }
-  if (base::Result<std::optional<std::string>> found = game->find("nascar2.exe"); !found || *found)
+  if (base::Found<std::string> found = game->find("nascar2.exe"); !found.absent())
     context.game_present = true;
   context.reported_folder = host::host_path("tracks");
   const base::Result<host::WorkFolder> tracks = game->open_folder("tracks");

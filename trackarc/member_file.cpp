@@ -41,11 +41,9 @@ base::Result<bool> write_new_member_file(base::ByteSource& archive, const host::
 
 base::Status replace_with_member(base::ByteSource& archive, const host::WorkFolder& folder,
                                  const host::WorkFolder::Entry& existing, const archive::ArchiveEntry& entry) {
-  base::Result<host::WorkFolder> held = folder.duplicate();
-  if (!held) return held.error();
   host::ReplacementFile out;
   const std::string shown = folder.shown(existing.name);
-  if (base::Status begun = out.begin({std::move(held.value()), existing.name, shown, existing.status}); !begun)
+  if (base::Status begun = out.begin({folder, existing.name, shown, existing.status}); !begun)
     return begun.error().within(shown);
   return fill_and_commit(archive, out, shown, entry);
 }

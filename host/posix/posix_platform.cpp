@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,7 +32,11 @@ namespace host::platform {
 
 namespace {
 
-constexpr PathRules kRules{'/', true, false};
+constexpr PathRules kRules{.separator = '/', .drive_as_mount = true, .folds_case = false, .trims_name_ends = false};
+
+// How many links a name may lead through, as the kernel counts them
+// before it gives up (ELOOP).
+constexpr int kMostLinks = 40;
 
 // strerror_r comes in two kinds: the XSI one fills the buffer, the GNU one
 // may return a text of its own. Either way the words are this thread's.
@@ -61,28 +66,29 @@ Kind kind_of(mode_t mode) {
   return Kind::other;
 }
 
+// The user the program runs as, read once: it does not change.
+uid_t running_user() {
+  static const uid_t user = geteuid();
+  return user;
+}
+
 FileStatus status_from(const struct stat& st) {
   FileStatus status;
   status.kind = kind_of(st.st_mode);
   status.size = static_cast<std::uint64_t>(st.st_size);
   status.identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
   status.permissions = st.st_mode & 07777;
-  status.trusted_owner = st.st_uid == geteuid() || st.st_uid == 0;
-  status.owned_by_user = st.st_uid == geteuid();
+  status.trusted_owner = st.st_uid == running_user() || st.st_uid == 0;
+  status.owned_by_user = st.st_uid == running_user();
   return status;
 }
 
-// A descriptor opened without blocking (a FIFO would wait for a writer) is
-// kept only when it is a regular file; then it blocks as usual again.
-base::Result<Handle> regular_only(base::Result<Handle> opened, const std::string& what) {
-  if (!opened) return opened;
-  const int fd = fd_of(opened->get());
+// The status of the name itself; Kind::missing when nothing has it.
+base::Result<FileStatus> entry_status(int folder, const char* name, const std::string& what) {
   struct stat st;
-  if (fstat(fd, &st) != 0) return failed(what);
-  if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? failed(what, EISDIR) : base::Error{what, "not a regular file"};
-  int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return failed(what);
-  return opened;
+  if (fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0) return status_from(st);
+  if (errno == ENOENT || errno == ENOTDIR) return FileStatus{};
+  return failed(what);
 }
 
 // --- Links, followed by this program itself ---
@@ -95,6 +101,8 @@ base::Result<Handle> regular_only(base::Result<Handle> opened, const std::string
 // without the sticky bit. A link that another user planted anywhere on
 // the way is refused, and nothing it names is read or written.
 
+// Opened without blocking (a FIFO would wait for a writer). A regular
+// file reads and writes the same with O_NONBLOCK set, so it stays set.
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC;
 
 base::Error link_of_another_user() {
@@ -140,98 +148,91 @@ base::Result<std::optional<std::string>> trusted_link_text(int folder, const std
   return std::optional<std::string>(std::move(text));
 }
 
-base::Result<Handle> open_following(int at, std::string name, int flags, const std::string& what, int& hops);
+// A walk along a name and the links it leads through: where it stands (a
+// folder and one name in it) and the folder it holds to stand there, when
+// that is not the folder it set out from.
+class LinkWalk {
+ public:
+  LinkWalk(int folder, std::string name, std::string what) : at_(folder), name_(std::move(name)), what_(std::move(what)) {}
 
-// Where the text of a link leads: the folder that holds its last name,
-// reached from the folder that holds the link (or from the root, for a
-// text that begins there) through each folder on the way, opened in turn
-// as any folder is; and that last name.
-struct LinkEnd {
-  Handle folder;
-  std::string name;
+  int folder() const { return at_; }
+  const std::string& name() const { return name_; }
+  bool through_link() const { return hops_ > 0; }
+  // The folder reached, when it is not the one the walk set out from.
+  Handle take_folder() { return std::move(held_); }
+
+  // When the name is a link that may be trusted, moves on to where it
+  // leads: false when the name is no link.
+  base::Result<bool> follow() {
+    base::Result<std::optional<std::string>> text = trusted_link_text(at_, name_, what_);
+    if (!text) return text.error();
+    if (!*text) return false;
+    if (++hops_ > kMostLinks) return failed(what_, ELOOP);
+    return step_along(**text);
+  }
+
+  // The name opened with the flags, through every link that may be
+  // trusted, as the kernel would follow them.
+  base::Result<Handle> open(int flags) {
+    for (;;) {
+      const int fd = openat(at_, name_.c_str(), flags | O_NOFOLLOW, 0666);
+      if (fd >= 0) return Handle(fd);
+      // A link fails O_NOFOLLOW with ELOOP, or with ENOTDIR where a folder
+      // is asked for.
+      const int code = errno;
+      if (code != ELOOP && code != ENOTDIR) return failed(what_, code);
+      base::Result<bool> followed = follow();
+      if (!followed) return followed.error();
+      if (!*followed) return failed(what_, code);  // no link: the open's own failure
+    }
+  }
+
+ private:
+  // Moves to where the text of a link leads: the folder that holds its
+  // last name, reached from the folder that holds the link (or from the
+  // root, for a text that begins there) through each folder on the way,
+  // and that last name.
+  base::Result<bool> step_along(const std::string& text) {
+    std::vector<std::string> names;
+    for (std::size_t start = 0; start < text.size();) {
+      std::size_t end = text.find('/', start);
+      if (end == std::string::npos) end = text.size();
+      if (end > start) names.push_back(text.substr(start, end - start));
+      start = end + 1;
+    }
+    // A text that ends in a separator names a folder: "." in it.
+    if (names.empty() || text.back() == '/') names.emplace_back(".");
+    if (text.starts_with('/')) {
+      base::Result<Handle> root = opened_or_failed(::open("/", kFolderFlags), what_);
+      if (!root) return root.error();
+      hold(std::move(root.value()));
+    }
+    for (std::size_t k = 0; k + 1 < names.size(); ++k) {
+      name_ = names[k];
+      base::Result<Handle> next = open(kFolderFlags);
+      if (!next) return next.error();
+      hold(std::move(next.value()));
+    }
+    name_ = std::move(names.back());
+    return true;
+  }
+  void hold(Handle folder) {
+    held_ = std::move(folder);
+    at_ = fd_of(held_.get());
+  }
+
+  int at_;
+  std::string name_;
+  std::string what_;
+  Handle held_;
+  int hops_ = 0;
 };
 
-base::Result<LinkEnd> link_end(int folder, const std::string& text, const std::string& what, int& hops) {
-  std::vector<std::string> names;
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find('/', start);
-    if (end == std::string::npos) end = text.size();
-    if (end > start) names.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  // A text that ends in a separator names a folder: "." in it.
-  if (names.empty() || text.back() == '/') names.emplace_back(".");
-  base::Result<Handle> reached = text.starts_with('/') ? opened_or_failed(open("/", kFolderFlags), what)
-                                                       : opened_or_failed(fcntl(folder, F_DUPFD_CLOEXEC, 0), what);
-  for (std::size_t k = 0; k + 1 < names.size() && reached; ++k)
-    reached = open_following(fd_of(reached->get()), names[k], kFolderFlags, what, hops);
-  if (!reached) return reached.error();
-  return LinkEnd{std::move(reached.value()), std::move(names.back())};
-}
-
-// When the name `name` of the folder `at` is a link that may be trusted,
-// moves `at` and `name` on to where it leads, the folder reached held by
-// `held`: false when the name is no link. `hops` counts the links
-// followed, as the kernel counts them.
-base::Result<bool> follow_link(int& at, std::string& name, Handle& held, const std::string& what, int& hops) {
-  base::Result<std::optional<std::string>> text = trusted_link_text(at, name, what);
-  if (!text) return text.error();
-  if (!*text) return false;
-  if (++hops > kMostLinks) return failed(what, ELOOP);
-  base::Result<LinkEnd> end = link_end(at, **text, what, hops);
-  if (!end) return end.error();
-  held = std::move(end->folder);
-  at = fd_of(held.get());
-  name = std::move(end->name);
-  return true;
-}
-
-// The name of the folder opened with the flags, through every link that
-// may be trusted, as the kernel would follow them.
-base::Result<Handle> open_following(int at, std::string name, int flags, const std::string& what, int& hops) {
-  Handle held;
-  for (;;) {
-    const int fd = openat(at, name.c_str(), flags | O_NOFOLLOW, 0666);
-    if (fd >= 0) return Handle(fd);
-    // A link fails O_NOFOLLOW with ELOOP, or with ENOTDIR where a folder
-    // is asked for.
-    const int code = errno;
-    if (code != ELOOP && code != ENOTDIR) return failed(what, code);
-    base::Result<bool> followed = follow_link(at, name, held, what, hops);
-    if (!followed) return followed.error();
-    if (!*followed) return failed(what, code);  // no link: the open's own failure
-  }
-}
-
-// What the name of the folder leads to through every link that may be
-// trusted; Kind::missing when nothing is there.
-base::Result<FileStatus> status_following(int at, std::string name) {
-  const std::string what = "cannot examine";
-  Handle held;
-  int hops = 0;
-  for (;;) {
-    struct stat st;
-    if (fstatat(at, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno == ENOENT || errno == ENOTDIR) return FileStatus{};
-      return failed(what);
-    }
-    if (!S_ISLNK(st.st_mode)) return status_from(st);
-    base::Result<bool> followed = follow_link(at, name, held, what, hops);
-    if (!followed && (followed.error().is(base::Failure::missing) || followed.error().is(base::Failure::not_a_folder)))
-      return FileStatus{};
-    if (!followed) return followed.error();
-    // A name that is no link by the time it is read is looked at again,
-    // as often as a link is followed.
-    if (!*followed && ++hops > kMostLinks) return failed(what, ELOOP);
-  }
-}
-
 // The name of the folder opened with the flags, a final link followed only
-// when asked (and then as open_following follows it).
+// when asked (and then as LinkWalk follows it).
 base::Result<Handle> open_in(int folder, const std::string& name, int flags, Links links, const std::string& what) {
   if (links == Links::dont_follow) return opened_or_failed(openat(folder, name.c_str(), flags | O_NOFOLLOW, 0666), what);
-  int hops = 0;
-  return open_following(folder, name, flags, what, hops);
+  return LinkWalk(folder, name, what).open(flags);
 }
 
 // A call that a signal broke off is tried again, unless the signal was an
@@ -285,30 +286,83 @@ mode_t new_file_mode() {
   return mode;
 }
 
+// What a listing says an entry is.
+Kind kind_of_type(unsigned char type) {
+  switch (type) {
+    case DT_DIR: return Kind::folder;
+    case DT_LNK: return Kind::link;
+    case DT_REG: return Kind::regular;
+    default: return Kind::other;
+  }
+}
+
+// The regular file just opened and what it is; anything else is refused.
+base::Result<OpenedFile> regular_only(base::Result<Handle> opened, const std::string& what) {
+  if (!opened) return opened.error();
+  struct stat st;
+  if (fstat(fd_of(opened->get()), &st) != 0) return failed(what);
+  if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? failed(what, EISDIR) : base::Error{what, "not a regular file"};
+  return OpenedFile{std::move(opened.value()), status_from(st)};
+}
+
+#if HOST_LINUX_CALLS
+// Where an open file is reached by a path, for linkat, which without
+// privileges links a file in only by a path; nothing where /proc is not
+// mounted, looked at once.
+bool descriptors_have_paths() {
+  static const bool have = access("/proc/self/fd", X_OK) == 0;
+  return have;
+}
+
+// A folder listed with getdents64 straight into a buffer of the caller's:
+// fdopendir would ask the descriptor's flags and status first.
+struct LinuxDirent {
+  ino64_t inode;
+  off64_t next;
+  unsigned short length;
+  unsigned char type;
+  char name[];
+};
+
+#else
 struct DirCloser {
   void operator()(DIR* dir) const { closedir(dir); }
 };
 using OpenDir = std::unique_ptr<DIR, DirCloser>;
+#endif
 
 class PosixFileSystem final : public FileSystem {
  public:
-  base::Result<FileStatus> status_in(const Folder& folder, const std::string& name, Links links) override {
-    if (links == Links::follow) return status_following(fd_of(folder), name);
-    struct stat st;
-    if (fstatat(fd_of(folder), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return status_from(st);
-    if (errno == ENOENT || errno == ENOTDIR) return FileStatus{};
-    return failed("cannot examine");
+  base::Result<FileStatus> status_in(const Folder& folder, const std::string& name) override {
+    return entry_status(fd_of(folder), name.c_str(), "cannot examine");
   }
 
-  base::Result<std::string> read_link_in(const Folder& folder, const std::string& name) override {
-    base::Result<std::optional<std::string>> text = trusted_link_text(fd_of(folder), name, "cannot read the link");
-    if (!text) return text.error();
-    if (!*text) return failed("cannot read the link", EINVAL);
-    return std::move(**text);
+  base::Result<Resolved> resolve_in(const Folder& folder, const std::string& name) override {
+    const std::string what = "cannot examine";
+    LinkWalk walk(fd_of(folder), name, what);
+    for (;;) {
+      base::Result<FileStatus> status = entry_status(walk.folder(), walk.name().c_str(), what);
+      if (!status) return status.error();
+      if (status->kind != Kind::link) {
+        Handle held = walk.take_folder();
+        std::optional<Folder> elsewhere;
+        if (held.valid()) elsewhere = Folder{std::move(held), walk.name()};
+        return Resolved{std::move(elsewhere), walk.name(), *status, walk.through_link()};
+      }
+      base::Result<bool> followed = walk.follow();
+      // A folder on the way that is not there: nothing has the name.
+      if (!followed && (followed.error().is(base::Failure::missing) || followed.error().is(base::Failure::not_a_folder)))
+        return Resolved{std::nullopt, walk.name(), FileStatus{}, true};
+      if (!followed) return followed.error();
+      // A name that is no link by the time its text is read is looked at
+      // again.
+    }
   }
 
   base::Status check_may_write_in(const Folder& folder, const std::string& name) override {
-    if (faccessat(fd_of(folder), name.c_str(), W_OK, 0) == 0 || errno == ENOENT) return {};
+    // The entry itself: a link put in its place is not followed, and a
+    // replacement checks what the name leads to before it takes it.
+    if (faccessat(fd_of(folder), name.c_str(), W_OK, AT_SYMLINK_NOFOLLOW) == 0 || errno == ENOENT) return {};
     return failed("may not write");
   }
 
@@ -318,120 +372,107 @@ class PosixFileSystem final : public FileSystem {
     return Folder{Handle(fd), root};
   }
 
-  base::Result<Folder> open_folder_in(const Folder& parent, const std::string& name) override {
-    base::Result<Handle> opened = open_in(fd_of(parent), name, kFolderFlags, Links::follow, "cannot open folder");
+  base::Result<Folder> open_folder_in(const Folder& parent, const std::string& name, Links links) override {
+    base::Result<Handle> opened = open_in(fd_of(parent), name, kFolderFlags, links, "cannot open folder");
     if (!opened) return opened.error();
     return Folder{std::move(opened.value()), name};
   }
 
-  base::Result<std::optional<Folder>> make_private_folder_in(const Folder& parent, const std::string& name) override {
-    return make_folder_with_mode(parent, name, 0700);
-  }
-
-  base::Result<std::optional<Folder>> make_folder_in(const Folder& parent, const std::string& name) override {
-    return make_folder_with_mode(parent, name, 0777);
-  }
-
-  base::Result<std::optional<Folder>> make_folder_with_mode(const Folder& parent, const std::string& name, mode_t mode) {
+  base::Found<> make_folder_in(const Folder& parent, const std::string& name, FolderAccess access) override {
     // Whatever has the name (a dangling link too) makes mkdir fail with
-    // EEXIST, and only that means "try another name".
-    if (mkdirat(fd_of(parent), name.c_str(), mode) != 0) {
-      if (errno == EEXIST) return std::optional<Folder>();
-      return failed("cannot create folder");
-    }
-    base::Result<Folder> folder = open_new_folder(parent, name);
-    if (!folder) {
-      // What was made and cannot be used goes again, while it is still the
-      // empty folder just made.
-      unlinkat(fd_of(parent), name.c_str(), AT_REMOVEDIR);
-      return folder.error();
-    }
-    return std::optional<Folder>(std::move(folder.value()));
+    // EEXIST, and only that means "taken".
+    const mode_t mode = access == FolderAccess::private_to_user ? 0700 : 0777;
+    if (mkdirat(fd_of(parent), name.c_str(), mode) == 0) return base::present;
+    if (errno == EEXIST) return base::absent;
+    return failed("cannot create folder");
   }
 
-  base::Result<std::vector<ListedEntry>> list(const Folder& folder) override {
-    // The folder opened afresh: a listing reads through an open file
-    // description of its own, whose offset no other holder of the folder
-    // (another thread listing it at the same time) moves. A copy of the
-    // descriptor would share one offset, and each listing would see part
-    // of the folder.
-    int fd = openat(fd_of(folder), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return failed("cannot list");
-    OpenDir dir(fdopendir(fd));
+  base::Result<std::vector<ListedEntry>> list(Folder& folder) override {
+    const int fd = fd_of(folder);
+    std::vector<ListedEntry> entries;
+#if HOST_LINUX_CALLS
+    // Read through the folder's own opening, from the top.
+    if (folder.listed && lseek(fd, 0, SEEK_SET) != 0) return failed("cannot list");
+    folder.listed = true;
+    alignas(LinuxDirent) char buffer[32 * 1024];
+    for (;;) {
+      const long got = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+      if (got < 0 && try_again_after(errno)) continue;
+      if (got < 0) return failed("cannot list");
+      if (got == 0) break;
+      for (long at = 0; at < got;) {
+        const auto* entry = reinterpret_cast<const LinuxDirent*>(buffer + at);
+        at += entry->length;
+        if (base::Status added = add_entry(entries, fd, entry->name, entry->type == DT_UNKNOWN, kind_of_type(entry->type)); !added)
+          return added.error();
+      }
+    }
+#else
+    // A listing of its own opening, whose position no other holder moves.
+    const int own = openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (own < 0) return failed("cannot list");
+    OpenDir dir(fdopendir(own));
     if (!dir) {
       base::Error error = failed("cannot list");
-      ::close(fd);
+      ::close(own);
       return error;
     }
-    std::vector<ListedEntry> entries;
     errno = 0;
     while (dirent* entry = readdir(dir.get())) {
-      ListedEntry listed{entry->d_name, Kind::other, 0, false};
-      switch (entry->d_type) {
-        case DT_DIR: listed.kind = Kind::folder; break;
-        case DT_LNK: listed.kind = Kind::link; break;
-        case DT_REG:
-        case DT_UNKNOWN: {
-          struct stat st;
-          if (fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-            listed.kind = kind_of(st.st_mode);
-            listed.size = static_cast<std::uint64_t>(st.st_size);
-          }
-          break;
-        }
-        default: break;
-      }
-      entries.push_back(std::move(listed));
+      if (base::Status added = add_entry(entries, own, entry->d_name, entry->d_type == DT_UNKNOWN, kind_of_type(entry->d_type));
+          !added)
+        return added.error();
       errno = 0;
     }
     if (errno != 0) return failed("cannot list");
+#endif
     return entries;
   }
 
-  base::Status remove_folder_in(const Folder& parent, const std::string& name, const Identity& expected) override {
-    base::Result<FileStatus> now = status_in(parent, name, Links::dont_follow);
-    if (!now) return now.error();
-    if (now->kind != Kind::folder || now->identity != expected)
-      return base::Error{"cannot remove", "the name no longer names the folder this program made"};
+  base::Status remove_folder_in(const Folder& parent, const std::string& name) override {
     if (unlinkat(fd_of(parent), name.c_str(), AT_REMOVEDIR) != 0) return failed("cannot remove");
     return {};
   }
 
-  base::Result<Handle> open_read_in(const Folder& folder, const std::string& name, Links links) override {
+  base::Result<OpenedFile> open_read_in(const Folder& folder, const std::string& name, Links links) override {
     return regular_only(open_in(fd_of(folder), name, O_RDONLY | O_NONBLOCK | O_CLOEXEC, links, "cannot open"), "cannot open");
   }
 
-  base::Result<Handle> create_in(const Folder& folder, const std::string& name, Links links) override {
-    // Truncated only once it is known to be a regular file: a device or a
-    // FIFO under the name is refused, not written.
-    base::Result<Handle> file =
-        regular_only(open_in(fd_of(folder), name, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, links, "cannot create"), "cannot create");
-    if (!file) return file;
-    if (ftruncate(fd_of(file->get()), 0) != 0) return failed("cannot create");
-    return file;
-  }
-
-  base::Result<Handle> create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) override {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::random_device seed;
-    std::minstd_rand random(seed());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      std::string candidate = prefix;
-      for (int i = 0; i < 6; ++i) candidate += kLetters[random() % (sizeof kLetters - 1)];
-      int fd = openat(fd_of(folder), candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-      if (fd >= 0) {
-        name = candidate;
-        return Handle(fd);
-      }
-      if (errno != EEXIST) return failed("cannot create a new file");
-    }
+  base::Found<Handle> create_new_in(const Folder& folder, const std::string& name) override {
+    const int fd = openat(fd_of(folder), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) return Handle(fd);
+    if (errno == EEXIST) return base::absent;
     return failed("cannot create a new file");
   }
 
-  base::Result<Handle> duplicate(NativeHandle file) override {
-    int fd = fcntl(fd_of(file), F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) return failed("cannot open again");
-    return Handle(fd);
+  base::Found<Handle> create_unnamed_in(const Folder& folder) override {
+#if HOST_LINUX_CALLS
+    if (descriptors_have_paths()) {
+      const int fd = openat(fd_of(folder), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, new_file_mode());
+      if (fd >= 0) return Handle(fd);
+      // A file system (or a kernel) without such files.
+      if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT)
+        return failed("cannot create a new file");
+    }
+#else
+    (void)folder;
+#endif
+    return base::absent;
+  }
+
+  base::Found<> link_new_in(NativeHandle file, const Folder& folder, const std::string& name, Durability durability) override {
+#if HOST_LINUX_CALLS
+    const std::string path = "/proc/self/fd/" + std::to_string(fd_of(file));
+    if (linkat(AT_FDCWD, path.c_str(), fd_of(folder), name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      if (durability == Durability::synced) sync_names_of(folder);
+      return base::present;
+    }
+    if (errno == EEXIST) return base::absent;
+    return failed("cannot link the new file in");
+#else
+    (void)file, (void)folder, (void)name, (void)durability;
+    return base::Error{"cannot link the new file in", "no file without a name is made here"};
+#endif
   }
 
   base::Result<std::size_t> read_at(NativeHandle file, void* buffer, std::size_t n, std::uint64_t position) override {
@@ -506,14 +547,28 @@ class PosixFileSystem final : public FileSystem {
     return {};
   }
 
-  base::Result<bool> rename_new_in(const Folder& folder, const std::string& from, const std::string& to,
-                                   Durability durability) override {
+  base::Found<> exchange_in(const Folder& folder, const std::string& a, const std::string& b) override {
+#if HOST_LINUX_CALLS
+    const int fd = fd_of(folder);
+    if (renameat2(fd, a.c_str(), fd, b.c_str(), RENAME_EXCHANGE) == 0) {
+      sync_names_of(folder);
+      return base::present;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return failed("cannot rename");
+#else
+    (void)folder, (void)a, (void)b;
+#endif
+    return base::absent;
+  }
+
+  base::Found<> rename_new_in(const Folder& folder, const std::string& from, const std::string& to,
+                              Durability durability) override {
     const int fd = fd_of(folder);
 #if HOST_LINUX_CALLS
     // Whatever has the name, a link or a FIFO included, fails it with
     // EEXIST. A file system without the flag (EINVAL) takes the portable way.
     if (renameat2(fd, from.c_str(), fd, to.c_str(), RENAME_NOREPLACE) == 0) return renamed(folder, durability);
-    if (errno == EEXIST) return false;
+    if (errno == EEXIST) return base::absent;
     if (errno != EINVAL && errno != ENOSYS) return failed("cannot rename");
 #endif
     // A second name, made only where nothing has it, then the first one
@@ -522,12 +577,12 @@ class PosixFileSystem final : public FileSystem {
       if (unlinkat(fd, from.c_str(), 0) != 0) return failed("cannot rename");
       return renamed(folder, durability);
     }
-    if (errno == EEXIST) return false;
+    if (errno == EEXIST) return base::absent;
     if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) return failed("cannot rename");
     // A file system without hard links (FAT, exFAT): the name is looked at
     // just before the rename, which leaves a moment between the two.
     struct stat st;
-    if (fstatat(fd, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return false;
+    if (fstatat(fd, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return base::absent;
     if (errno != ENOENT) return failed("cannot rename");
     if (renameat(fd, from.c_str(), fd, to.c_str()) != 0) return failed("cannot rename");
     return renamed(folder, durability);
@@ -543,24 +598,22 @@ class PosixFileSystem final : public FileSystem {
   // be synced still holds the complete new file.
   static void sync_names_of(const Folder& folder) { fsync(fd_of(folder)); }
 
-  static bool renamed(const Folder& folder, Durability durability) {
+  static base::Found<> renamed(const Folder& folder, Durability durability) {
     if (durability == Durability::synced) sync_names_of(folder);
-    return true;
+    return base::present;
   }
 
-  // The folder just made, opened without following a link and checked: a
-  // folder, the user's, empty.
-  base::Result<Folder> open_new_folder(const Folder& parent, const std::string& name) {
-    int fd = openat(fd_of(parent), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return failed("cannot open the new folder");
-    Folder folder{Handle(fd), name};
-    struct stat st;
-    if (fstat(fd, &st) != 0) return failed("cannot examine the new folder");
-    base::Result<std::vector<ListedEntry>> entries = list(folder);
-    if (!entries) return entries.error();
-    if (st.st_uid != geteuid() || entries->size() > 2)
-      return base::Error{"cannot create folder", "it was replaced as it was made"};
-    return folder;
+  // One listed entry, "." and ".." among them; a kind the listing does not
+  // tell (DT_UNKNOWN, which some file systems give) is asked of the entry
+  // itself.
+  static base::Status add_entry(std::vector<ListedEntry>& entries, int folder, const char* name, bool ask, Kind kind) {
+    if (ask) {
+      base::Result<FileStatus> status = entry_status(folder, name, "cannot list");
+      if (!status) return status.error();
+      kind = status->kind == Kind::missing ? Kind::other : status->kind;
+    }
+    entries.push_back({name, kind, false});
+    return {};
   }
 };
 
@@ -573,6 +626,7 @@ FileSystem& native_file_system() {
 
 void start_process() {
   (void)new_file_mode();  // read before any thread starts
+  (void)running_user();
   main_thread = pthread_self();
   std::signal(SIGXFSZ, SIG_IGN);
   // Set either way, whatever the parent left: a program started with

@@ -1,5 +1,6 @@
 #include "folder_packing.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "archive/writer.h"
 #include "arcsplice/member_name.h"
 #include "dos/names.h"
+#include "dos/wildcard.h"
 #include "host/files.h"
 #include "trackarc/member_file.h"
 
@@ -16,9 +18,33 @@ namespace testing_support {
 
 namespace {
 
+// An ordinary file as a DOS listing reports it: its name with a-z turned
+// to A-Z, and its length.
+struct FileListing {
+  std::string name;
+  std::uint64_t size = 0;
+};
+
+// The folder's ordinary files that match the pattern: regular files only
+// (no folders, links, devices; no hidden or system files), sorted by their
+// reported name, so the same files list the same way on every host.
+base::Result<std::vector<FileListing>> ordinary_files(const host::WorkFolder& folder, std::string_view pattern) {
+  base::Result<std::vector<host::ListedEntry>> entries = folder.sorted_entries();
+  if (!entries) return entries.error();
+  std::vector<FileListing> files;
+  for (const host::ListedEntry& entry : *entries) {
+    if (entry.kind != host::Kind::regular || entry.hidden || !dos::wildcard_match(pattern, entry.name)) continue;
+    base::Result<host::FileStatus> status = folder.status(entry.name, host::Links::dont_follow);
+    if (!status) return status.error();
+    files.push_back({dos::to_upper_ascii(entry.name), status->size});
+  }
+  std::stable_sort(files.begin(), files.end(), [](const FileListing& a, const FileListing& b) { return a.name < b.name; });
+  return files;
+}
+
 // A listed file of the folder, opened when the writer comes to it: one
 // that is gone would leave a hole in the archive, so the packing fails.
-archive::MemberToWrite member_of(const host::WorkFolder& source, const host::FileListing& file) {
+archive::MemberToWrite member_of(const host::WorkFolder& source, const FileListing& file) {
   const std::string shown = source.shown(file.name);
   auto open = [&source, name = file.name, shown]() -> base::Result<std::unique_ptr<base::ByteSource>> {
     auto in = std::make_unique<host::InputFile>();
@@ -47,11 +73,11 @@ base::Result<std::size_t> pack_folder(std::string_view archive_path, const host:
                                       std::optional<std::string_view> pattern) {
   using base::Failure;
   const std::string_view wanted = pattern && !pattern->empty() ? *pattern : "*.*";
-  base::Result<std::vector<host::FileListing>> files = source.ordinary_files(wanted);
+  base::Result<std::vector<FileListing>> files = ordinary_files(source, wanted);
   if (!files) return files.error().within("cannot list " + source.path()).as(Failure::cannot_write);
   if (files->empty()) return std::size_t(0);
   std::vector<archive::MemberToWrite> members;
-  for (const host::FileListing& file : *files) members.push_back(member_of(source, file));
+  for (const FileListing& file : *files) members.push_back(member_of(source, file));
   base::Result<archive::Layout> layout = archive::Layout::plan(std::move(members));
   if (!layout) return layout.error();
   base::Result<host::WriteTarget> target = host::target_for_writing(archive_path);

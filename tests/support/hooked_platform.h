@@ -37,19 +37,22 @@ class HookedPlatform final : public host::platform::FileSystem {
   bool kernel_copies = true;
   int calls() const { return calls_; }
 
-  base::Result<host::platform::FileStatus> status_in(const host::platform::Folder& folder, const std::string& name, host::platform::Links links) override;
-  base::Result<std::string> read_link_in(const host::platform::Folder& folder, const std::string& name) override;
+  base::Result<host::platform::FileStatus> status_in(const host::platform::Folder& folder, const std::string& name) override;
+  base::Result<host::platform::Resolved> resolve_in(const host::platform::Folder& folder, const std::string& name) override;
   base::Status check_may_write_in(const host::platform::Folder& folder, const std::string& name) override;
   base::Result<host::platform::Folder> open_root(const std::string& root) override;
-  base::Result<host::platform::Folder> open_folder_in(const host::platform::Folder& parent, const std::string& name) override;
-  base::Result<std::optional<host::platform::Folder>> make_private_folder_in(const host::platform::Folder& parent, const std::string& name) override;
-  base::Result<std::optional<host::platform::Folder>> make_folder_in(const host::platform::Folder& parent, const std::string& name) override;
-  base::Result<std::vector<host::platform::ListedEntry>> list(const host::platform::Folder& folder) override;
-  base::Status remove_folder_in(const host::platform::Folder& parent, const std::string& name, const host::platform::Identity& expected) override;
-  base::Result<host::platform::Handle> open_read_in(const host::platform::Folder& folder, const std::string& name, host::platform::Links links) override;
-  base::Result<host::platform::Handle> create_in(const host::platform::Folder& folder, const std::string& name, host::platform::Links links) override;
-  base::Result<host::platform::Handle> create_unique_in(const host::platform::Folder& folder, const std::string& prefix, std::string& name) override;
-  base::Result<host::platform::Handle> duplicate(host::platform::NativeHandle file) override;
+  base::Result<host::platform::Folder> open_folder_in(const host::platform::Folder& parent, const std::string& name,
+                                                      host::platform::Links links) override;
+  base::Found<> make_folder_in(const host::platform::Folder& parent, const std::string& name,
+                               host::platform::FolderAccess access) override;
+  base::Result<std::vector<host::platform::ListedEntry>> list(host::platform::Folder& folder) override;
+  base::Status remove_folder_in(const host::platform::Folder& parent, const std::string& name) override;
+  base::Result<host::platform::OpenedFile> open_read_in(const host::platform::Folder& folder, const std::string& name,
+                                                        host::platform::Links links) override;
+  base::Found<host::platform::Handle> create_new_in(const host::platform::Folder& folder, const std::string& name) override;
+  base::Found<host::platform::Handle> create_unnamed_in(const host::platform::Folder& folder) override;
+  base::Found<> link_new_in(host::platform::NativeHandle file, const host::platform::Folder& folder, const std::string& name,
+                            host::platform::Durability durability) override;
   base::Result<std::size_t> read_at(host::platform::NativeHandle file, void* buffer, std::size_t n,
                                     std::uint64_t position) override;
   base::Status write(host::platform::NativeHandle file, const void* data, std::size_t n) override;
@@ -61,8 +64,9 @@ class HookedPlatform final : public host::platform::FileSystem {
                                host::platform::NativeHandle to, std::uint64_t n) override;
   void close(host::platform::NativeHandle handle) override;
   base::Status rename_in(const host::platform::Folder& folder, const std::string& from, const std::string& to) override;
-  base::Result<bool> rename_new_in(const host::platform::Folder& folder, const std::string& from, const std::string& to,
-                                   host::platform::Durability durability) override;
+  base::Found<> exchange_in(const host::platform::Folder& folder, const std::string& a, const std::string& b) override;
+  base::Found<> rename_new_in(const host::platform::Folder& folder, const std::string& from, const std::string& to,
+                              host::platform::Durability durability) override;
   base::Status remove_in(const host::platform::Folder& folder, const std::string& name) override;
 
  private:
@@ -80,6 +84,14 @@ class HookedPlatform final : public host::platform::FileSystem {
   T leave(const Call& call, std::string_view name, T result) {
     if (after) after(call.number, name);
     return result;
+  }
+  // A call that can fail: the injected failure, or the host's own result,
+  // then the hook.
+  template <class Host>
+  auto pass(std::string_view name, Host&& host) -> decltype(host()) {
+    Call call = enter();
+    if (call.injected) return *call.injected;
+    return leave(call, name, host());
   }
   void leave(const Call& call, std::string_view name) {
     if (after) after(call.number, name);
