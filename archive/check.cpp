@@ -12,9 +12,9 @@ base::Result<DirectorySurvey> survey_directory(base::ByteSource& archive, std::u
   DirectorySurvey survey;
   survey.file_size = file_size;
   std::uint8_t count_bytes[2];
-  base::Result<bool> read = read_at(archive, 0, count_bytes, sizeof count_bytes);
-  if (!read) return read.error();
-  if (!*read) return survey;
+  base::Found<> read = read_at(archive, 0, count_bytes, sizeof count_bytes);
+  if (read.failed()) return read.error();
+  if (read.absent()) return survey;
   survey.has_entry_count = true;
   survey.entry_count = get_u16(count_bytes);
   // Every entry the file holds, whatever a reader would make of the count.

@@ -37,11 +37,12 @@ base::Result<EntryBytes> encode_entry(const ArchiveEntry& entry) {
   return bytes;
 }
 
-base::Result<bool> read_at(base::ByteSource& source, std::uint32_t position, std::uint8_t* bytes, std::size_t n) {
+base::Found<> read_at(base::ByteSource& source, std::uint32_t position, std::uint8_t* bytes, std::size_t n) {
   source.seek(position);
   base::Result<std::size_t> got = source.read(bytes, n);
   if (!got) return got.error();
-  return *got == n;
+  if (*got != n) return base::absent;
+  return base::present;
 }
 
 base::Status read_directory(base::ByteSource& source, DirectoryRules rules, const EntryVisitor& visit) {
@@ -51,9 +52,9 @@ base::Status read_directory(base::ByteSource& source, DirectoryRules rules, cons
     return {};
   };
   std::uint8_t count_bytes[2];
-  base::Result<bool> read = read_at(source, 0, count_bytes, sizeof count_bytes);
-  if (!read) return read.error();
-  if (!*read) return came_short(kNotATrackArchive);
+  base::Found<> read = read_at(source, 0, count_bytes, sizeof count_bytes);
+  if (read.failed()) return read.error();
+  if (read.absent()) return came_short(kNotATrackArchive);
   const std::uint16_t stored = get_u16(count_bytes);
   const std::uint32_t count = rules.count_is_signed && stored >= 0x8000 ? 0 : stored;
   // A file too short for the directory it claims is no archive at all
@@ -64,16 +65,16 @@ base::Status read_directory(base::ByteSource& source, DirectoryRules rules, cons
   if (rules.short_read_fails && count > 0) {
     std::uint8_t last_byte;
     read = read_at(source, entry_position(count) - 1, &last_byte, 1);
-    if (!read) return read.error();
-    if (!*read) return came_short(kNotATrackArchive);
+    if (read.failed()) return read.error();
+    if (read.absent()) return came_short(kNotATrackArchive);
   }
   for (std::uint32_t k = 0; k < count; ++k) {
     EntryBytes bytes;
     read = read_at(source, entry_position(k), bytes.data(), kEntrySize);
-    if (!read) return read.error();
+    if (read.failed()) return read.error();
     // Only a file that shrinks while it is read gets here under the
     // strict rules.
-    if (!*read) return came_short("directory ends early");
+    if (read.absent()) return came_short("directory ends early");
     if (base::Status visited = visit(decode_entry(bytes)); !visited) return visited;
   }
   return {};

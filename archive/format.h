@@ -74,10 +74,10 @@ base::Result<EntryBytes> encode_entry(const ArchiveEntry& entry);
 // File position of directory entry k, in 32-bit arithmetic.
 constexpr std::uint32_t entry_position(std::uint32_t k) { return kDirectoryStart + std::uint32_t(kEntrySize) * k; }
 
-// Reads exactly n bytes at a position: true when they all came, false
-// when fewer did (how a short or damaged archive shows itself), an Error
+// Reads exactly n bytes at a position: found when they all came, absent
+// when fewer did (how a short or damaged archive shows itself), failed
 // when the source could not be read.
-base::Result<bool> read_at(base::ByteSource& source, std::uint32_t position, std::uint8_t* bytes, std::size_t n);
+base::Found<> read_at(base::ByteSource& source, std::uint32_t position, std::uint8_t* bytes, std::size_t n);
 
 // The two ways readers take a directory.
 struct DirectoryRules {

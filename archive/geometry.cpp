@@ -120,8 +120,7 @@ class BlockCache final : public base::ByteSource {
 
 // The n bytes at a position; false when they do not all come.
 bool read_whole(BlockCache& archive, std::uint32_t position, std::uint8_t* bytes, std::size_t n) {
-  base::Result<bool> read = read_at(archive, position, bytes, n);
-  return read && *read;
+  return read_at(archive, position, bytes, n).found();
 }
 
 // One walk of an archive: what it has read, and the running sum.
@@ -163,8 +162,7 @@ bool is_track_geometry_name(std::string_view member_name) {
 
 std::optional<std::int32_t> section_count(base::ByteSource& archive, std::uint32_t member_offset) {
   std::uint8_t count[4];
-  base::Result<bool> read = read_at(archive, member_offset + kSectionCountField, count, sizeof count);
-  if (!read || !*read) return std::nullopt;
+  if (!read_at(archive, member_offset + kSectionCountField, count, sizeof count).found()) return std::nullopt;
   return get_i32(count);
 }
 

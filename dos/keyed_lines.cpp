@@ -114,8 +114,8 @@ void apply_keyed_line(std::string_view line, std::span<const KeyedField> keys) {
 void read_keyed_lines(base::ByteSource& source, std::span<const KeyedField> keys) {
   LineReader lines(source);
   std::string line;
-  for (base::Result<bool> more = lines.next(line, kScannedLineLength); more && *more;
-       more = lines.next(line, kScannedLineLength))
+  for (base::Found<> read = lines.next(line, kScannedLineLength); read.found();
+       read = lines.next(line, kScannedLineLength))
     apply_keyed_line(line, keys);
 }
 

@@ -31,21 +31,19 @@ base::Status read_exactly(base::ByteSource& source, std::uint64_t position, std:
 
 }  // namespace
 
-base::Result<std::optional<std::string>> palette_flaw(base::ByteSource& picture, std::uint64_t size) {
-  using Flaw = std::optional<std::string>;
-  if (size < kHeaderSize + kPaletteSize)
-    return Flaw(std::to_string(size) + " bytes, too short for a header and a palette");
+base::Found<std::string> palette_flaw(base::ByteSource& picture, std::uint64_t size) {
+  if (size < kHeaderSize + kPaletteSize) return std::to_string(size) + " bytes, too short for a header and a palette";
   std::array<std::uint8_t, kHeaderSize> header;
   if (base::Status read = read_exactly(picture, 0, header.data(), header.size()); !read) return read.error();
   if (header[kManufacturerField] != kManufacturer)
-    return Flaw("byte 0 is " + std::to_string(header[kManufacturerField]) + ", not 10");
+    return "byte 0 is " + std::to_string(header[kManufacturerField]) + ", not 10";
   if (header[kBitsPerPixelField] != kBitsPerPixel)
-    return Flaw(std::to_string(header[kBitsPerPixelField]) + " bits per pixel, not 8");
-  if (header[kPlanesField] != kPlanes) return Flaw(std::to_string(header[kPlanesField]) + " planes, not 1");
+    return std::to_string(header[kBitsPerPixelField]) + " bits per pixel, not 8";
+  if (header[kPlanesField] != kPlanes) return std::to_string(header[kPlanesField]) + " planes, not 1";
   std::uint8_t marker = 0;
   if (base::Status read = read_exactly(picture, size - kPaletteSize, &marker, 1); !read) return read.error();
-  if (marker != kPaletteMarker) return Flaw("no palette marker 12 at 769 bytes from the end");
-  return Flaw();
+  if (marker != kPaletteMarker) return std::string("no palette marker 12 at 769 bytes from the end");
+  return base::absent;
 }
 
 }  // namespace dos

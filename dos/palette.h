@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "base/stream.h"
@@ -14,9 +13,9 @@ namespace dos {
 // What keeps the picture of `size` bytes from being a 256-colour PCX, in
 // a few words: byte 0 not 10, not 8 bits per pixel (byte 3), not one
 // plane (byte 65), no marker 12 exactly 769 bytes from the end, or too
-// short to hold a header and a palette; none when it is one. Reads the
-// header and the marker, nothing between; an Error when the source cannot
-// be read.
-base::Result<std::optional<std::string>> palette_flaw(base::ByteSource& picture, std::uint64_t size);
+// short to hold a header and a palette; absent when it is one. Reads the
+// header and the marker, nothing between; failed when the source cannot be
+// read.
+base::Found<std::string> palette_flaw(base::ByteSource& picture, std::uint64_t size);
 
 }  // namespace dos

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "archive_bytes.h"
@@ -23,9 +24,10 @@ std::string picture() {
 
 std::optional<std::string> flaw_of(const std::string& bytes) {
   testing_support::MemorySource source(bytes);
-  base::Result<std::optional<std::string>> flaw = palette_flaw(source, bytes.size());
-  EXPECT_TRUE(flaw.ok());
-  return flaw ? *flaw : std::nullopt;
+  base::Found<std::string> flaw = palette_flaw(source, bytes.size());
+  EXPECT_FALSE(flaw.failed());
+  if (!flaw.found()) return std::nullopt;
+  return *flaw;
 }
 
 std::string with(std::string bytes, std::size_t at, char value) {

@@ -7,7 +7,7 @@ namespace dos {
 using base::ByteSink;
 using base::ByteSource;
 using base::Error;
-using base::Result;
+using base::Found;
 using base::Status;
 
 namespace {
@@ -38,39 +38,43 @@ class WordFinder {
 };
 
 // Hands each piece of the next line to `take`, up to the first failure of
-// reading or of `take`: false when the data has no more lines.
+// reading or of `take`: absent when the data has no more lines.
 template <class Take>
-Result<bool> each_piece_of_line(LineReader& lines, Take take) {
+Found<> each_piece_of_line(LineReader& lines, Take take) {
   std::string_view piece;
   bool last = false;
   bool any = false;
   while (!last) {
-    Result<bool> more = lines.next_piece(piece, last);
-    if (!more) return more.error();
-    if (!*more) break;
+    Found<> more = lines.next_piece(piece, last);
+    if (more.failed()) return more.error();
+    if (more.absent()) break;
     any = true;
     if (Status taken = take(piece); !taken) return taken.error();
   }
-  return any;
+  if (!any) return base::absent;
+  return base::present;
 }
 
 }  // namespace
 
-Result<bool> LineReader::refill() {
-  if (exhausted_) return false;
+Found<> LineReader::refill() {
+  if (exhausted_) return base::absent;
   // The unread bytes (at most a carriage return) move to the front.
   std::memmove(buffer_, buffer_ + begin_, end_ - begin_);
   buffer_position_ += begin_;
   end_ -= begin_;
   begin_ = 0;
-  Result<std::size_t> got = source_.read(buffer_ + end_, sizeof buffer_ - end_);
+  base::Result<std::size_t> got = source_.read(buffer_ + end_, sizeof buffer_ - end_);
   if (!got) return got.error();
-  if (*got == 0) exhausted_ = true;
+  if (*got == 0) {
+    exhausted_ = true;
+    return base::absent;
+  }
   end_ += *got;
-  return *got > 0;
+  return base::present;
 }
 
-Result<bool> LineReader::next_piece(std::string_view& piece, bool& last) {
+Found<> LineReader::next_piece(std::string_view& piece, bool& last) {
   for (;;) {
     const char* start = buffer_ + begin_;
     const std::size_t available = end_ - begin_;
@@ -81,7 +85,7 @@ Result<bool> LineReader::next_piece(std::string_view& piece, bool& last) {
       piece = {start, length};
       last = true;
       in_line_ = false;
-      return true;
+      return base::present;
     }
     // A carriage return at the end may stand before the coming line feed:
     // it waits for the next read.
@@ -91,34 +95,27 @@ Result<bool> LineReader::next_piece(std::string_view& piece, bool& last) {
       piece = {start, ready};
       last = false;
       in_line_ = true;
-      return true;
+      return base::present;
     }
-    Result<bool> more = refill();
-    if (!more) return more.error();
-    if (*more) continue;
+    Found<> more = refill();
+    if (more.failed()) return more.error();
+    if (more.found()) continue;
     // The end of the data ends the line, a carriage return left in it.
-    if (available == 0 && !in_line_) return false;
+    if (available == 0 && !in_line_) return base::absent;
     piece = {buffer_ + begin_, end_ - begin_};
     begin_ = end_;
     last = true;
     in_line_ = false;
-    return true;
+    return base::present;
   }
 }
 
-Result<bool> LineReader::next(std::string& line, std::size_t keep) {
+Found<> LineReader::next(std::string& line, std::size_t keep) {
   line.clear();
-  std::string_view piece;
-  bool last = false;
-  bool any = false;
-  while (!last) {
-    Result<bool> more = next_piece(piece, last);
-    if (!more) return more.error();
-    if (!*more) break;
-    any = true;
+  return each_piece_of_line(*this, [&](std::string_view piece) {
     if (line.size() < keep) line.append(piece.substr(0, keep - line.size()));
-  }
-  return any;
+    return Status();
+  });
 }
 
 void LineReader::seek(std::uint64_t position) {
@@ -138,17 +135,17 @@ Status write_line(ByteSink& sink, std::string_view text) {
   return sink.write("\r\n", 2);
 }
 
-Result<bool> holds_line_with(ByteSource& source, std::string_view word) {
+Found<> holds_line_with(ByteSource& source, std::string_view word) {
   LineReader lines(source);
   for (;;) {
     WordFinder finder(word);
-    Result<bool> any = each_piece_of_line(lines, [&](std::string_view piece) {
+    Found<> line = each_piece_of_line(lines, [&](std::string_view piece) {
       finder.feed(piece);
       return Status();
     });
-    if (!any) return any.error();
-    if (finder.found()) return true;
-    if (!*any) return false;
+    if (line.failed()) return line.error();
+    if (finder.found()) return base::present;
+    if (line.absent()) return base::absent;
   }
 }
 
@@ -160,23 +157,23 @@ Status copy_lines_without(ByteSource& source, ByteSink& sink, std::string_view w
     WordFinder finder(word);
     held.clear();
     bool whole = true;  // all of the line is held
-    Result<bool> any = each_piece_of_line(lines, [&](std::string_view piece) {
+    Found<> line = each_piece_of_line(lines, [&](std::string_view piece) {
       finder.feed(piece);
       whole = whole && held.size() + piece.size() <= kHeldLineLength;
       if (whole) held.append(piece);
       return Status();
     });
-    if (!any) return any.error();
-    if (!*any) return {};
+    if (line.failed()) return line.error();
+    if (line.absent()) return {};
     if (finder.found()) continue;
     if (whole) {
       if (Status written = write_line(sink, held); !written) return written;
       continue;
     }
     lines.seek(start);
-    Result<bool> copied =
+    Found<> copied =
         each_piece_of_line(lines, [&](std::string_view piece) { return sink.write(piece.data(), piece.size()); });
-    if (!copied) return copied.error();
+    if (copied.failed()) return copied.error();
     if (Status written = sink.write("\r\n", 2); !written) return written;
   }
 }

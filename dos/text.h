@@ -18,15 +18,15 @@ class LineReader {
   explicit LineReader(base::ByteSource& source) : source_(source) {}
 
   // The next line without its line end, cut after its first `keep` bytes:
-  // the rest of a longer line is read past, never stored. True when there
-  // was one, false at the end of the data, an Error when the data could
+  // the rest of a longer line is read past, never stored. Found when there
+  // was one, absent at the end of the data, failed when the data could
   // not be read.
-  base::Result<bool> next(std::string& line, std::size_t keep);
+  base::Found<> next(std::string& line, std::size_t keep);
 
   // The next stretch of a line, as much as the buffer holds; `last` is set
-  // on the stretch that ends the line (its line end read past). False at
+  // on the stretch that ends the line (its line end read past). Absent at
   // the end of the data. The stretch stays valid until the next call.
-  base::Result<bool> next_piece(std::string_view& piece, bool& last);
+  base::Found<> next_piece(std::string_view& piece, bool& last);
 
   // Where in the source the next line or piece begins; seek() goes back to
   // such a place, to read a line again.
@@ -34,7 +34,8 @@ class LineReader {
   void seek(std::uint64_t position);
 
  private:
-  base::Result<bool> refill();
+  // More bytes read into the buffer, or absent at the end of the data.
+  base::Found<> refill();
 
   base::ByteSource& source_;
   char buffer_[16384];
@@ -48,9 +49,9 @@ class LineReader {
 // Writes the text followed by CR LF.
 base::Status write_line(base::ByteSink& sink, std::string_view text);
 
-// Whether a line of the source contains `word`, reading from position 0
-// to the first such line.
-base::Result<bool> holds_line_with(base::ByteSource& source, std::string_view word);
+// Found when a line of the source contains `word`, reading from position
+// 0 to the first such line; absent when none does.
+base::Found<> holds_line_with(base::ByteSource& source, std::string_view word);
 
 // Copies every line of the source that does not contain `word` to the
 // sink, each ended with CR LF. A line of any length is copied exactly: one

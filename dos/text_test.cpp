@@ -16,11 +16,14 @@ using base::Status;
 
 namespace {
 
-// Hands out the bytes a few at a time, so lines straddle reads.
+// Hands out the bytes a few at a time, so lines straddle reads. One that
+// `breaks` fails every read once its bytes are used up.
 class ChunkedSource : public ByteSource {
  public:
-  ChunkedSource(std::string bytes, std::size_t chunk) : bytes_(std::move(bytes)), chunk_(chunk) {}
+  ChunkedSource(std::string bytes, std::size_t chunk, bool breaks = false)
+      : bytes_(std::move(bytes)), chunk_(chunk), breaks_(breaks) {}
   Result<std::size_t> read(void* buffer, std::size_t n) override {
+    if (breaks_ && at_ == bytes_.size()) return Error{"cannot read", "broken"};
     std::size_t take = std::min({n, chunk_, bytes_.size() - at_});
     std::memcpy(buffer, bytes_.data() + at_, take);
     at_ += take;
@@ -31,6 +34,7 @@ class ChunkedSource : public ByteSource {
  private:
   std::string bytes_;
   std::size_t chunk_;
+  bool breaks_;
   std::size_t at_ = 0;
 };
 
@@ -39,7 +43,7 @@ std::vector<std::string> lines_of(const std::string& bytes, std::size_t chunk) {
   LineReader reader(source);
   std::vector<std::string> lines;
   std::string line;
-  while (*reader.next(line, std::string::npos)) lines.push_back(line);
+  while (reader.next(line, std::string::npos).found()) lines.push_back(line);
   return lines;
 }
 
@@ -142,12 +146,12 @@ TEST(LineReader, KeepsNoMoreThanAskedOfALongLine) {
   RepeatingSource source({{std::string(1000, 'x'), kLong / 1000}, {"\r\nnext"}});
   LineReader reader(source);
   std::string line;
-  ASSERT_TRUE(*reader.next(line, kKept));
+  ASSERT_TRUE(reader.next(line, kKept).found());
   EXPECT_EQ(line, std::string(kKept, 'x'));
   EXPECT_LT(line.capacity(), 2 * kKept);  // the rest was never stored
-  ASSERT_TRUE(*reader.next(line, kKept));
+  ASSERT_TRUE(reader.next(line, kKept).found());
   EXPECT_EQ(line, "next");
-  EXPECT_FALSE(*reader.next(line, kKept));
+  EXPECT_TRUE(reader.next(line, kKept).absent());
   EXPECT_EQ(source.bytes_read, kLong / 1000 * 1000 + 6);
 }
 
@@ -189,10 +193,37 @@ TEST(HoldsLineWith, FindsTheWordWithinALineWhereverTheReadsSplitIt) {
   for (std::size_t chunk : {1, 3, 100000})
     for (const auto& c : cases) {
       ChunkedSource source(c.in, chunk);
-      Result<bool> holds = holds_line_with(source, "RACEO");
-      ASSERT_TRUE(holds);
-      EXPECT_EQ(*holds, c.holds) << c.in.substr(0, 40) << " chunk " << chunk;
+      base::Found<> holds = holds_line_with(source, "RACEO");
+      ASSERT_FALSE(holds.failed());
+      EXPECT_EQ(holds.found(), c.holds) << c.in.substr(0, 40) << " chunk " << chunk;
     }
+}
+
+TEST(LineReader, TellsAReadThatFailsApartFromTheEndOfTheData) {
+  {
+    ChunkedSource source("a\nb", 1, true);
+    LineReader reader(source);
+    std::string line;
+    ASSERT_TRUE(reader.next(line, kKept).found());
+    EXPECT_EQ(line, "a");
+    EXPECT_TRUE(reader.next(line, kKept).failed());  // "b" is never ended
+  }
+  // Only a line found whole with the word ends the search before the read
+  // that fails.
+  const struct {
+    std::string in;
+    bool holds;
+  } cases[] = {{"", false}, {"x\nRACE", false}, {"RACEO", false}, {"x\nRACEO\n", true}};
+  for (const auto& c : cases) {
+    ChunkedSource source(c.in, 2, true);
+    base::Found<> holds = holds_line_with(source, "RACEO");
+    EXPECT_EQ(holds.found(), c.holds) << c.in;
+    EXPECT_EQ(holds.failed(), !c.holds) << c.in;
+  }
+  ChunkedSource source("a\nb\n", 2, true);
+  CheckingSink sink(RepeatingSource({{"a\r\nb\r\n"}}));
+  EXPECT_FALSE(copy_lines_without(source, sink, "RACEO"));
+  EXPECT_TRUE(sink.complete());
 }
 
 TEST(CopyLinesWithout, StreamsLinesOfAnyLength) {

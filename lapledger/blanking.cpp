@@ -57,18 +57,18 @@ base::Status rewrite_without_raceo(host::InputFile& records, host::WriteTarget t
   return {};
 }
 
-// Blanks the records file of the track folder: true once it is blanked, or
-// holds nothing to remove; false when the folder holds no records file.
-base::Result<bool> blank_in(const host::WorkFolder& track, const BlankingNames& shown) {
+// Blanks the records file of the track folder: found once it is blanked,
+// or holds nothing to remove; absent when the folder holds no records file.
+base::Found<> blank_in(const host::WorkFolder& track, const BlankingNames& shown) {
   base::Result<host::Location> records = host::locate_in(track, "records.txt", shown.records);
   if (!records) return records.error();
   // A folder without records, or records that are a link to nothing:
   // nothing to blank.
-  if (records->seen.kind == Kind::missing) return false;
+  if (records->seen.kind == Kind::missing) return base::absent;
   const std::string name = records->name;  // asked again should the opening fail
   base::Result<host::Rewrite> rewrite = host::open_for_rewrite(std::move(records.value()));
   if (!rewrite) {
-    if (rewrite.error().is(base::Failure::missing)) return false;
+    if (rewrite.error().is(base::Failure::missing)) return base::absent;
     if (rewrite.error().is(base::Failure::foreign_link)) return rewrite.error();
     if (base::Result<host::FileStatus> named = track.status(name, host::Links::follow); named && named->kind != Kind::regular)
       return base::Error{"not a regular file: nothing to blank", ""};
@@ -79,9 +79,9 @@ base::Result<bool> blank_in(const host::WorkFolder& track, const BlankingNames& 
   // left as it is: a second blanking must not replace the only copy of
   // the opponent's times with the blanked file.
   source.seek(0);
-  base::Result<bool> holds_raceo = dos::holds_line_with(source, "RACEO");
-  if (!holds_raceo) return holds_raceo.error().within("cannot read " + shown.records);
-  if (!*holds_raceo) return true;
+  base::Found<> raceo = dos::holds_line_with(source, "RACEO");
+  if (raceo.failed()) return raceo.error().within("cannot read " + shown.records);
+  if (raceo.absent()) return base::present;
 
   base::Result<host::WriteTarget> records_target = rewrite->target();
   if (!records_target && records_target.error().is(base::Failure::replaced))
@@ -100,7 +100,7 @@ base::Result<bool> blank_in(const host::WorkFolder& track, const BlankingNames& 
   if (base::Status rewritten = rewrite_without_raceo(source, std::move(records_target.value()), shown.records);
       !rewritten)
     return rewritten.error();
-  return true;
+  return base::present;
 }
 
 // Prints the pair of paths, then blanks the track folder the result holds.
@@ -110,7 +110,7 @@ void blank(const base::Result<host::WorkFolder>& track, const std::string& dos_f
   const BlankingNames shown{host::host_path(dos_folder + "\\records.txt"), host::host_path(dos_folder + "\\records.000")};
   host::print("%s\t%s\n", dos::escaped_for_display(shown.records).c_str(), dos::escaped_for_display(shown.backup).c_str());
   // "." or "..", a plain file, a folder that is not there: no records file.
-  base::Result<bool> blanked = false;
+  base::Found<> blanked = base::absent;
   std::string failed = shown.records;  // what a failure is told of
   if (track) {
     blanked = blank_in(*track, shown);
@@ -119,10 +119,10 @@ void blank(const base::Result<host::WorkFolder>& track, const std::string& dos_f
     blanked = track.error();
     failed = host::host_path(dos_folder);
   }
-  if (!blanked) {
+  if (blanked.failed()) {
     // An interruption is told by how the program ends.
     if (!host::interrupted()) host::tell_error(kProgram, blanked.error().within(failed).message());
-  } else if (!*blanked && named) {
+  } else if (blanked.absent() && named) {
     host::tell_error(kProgram, shown.records + ": no such file");
   }
 }

@@ -5,10 +5,10 @@
 
 namespace lapledger {
 
-base::Result<bool> read_keyed_file(const host::WorkFolder& folder, std::string_view name, std::span<const KeyedField> keys) {
+base::Found<> read_keyed_file(const host::WorkFolder& folder, std::string_view name, std::span<const KeyedField> keys) {
   host::InputFile file;
-  const base::Result<bool> opened = open_track_file(file, folder, name);
-  if (opened && *opened) dos::read_keyed_lines(file, keys);
+  base::Found<> opened = open_track_file(file, folder, name);
+  if (opened.found()) dos::read_keyed_lines(file, keys);
   return opened;
 }
 

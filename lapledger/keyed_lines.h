@@ -13,9 +13,9 @@ namespace lapledger {
 
 using dos::KeyedField;
 
-// Reads the whole file and applies every line: true once read, false when
-// it is not there, a failure when it is there and cannot be opened
+// Reads the whole file and applies every line: found once read, absent
+// when it is not there, failed when it is there and cannot be opened
 // (track_file.h).
-base::Result<bool> read_keyed_file(const host::WorkFolder& folder, std::string_view name, std::span<const KeyedField> keys);
+base::Found<> read_keyed_file(const host::WorkFolder& folder, std::string_view name, std::span<const KeyedField> keys);
 
 }  // namespace lapledger

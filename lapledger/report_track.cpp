@@ -16,9 +16,9 @@ namespace {
 
 // Whether the file was opened; a failure to open one that is there is
 // noted to be told.
-bool opened(const base::Result<bool>& opening, TrackReading& reading) {
-  if (!opening) reading.messages.push_back(opening.error().message());
-  return opening && *opening;
+bool opened(const base::Found<>& opening, TrackReading& reading) {
+  if (opening.failed()) reading.messages.push_back(opening.error().message());
+  return opening.found();
 }
 
 }  // namespace

@@ -83,9 +83,9 @@ class Extraction {
   // something has taken meanwhile is left as it is, as an existing one.
   base::Status write_new(const host::WorkFolder& folder, const std::string& name, const std::string& folded,
                          const archive::ArchiveEntry& entry) {
-    base::Result<bool> made = write_new_member_file(archive_.file, folder, name, entry);
-    if (!made) return failed_to_write(made.error());
-    if (!*made) return told(exists(folder.shown(name)));
+    base::Found<> made = write_new_member_file(archive_.file, folder, name, entry);
+    if (made.failed()) return failed_to_write(made.error());
+    if (made.absent()) return told(exists(folder.shown(name)));
     return wrote(folder, name, folded, true);
   }
   base::Error exists(const std::string& shown) const {

@@ -26,17 +26,17 @@ base::Status fill_and_commit(base::ByteSource& archive, host::ReplacementFile& o
 
 }  // namespace
 
-base::Result<bool> write_new_member_file(base::ByteSource& archive, const host::WorkFolder& folder,
-                                         const std::string& name, const archive::ArchiveEntry& entry) {
+base::Found<> write_new_member_file(base::ByteSource& archive, const host::WorkFolder& folder, const std::string& name,
+                                    const archive::ArchiveEntry& entry) {
   const std::string shown = folder.shown(name);
   host::ReplacementFile out;
   if (base::Status begun = out.begin_new(folder, name); !begun)
     return begun.error().within("cannot create member file " + shown).as(base::Failure::cannot_write);
   base::Status written = fill_and_commit(archive, out, shown, entry);
-  if (!written && written.error().is(base::Failure::replaced)) return false;
+  if (!written && written.error().is(base::Failure::replaced)) return base::absent;
   if (!written) return written.error();
   folder.note_created(name);
-  return true;
+  return base::present;
 }
 
 base::Status replace_with_member(base::ByteSource& archive, const host::WorkFolder& folder,

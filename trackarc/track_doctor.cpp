@@ -280,9 +280,9 @@ class TrackExamination {
     std::optional<archive::MemberBytes> member;
     if (source.member) member.emplace(archive_->file, archive_->file.size(), *source.member);
     base::ByteSource& picture = member ? static_cast<base::ByteSource&>(*member) : file;
-    base::Result<std::optional<std::string>> flaw = dos::palette_flaw(picture, member ? member->size() : file.size());
-    if (!flaw) return unreadable(needed, source.name(), "cannot be read: " + shown(flaw.error().message()));
-    if (*flaw) add(Level::error, "palette", {source.name()}, "not a 256-colour PCX: " + **flaw);
+    base::Found<std::string> flaw = dos::palette_flaw(picture, member ? member->size() : file.size());
+    if (flaw.failed()) return unreadable(needed, source.name(), "cannot be read: " + shown(flaw.error().message()));
+    if (flaw.found()) add(Level::error, "palette", {source.name()}, "not a 256-colour PCX: " + *flaw);
   }
 
   // Each geometry member's own length, from one walk of the archive.

@@ -61,9 +61,9 @@ base::Status unpack_member(base::ByteSource& archive, const host::WorkFolder& ta
   base::Result<host::WorkFolder::Entry> existing = target.look_up(name);
   if (!existing) return existing.error();
   if (existing->status.kind != host::Kind::missing) return trackarc::replace_with_member(archive, target, *existing, entry);
-  base::Result<bool> made = trackarc::write_new_member_file(archive, target, existing->name, entry);
-  if (!made) return made.error();
-  if (!*made) return base::Error{"cannot create member file " + target.shown(name), "it was made meanwhile", base::Failure::cannot_write};
+  base::Found<> made = trackarc::write_new_member_file(archive, target, existing->name, entry);
+  if (made.failed()) return made.error();
+  if (made.absent()) return base::Error{"cannot create member file " + target.shown(name), "it was made meanwhile", base::Failure::cannot_write};
   return {};
 }
 
