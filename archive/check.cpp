@@ -52,10 +52,11 @@ void find_entry_flaws(const DirectorySurvey& survey, std::vector<Finding>& found
   for (std::size_t k = 0; k < survey.entries.size(); ++k) {
     const ArchiveEntry& entry = survey.entries[k];
     if (end_of(entry) > survey.file_size)
-      found.push_back({Flaw::kMemberPastEnd, k, 0, 0, end_of(entry) - survey.file_size});
-    if (entry.size > 0 && entry.offset < directory) found.push_back({Flaw::kOverlapsDirectory, k});
-    if (lacks_nul(entry)) found.push_back({Flaw::kNameWithoutNul, k});
-    if (!dos::is_safe_file_name(dos::to_lower_ascii(entry.name))) found.push_back({Flaw::kNameNotAFile, k});
+      found.push_back({.flaw = Flaw::kMemberPastEnd, .entry = k, .count = end_of(entry) - survey.file_size});
+    if (entry.size > 0 && entry.offset < directory) found.push_back({.flaw = Flaw::kOverlapsDirectory, .entry = k});
+    if (lacks_nul(entry)) found.push_back({.flaw = Flaw::kNameWithoutNul, .entry = k});
+    if (!dos::is_safe_file_name(dos::to_lower_ascii(entry.name)))
+      found.push_back({.flaw = Flaw::kNameNotAFile, .entry = k});
   }
 }
 
@@ -67,14 +68,16 @@ void find_range_flaws(const DirectorySurvey& survey, std::vector<Finding>& found
   std::optional<std::size_t> furthest;
   for (std::size_t k : order) {
     const ArchiveEntry& entry = survey.entries[k];
-    if (furthest && entry.offset < end_of(survey.entries[*furthest])) found.push_back({Flaw::kOverlap, k, *furthest});
+    if (furthest && entry.offset < end_of(survey.entries[*furthest]))
+      found.push_back({.flaw = Flaw::kOverlap, .entry = k, .other = *furthest});
     const std::uint64_t start = std::min<std::uint64_t>(entry.offset, survey.file_size);
-    if (start > covered_to) found.push_back({Flaw::kUncovered, 0, 0, covered_to, start - covered_to});
+    if (start > covered_to)
+      found.push_back({.flaw = Flaw::kUncovered, .first = covered_to, .count = start - covered_to});
     covered_to = std::max(covered_to, end_of(entry));
     if (!furthest || end_of(entry) > end_of(survey.entries[*furthest])) furthest = k;
   }
   if (covered_to < survey.file_size)
-    found.push_back({Flaw::kUncovered, 0, 0, covered_to, survey.file_size - covered_to});
+    found.push_back({.flaw = Flaw::kUncovered, .first = covered_to, .count = survey.file_size - covered_to});
 }
 
 void find_collisions(const DirectorySurvey& survey, std::vector<Finding>& found) {
@@ -90,7 +93,7 @@ void find_collisions(const DirectorySurvey& survey, std::vector<Finding>& found)
       first = k;
       continue;
     }
-    found.push_back({Flaw::kNameCollision, order[k], order[first]});
+    found.push_back({.flaw = Flaw::kNameCollision, .entry = order[k], .other = order[first]});
   }
 }
 
@@ -101,9 +104,9 @@ std::vector<Finding> find_flaws(const DirectorySurvey& survey) {
   if (!survey.has_entry_count) return {{Flaw::kNoEntryCount}};
   if (survey.entry_count == 0) found.push_back({Flaw::kNoMembers});
   if (survey.entry_count >= 0x8000) found.push_back({Flaw::kSignedCount});
-  if (survey.entry_count > kMaxMembers) found.push_back({Flaw::kTooManyMembers, 0, 0, 0, survey.entry_count});
+  if (survey.entry_count > kMaxMembers) found.push_back({.flaw = Flaw::kTooManyMembers, .count = survey.entry_count});
   if (directory_end(survey) > survey.file_size)
-    found.push_back({Flaw::kDirectoryPastEnd, 0, 0, survey.file_size, directory_end(survey)});
+    found.push_back({.flaw = Flaw::kDirectoryPastEnd, .first = survey.file_size, .count = directory_end(survey)});
   find_entry_flaws(survey, found);
   find_range_flaws(survey, found);
   find_collisions(survey, found);

@@ -32,10 +32,6 @@ std::vector<std::string> flaws_of(const std::string& bytes) {
   return out;
 }
 
-std::string as_text(Flaw flaw, std::size_t entry, std::size_t other, std::uint64_t first, std::uint64_t count) {
-  return described({flaw, entry, other, first, count});
-}
-
 }  // namespace
 
 TEST(Check, SurveyReadsWhatTheFileHolds) {
@@ -57,12 +53,12 @@ TEST(Check, FindingsPointAtTheirEntriesAndBytes) {
   // Directory of two entries ends at 56; the file at 62.
   const std::string bytes = raw_archive(2, {{"b.trk", 4, 58, 5, 4}, {"B.TRK", 4, 60, 5, 4}}, "..bbBB");
   EXPECT_EQ(flaws_of(bytes), (std::vector<std::string>{
-                                 as_text(Flaw::kMemberPastEnd, 1, 0, 0, 2),
-                                 as_text(Flaw::kOverlap, 1, 0, 0, 0),
-                                 as_text(Flaw::kNameCollision, 1, 0, 0, 0),
-                                 as_text(Flaw::kUncovered, 0, 0, 56, 2),
+                                 described({.flaw = Flaw::kMemberPastEnd, .entry = 1, .count = 2}),
+                                 described({.flaw = Flaw::kOverlap, .entry = 1, .other = 0}),
+                                 described({.flaw = Flaw::kNameCollision, .entry = 1, .other = 0}),
+                                 described({.flaw = Flaw::kUncovered, .first = 56, .count = 2}),
                              }));
-  EXPECT_EQ(flaws_of(raw_archive(2428, {})).front(), as_text(Flaw::kTooManyMembers, 0, 0, 0, 2428));
+  EXPECT_EQ(flaws_of(raw_archive(2428, {})).front(), described({.flaw = Flaw::kTooManyMembers, .count = 2428}));
 }
 
 // Whatever the writer writes is well-formed and in its layout; a change

@@ -83,10 +83,19 @@ TEST(ArchiveFormat, DirectoryRules) {
   }
 }
 
+namespace {
+
+// A one-byte member of kind 5 at offset 7, under the name.
+ArchiveEntry entry_named(std::string name) {
+  return {.kind = 5, .size = 1, .alt_size = 1, .name = std::move(name), .offset = 7};
+}
+
+}  // namespace
+
 // An entry whose name would not fit its field is refused, not cut.
 TEST(ArchiveFormat, EntryWithALongerNameIsRefused) {
-  EXPECT_TRUE(encode_entry({5, 1, 1, "ABCDEFGH.TRK", 7}));
-  const base::Result<EntryBytes> refused = encode_entry({5, 1, 1, "ABCDEFGHI.TRK", 7});
+  EXPECT_TRUE(encode_entry(entry_named("ABCDEFGH.TRK")));
+  const base::Result<EntryBytes> refused = encode_entry(entry_named("ABCDEFGHI.TRK"));
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().message(), "file name \"ABCDEFGHI.TRK\" is longer than 12 characters");
   EXPECT_EQ(refused.error().kind, base::Failure::not_a_name);
@@ -105,7 +114,7 @@ TEST(ArchiveFormat, NameStopsAtNulAndNeverPassesItsField) {
 }
 
 TEST(ArchiveFormat, TwelveCharacterNameFillsTheFieldWithItsNul) {
-  EntryBytes bytes = *encode_entry({5, 1, 1, "ABCDEFGH.TRK", 7});
+  EntryBytes bytes = *encode_entry(entry_named("ABCDEFGH.TRK"));
   EXPECT_EQ(bytes[kNameField + 11], 'K');
   EXPECT_EQ(bytes[kNameField + 12], 0);
   EXPECT_EQ(decode_entry(bytes).name, "ABCDEFGH.TRK");

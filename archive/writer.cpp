@@ -95,7 +95,8 @@ Layout Layout::arranged(std::vector<MemberToWrite> members) {
   for (std::uint32_t k = 0; k < count; ++k) {
     const MemberToWrite& member = layout.members_[k];
     const std::uint32_t size = std::uint32_t(member.size);
-    const EntryBytes bytes = *encode_entry({kWrittenKind, size, size, member.name, offset});
+    const EntryBytes bytes =
+        *encode_entry({.kind = kWrittenKind, .size = size, .alt_size = size, .name = member.name, .offset = offset});
     std::memcpy(&block[entry_position(k)], bytes.data(), kEntrySize);
     offset += size;
   }

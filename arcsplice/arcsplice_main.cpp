@@ -87,4 +87,4 @@ int run(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return host::run_program(kProgram, 1, argc, argv, run); }
+int main(int argc, char** argv) { return host::run_program(kProgram, {.status_on_exception = 1}, argc, argv, run); }

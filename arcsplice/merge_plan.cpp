@@ -46,7 +46,7 @@ base::Status list_members(const std::vector<MergeInput>& order, MergePlan& plan)
     base::Status walked = archive::walk_members(file, [&](const archive::ArchiveEntry& entry) -> base::Status {
       if (host::interrupted()) return host::interruption_error();
       const std::string lowered = dos::to_lower_ascii(entry.name);
-      PlannedMember member{k, entry, rename.output_name(lowered), false};
+      PlannedMember member{.input = k, .entry = entry, .output_name = rename.output_name(lowered)};
       blamed = origin_of(step, member);
       if (base::Status checked = archive::check_file_name(member.output_name); !checked) return checked;
       claimed += entry.size;

@@ -16,11 +16,12 @@
 namespace cli {
 
 // The options a program (or one of its commands) takes besides --help and
-// --version.
+// --version. A table names what it takes (`.flags = {"--force"}`); the
+// rest stays empty.
 struct OptionTable {
-  std::vector<std::string_view> flags;     // "--force"
-  std::vector<std::string_view> valued;    // "--format", given as "--format=VALUE" or "--format VALUE"
-  std::vector<std::string_view> followed;  // "-C", whose value is the next word
+  std::vector<std::string_view> flags = {};     // "--force"
+  std::vector<std::string_view> valued = {};    // "--format", given as "--format=VALUE" or "--format VALUE"
+  std::vector<std::string_view> followed = {};  // "-C", whose value is the next word
   // Whether any other word of a dash and more ("-c") is an option too, and
   // so refused; else it is a word.
   bool short_options = false;

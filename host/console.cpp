@@ -133,17 +133,16 @@ base::Status StandardOutput::write(const void* data, std::size_t n) {
   return output_failed();
 }
 
-int run_program(std::string_view program, int status_on_exception, int argc, char** argv,
-                const std::function<int(const std::vector<std::string>&)>& work, ClosedPipe closed_pipe,
-                dos::Backslash backslash) {
-  closed_pipe_rule = closed_pipe;
-  message_backslash = backslash;
+int run_program(std::string_view program, const ProgramRules& rules, int argc, char** argv,
+                const std::function<int(const std::vector<std::string>&)>& work) {
+  closed_pipe_rule = rules.closed_pipe;
+  message_backslash = rules.backslash;
   try {
     platform::start_process();
     const base::Result<std::vector<std::string>> words = platform::command_line_words(argc, argv);
     if (!words) {
       tell_error(program, words.error().within("the command line").message());
-      return status_on_exception;
+      return rules.status_on_exception;
     }
     const int status = work(*words);
     // However a command came to its end after an interruption (its loops
@@ -155,7 +154,7 @@ int run_program(std::string_view program, int status_on_exception, int argc, cha
   } catch (...) {
     tell_error(program, "unexpected failure");
   }
-  return status_on_exception;
+  return rules.status_on_exception;
 }
 
 }  // namespace host

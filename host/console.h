@@ -62,16 +62,23 @@ inline constexpr const char* kOutputNotWritten = "standard output cannot be writ
 enum class ClosedPipe { fails_the_write, ends_the_program };
 inline constexpr int kClosedPipeStatus = 128 + 13;
 
+// The rules a program runs under (run_program).
+struct ProgramRules {
+  // What a command line that UTF-8 cannot hold, or an exception that
+  // escapes, ends the program with.
+  int status_on_exception;
+  ClosedPipe closed_pipe = ClosedPipe::fails_the_write;
+  // What a backslash shows as in every message (tell).
+  dos::Backslash backslash = dos::Backslash::kept;
+};
+
 // What a program's main() does around its work: the host's process set-up
 // first (interruption, signals, what a closed pipe does), then the work on
 // the words of the command line after the program's name, in UTF-8
 // (process.h), whose status it returns. A command line that UTF-8 cannot
 // hold, or an exception that escapes, is kept to one line on standard
-// error and ends the program with `status_on_exception`. `backslash` is
-// what a backslash shows as in every message (tell).
-int run_program(std::string_view program, int status_on_exception, int argc, char** argv,
-                const std::function<int(const std::vector<std::string>&)>& work,
-                ClosedPipe closed_pipe = ClosedPipe::fails_the_write,
-                dos::Backslash backslash = dos::Backslash::kept);
+// error and ends the program with the rules' status_on_exception.
+int run_program(std::string_view program, const ProgramRules& rules, int argc, char** argv,
+                const std::function<int(const std::vector<std::string>&)>& work);
 
 }  // namespace host

@@ -103,10 +103,12 @@ base::Found<> blank_in(const host::WorkFolder& track, const BlankingNames& shown
   return base::present;
 }
 
+// What becomes of a track folder without a records file: told of a track
+// the user named; blankall passes over every entry that holds none.
+enum class NoRecords { told, passed_over };
+
 // Prints the pair of paths, then blanks the track folder the result holds.
-// A records file that is not there is told only of a track the user named:
-// blankall passes over every entry that holds none.
-void blank(const base::Result<host::WorkFolder>& track, const std::string& dos_folder, bool named) {
+void blank(const base::Result<host::WorkFolder>& track, const std::string& dos_folder, NoRecords no_records) {
   const BlankingNames shown{host::host_path(dos_folder + "\\records.txt"), host::host_path(dos_folder + "\\records.000")};
   host::print("%s\t%s\n", dos::escaped_for_display(shown.records).c_str(), dos::escaped_for_display(shown.backup).c_str());
   // "." or "..", a plain file, a folder that is not there: no records file.
@@ -122,7 +124,7 @@ void blank(const base::Result<host::WorkFolder>& track, const std::string& dos_f
   if (blanked.failed()) {
     // An interruption is told by how the program ends.
     if (!host::interrupted()) host::tell_error(kProgram, blanked.error().within(failed).message());
-  } else if (blanked.absent() && named) {
+  } else if (blanked.absent() && no_records == NoRecords::told) {
     host::tell_error(kProgram, shown.records + ": no such file");
   }
 }
@@ -140,7 +142,7 @@ bool blank_track_records(std::string_view track_folder_name) {
       return false;
     }
   }
-  blank(track, folder, true);
+  blank(track, folder, NoRecords::told);
   return true;
 }
 
@@ -154,7 +156,7 @@ bool blankall() {
   }
   for (const std::string& name : *names) {
     if (host::interrupted()) break;
-    blank(tracks->open_folder_exactly(name), "tracks\\" + name, false);
+    blank(tracks->open_folder_exactly(name), "tracks\\" + name, NoRecords::passed_over);
   }
   return true;
 }

@@ -25,7 +25,8 @@ constexpr const char* kReportFile = "records.csv";
 constexpr const char* kPageFile = "records.html";
 // The option that asks for the records page too.
 constexpr std::string_view kPageOption = "--html";
-const cli::OptionTable kOptions{{kPageOption}, {}, {}, false};
+// "-x" is a word, not an option.
+const cli::OptionTable kOptions{.flags = {kPageOption}, .short_options = false};
 
 void print_banner() {
   host::print(
@@ -152,4 +153,4 @@ int run(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return host::run_program(kProgram, 2, argc, argv, run); }
+int main(int argc, char** argv) { return host::run_program(kProgram, {.status_on_exception = 2}, argc, argv, run); }

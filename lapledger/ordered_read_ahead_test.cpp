@@ -72,7 +72,7 @@ TEST(OrderedReadAhead, ReadsNoFurtherThanTheWindowAhead) {
       }
       return std::string();
     };
-    Ahead ahead(kCount, read, [&] { return read; }, {4, window});
+    Ahead ahead(kCount, read, [&] { return read; }, {.threads = 4, .window = window});
     for (std::size_t taken = 0; taken < kCount; ++taken) {
       std::this_thread::sleep_for(std::chrono::microseconds(300));
       // Once `taken` items are handed over, items up to taken - 1 + window
@@ -92,7 +92,7 @@ TEST(OrderedReadAhead, AnExceptionOfAReadIsThrownInItsTurn) {
       if (k == 5) throw std::runtime_error("item 5 is unreadable");
       return std::to_string(k);
     };
-    Ahead ahead(20, read, [&] { return read; }, {threads, 8});
+    Ahead ahead(20, read, [&] { return read; }, {.threads = threads, .window = 8});
     for (std::size_t k = 0; k < 5; ++k) EXPECT_EQ(ahead.next(), std::to_string(k));
     EXPECT_THROW(ahead.next(), std::runtime_error);
     for (std::size_t k = 6; k < 20; ++k) EXPECT_EQ(ahead.next(), std::to_string(k));
@@ -119,7 +119,7 @@ TEST(OrderedReadAhead, AnInterruptionStopsTheTakingAndBreaksOffTheReaders) {
     return std::to_string(k);
   };
   {
-    Ahead ahead(100, read, [&] { return read; }, {kReaders, 16});
+    Ahead ahead(100, read, [&] { return read; }, {.threads = kReaders, .window = 16});
     EXPECT_EQ(ahead.next(), "0");
     EXPECT_EQ(ahead.next(), "1");
     while (waiting < kReaders) std::this_thread::sleep_for(std::chrono::milliseconds(1));

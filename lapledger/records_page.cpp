@@ -110,6 +110,7 @@ constexpr int kStep = 34;   // one track's group
 constexpr int kBarHeight = 8;
 constexpr int kBarPitch = 10;
 constexpr int kFirstBar = 3;
+constexpr int kNameBaseline = 20;  // the track name's in its group, and a note's in place of its bars
 
 // The three comparisons, in the order of their bars: the class that gives
 // each its colour and pattern, and how the legend and a missing time name it.
@@ -274,11 +275,11 @@ void RecordsPage::add(std::string_view name, std::string_view report_line, const
   // report waits for the next one, and only put together at the end.
   const int k = static_cast<int>(count_++);
   tag(groups_, "g", {{"data-track", number(k)}, {"transform", "translate(0," + number(kTop + k * kStep) + ")"}});
-  tag(groups_, "text", {{"class", "n"}, {"x", "0"}, {"y", "20"}});
+  tag(groups_, "text", {{"class", "n"}, {"x", "0"}, {"y", number(kNameBaseline)}});
   append_text(groups_, name);
   groups_ += "</text>";
   if (!(stats.racet_ms > 0)) {
-    note(groups_, 20, "no race time");
+    note(groups_, kNameBaseline, "no race time");
   } else {
     const Share shares[] = {share_of(stats.racet_ms, stats.blap_ms, stats.racet_pct_blap),
                             share_of(stats.racet_ms, stats.fastt_ms, stats.racet_pct_fastt),

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "archive_bytes.h"
-#include "lapledger/demo_track_stats.h"
+#include "demo_track_stats.h"
 #include "lapledger/track_stats.h"
 #include "page_reader.h"
 
@@ -45,7 +45,7 @@ TEST(RecordsPage, NamesAreTextWhateverTheyHold) {
       {"caf\xe9", "caf\\xE9"},
   };
   RecordsPage page;
-  const TrackStats stats = lapledger::demo_track_stats();
+  const TrackStats stats = testing_support::demo_track_stats();
   for (const auto& n : names) page.add(n.name, n.name + lapledger::report_line("", stats), stats);
   const std::string bytes = page_of(page, "<i>folder</i>");
   EXPECT_EQ(bytes.find('\x1b'), std::string::npos);
@@ -79,7 +79,7 @@ TEST(RecordsPage, NamesAreTextWhateverTheyHold) {
 // line's.
 TEST(RecordsPage, ANameWithCommasIsOneCell) {
   RecordsPage page;
-  const TrackStats stats = lapledger::demo_track_stats();
+  const TrackStats stats = testing_support::demo_track_stats();
   page.add("a,b", lapledger::report_line("a,b", stats), stats);
   const HtmlNode read = testing_support::read_html(page_of(page));
   const std::vector<const HtmlNode*> cells = read.all("tbody")[0]->all("td");
@@ -96,7 +96,7 @@ TEST(RecordsPage, ANameWithCommasIsOneCell) {
 // Every line of the page ends with CR LF, as every file the programs write.
 TEST(RecordsPage, LinesEndWithCrLf) {
   RecordsPage page;
-  const TrackStats stats = lapledger::demo_track_stats();
+  const TrackStats stats = testing_support::demo_track_stats();
   page.add("demo", lapledger::report_line("demo", stats), stats);
   const std::string bytes = page_of(page);
   std::size_t lines = 0;
@@ -112,7 +112,7 @@ TEST(RecordsPage, LinesEndWithCrLf) {
 // The page of a game with 10,000 tracks stays a few megabytes.
 TEST(RecordsPage, TenThousandTracksMakeAFewMegabytes) {
   RecordsPage page;
-  const TrackStats stats = lapledger::demo_track_stats();
+  const TrackStats stats = testing_support::demo_track_stats();
   for (int k = 0; k < 10000; ++k) {
     std::string name = "T";
     name += std::to_string(10000 + k);

@@ -4,9 +4,11 @@
 
 #include <limits>
 
-#include "lapledger/demo_track_stats.h"
+#include "demo_track_stats.h"
 
 namespace lapledger {
+
+using testing_support::demo_track_stats;
 
 TEST(TrackStats, WorkedExample) {
   TrackStats s = demo_track_stats(30900);

@@ -14,10 +14,10 @@ namespace {
 
 // What a command that takes no options of its own refuses: any word of a
 // dash and more, "-c" as "--x".
-const cli::OptionTable kNoOptions{{}, {}, {}, true};
+const cli::OptionTable kNoOptions{.short_options = true};
 // What a command that writes takes: -v, each member it writes, replaces or
 // removes named.
-const cli::OptionTable kVerbose{{"-v", "--verbose"}, {}, {}, true};
+const cli::OptionTable kVerbose{.flags = {"-v", "--verbose"}, .short_options = true};
 
 }  // namespace
 
@@ -31,7 +31,7 @@ const std::vector<Command>& commands() {
        "are shown escaped as each format requires. Of several archives, each one's\n"
        "text is headed by its name, and each tsv line and json object carries it\n"
        "first (archive); the status is the worst of them.\n",
-       {{}, {"--format"}, {}, true}, 1, SIZE_MAX, run_list},
+       {.valued = {"--format"}, .short_options = true}, 1, SIZE_MAX, run_list},
       {"check", "ARCHIVE...", "whether the archive is well-formed, and every way it is not",
        "Prints one line per problem, then whether the archive is in the writer's\n"
        "layout (a merge keeps such an archive byte for byte and rewrites any other).\n"
@@ -49,7 +49,8 @@ const std::vector<Command>& commands() {
        "never writing through a link. -O (--to-stdout) writes the members' bytes\n"
        "to standard output instead, one after the other in directory order.\n"
        "-v (--verbose) names each file written or replaced on standard output.\n",
-       {{"--force", "-O", "--to-stdout", "-v", "--verbose"}, {}, {"-C"}, true}, 1, SIZE_MAX, run_extract},
+       {.flags = {"--force", "-O", "--to-stdout", "-v", "--verbose"}, .followed = {"-C"}, .short_options = true},
+       1, SIZE_MAX, run_extract},
       {"create", "ARCHIVE FILE_OR_FOLDER...", "packs files into a new archive",
        "Packs the files (of a folder, its regular files; a link to one is followed\n"
        "and the member takes the link's name) into ARCHIVE in the writer's layout,\n"
@@ -87,7 +88,7 @@ const std::vector<Command>& commands() {
        "(with their sizes and hashes), and those that are equal; --brief (-q)\n"
        "leaves out those that are equal. Status 0 when both hold the same\n"
        "members, 1 when they differ, 2 when one cannot be read.\n",
-       {{"--brief", "-q"}, {}, {}, true}, 2, 2, run_diff},
+       {.flags = {"--brief", "-q"}, .short_options = true}, 2, 2, run_diff},
       {"doctor", "FOLDER... [--format=text|json]", "whether the game will load a track, and why not",
        "Checks a track folder (TRACKS/<track>) as the game will read it, or every\n"
        "entry of a folder named TRACKS, where anything but a track folder is a\n"
@@ -101,7 +102,7 @@ const std::vector<Command>& commands() {
        "Nothing is written, and no file is read further than its check needs.\n"
        "--format=json gives one object per folder, in an array. Status 0 no\n"
        "errors, 1 errors found, 2 a folder that cannot be read.\n",
-       {{}, {"--format"}, {}, true}, 1, SIZE_MAX, run_doctor},
+       {.valued = {"--format"}, .short_options = true}, 1, SIZE_MAX, run_doctor},
   };
   return table;
 }

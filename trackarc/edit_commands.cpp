@@ -28,7 +28,8 @@ namespace {
 class Changes {
  public:
   explicit Changes(const cli::CommandLine& line) : verbose_(line.has("-v") || line.has("--verbose")) {}
-  bool verbose() const { return verbose_; }
+  // With -v, each entry of a folder that is left out is told too.
+  LeftOut left_out_entries() const { return verbose_ ? LeftOut::told : LeftOut::untold; }
   void note(std::string_view what, const std::string& name, const std::string& detail = "") {
     if (verbose_) lines_.push_back({name, std::string(what) + ": " + shown(name) + detail});
   }
@@ -74,7 +75,7 @@ int rewrite(const std::string& path, Changes& changes,
   if (!archive) return stopped(archive.error().within(shown).as(base::Failure::cannot_open));
   base::Result<host::WriteTarget> target = archive->target();
   if (!target) return stopped(target.error().within(shown));
-  NewArchive result(changes.verbose());
+  NewArchive result(changes.left_out_entries());
   if (base::Status taken = result.take_members_of(archive->file(), shown); !taken) return stopped(taken.error());
   if (base::Status edited = edit(result, shown, archive->file().status().identity); !edited)
     return stopped(edited.error());
@@ -109,7 +110,7 @@ int run_create(const cli::CommandLine& line) {
   std::optional<host::Identity> old_archive;
   if (target->found.kind == host::Kind::regular) old_archive = target->found.identity;
   Changes changes(line);
-  NewArchive result(changes.verbose());
+  NewArchive result(changes.left_out_entries());
   if (base::Status added = add_paths(result, after_first(line), old_archive); !added) return stopped(added.error());
   if (result.members().empty()) return stopped(base::Error{shown, "no file to pack; nothing written"});
   for (const NewMember& member : result.members()) changes.note("added", member.name);

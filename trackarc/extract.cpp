@@ -23,19 +23,25 @@ namespace trackarc {
 
 namespace {
 
+// What the command line asks of an extraction into a folder.
+struct ExtractOptions {
+  bool force = false;    // an existing file is replaced
+  bool verbose = false;  // each file written or replaced is named on standard output as it is done
+};
+
+// How a file came to hold its member, as -v names it.
+enum class FileWritten { new_file, replaced };
+
 class Extraction {
  public:
   // Into the folder, or to standard output when there is none.
-  // With `verbose`, each file written or replaced is named on standard
-  // output as it is done.
-  Extraction(OpenedArchive& archive, host::WorkFolder* folder, std::vector<std::string> patterns, bool force,
-             bool verbose)
+  Extraction(OpenedArchive& archive, host::WorkFolder* folder, std::vector<std::string> patterns,
+             ExtractOptions options)
       : archive_(archive),
         folder_(folder),
         patterns_(std::move(patterns)),
         matched_(patterns_.size()),
-        force_(force),
-        verbose_(verbose) {
+        options_(options) {
     if (!folder_) standard_output_.emplace();
   }
 
@@ -60,12 +66,12 @@ class Extraction {
     base::Result<host::WorkFolder::Entry> existing = folder.look_up(output_name);
     if (!existing) return told(existing.error().within(folder.shown(output_name)));
     if (existing->status.kind == host::Kind::missing) return write_new(folder, existing->name, folded, entry);
-    if (!made_by_this_run && !force_) return told(exists(folder.shown(existing->name)));
+    if (!made_by_this_run && !options_.force) return told(exists(folder.shown(existing->name)));
     if (existing->status.kind != host::Kind::regular)
       return told(base::Error{folder.shown(existing->name), "not a regular file; not replaced"});
     if (base::Status written = replace_with_member(archive_.file, folder, *existing, entry); !written)
       return failed_to_write(written.error());
-    return wrote(folder, existing->name, folded, false);
+    return wrote(folder, existing->name, folded, FileWritten::replaced);
   }
 
   // The NAMEs that matched no member, each told; then the status.
@@ -86,10 +92,10 @@ class Extraction {
     base::Found<> made = write_new_member_file(archive_.file, folder, name, entry);
     if (made.failed()) return failed_to_write(made.error());
     if (made.absent()) return told(exists(folder.shown(name)));
-    return wrote(folder, name, folded, true);
+    return wrote(folder, name, folded, FileWritten::new_file);
   }
   base::Error exists(const std::string& shown) const {
-    return {shown, force_ ? "it was made meanwhile; not replaced" : "it exists; not replaced without --force"};
+    return {shown, options_.force ? "it was made meanwhile; not replaced" : "it exists; not replaced without --force"};
   }
 
   // The archive itself failing, or an interruption, ends it all: the
@@ -98,9 +104,11 @@ class Extraction {
     if (why.is(base::Failure::cannot_read) || host::interrupted()) return why;
     return told(why);
   }
-  base::Status wrote(const host::WorkFolder& folder, const std::string& file, const std::string& folded, bool is_new) {
+  base::Status wrote(const host::WorkFolder& folder, const std::string& file, const std::string& folded,
+                     FileWritten how) {
     written_.insert(folded);
-    if (verbose_) host::print("%s: %s\n", is_new ? "written" : "replaced", shown(folder.shown(file)).c_str());
+    if (options_.verbose)
+      host::print("%s: %s\n", how == FileWritten::new_file ? "written" : "replaced", shown(folder.shown(file)).c_str());
     return {};
   }
 
@@ -121,8 +129,7 @@ class Extraction {
   std::optional<host::StandardOutput> standard_output_;  // with no folder
   std::vector<std::string> patterns_;
   std::vector<bool> matched_;
-  bool force_;
-  bool verbose_;
+  ExtractOptions options_;
   bool failed_ = false;
   std::set<std::string> written_;  // folded output names written by this run
 };
@@ -141,7 +148,7 @@ int run_extract(const cli::CommandLine& line) {
       to_output ? base::Error{} : into.empty() ? host::WorkFolder::open(into) : host::WorkFolder::open_making(into);
   if (!to_output && !folder) return cannot_run(folder.error().within(into.empty() ? "." : host::host_path(into)));
   Extraction extraction(*archive, to_output ? nullptr : &*folder, {line.words.begin() + 1, line.words.end()},
-                        line.has("--force"), line.has("-v") || line.has("--verbose"));
+                        {.force = line.has("--force"), .verbose = line.has("-v") || line.has("--verbose")});
   // The directory first, as far as it can be read, then the members in its
   // order: the reads of the archive go forward, each block read once,
   // instead of turning between the directory and the members.

@@ -23,14 +23,12 @@ std::string track_of(const std::string& shown_path) {
   return name.substr(0, name.find('.'));
 }
 
-// One archive's geometry, headed by its name when there are several; its
-// status.
-int info_one(const std::string& path, bool several, bool& first) {
+// One archive's geometry, headed as `headings` heads it; its status.
+int info_one(const std::string& path, ArchiveHeadings& headings) {
   base::Result<SurveyedArchive> surveyed = survey_archive(path);
   if (!surveyed) return cannot_run(surveyed.error());
   OpenedArchive* archive = &surveyed->archive;
-  if (several) print_heading(archive->shown, first);
-  first = false;
+  headings.print_before(archive->shown);
   const archive::DirectorySurvey* survey = &surveyed->survey;
   bool found = false;
   for (std::size_t k = 0; k < survey->entries.size() && !host::interrupted(); ++k) {
@@ -57,9 +55,9 @@ int info_one(const std::string& path, bool several, bool& first) {
 }  // namespace
 
 int run_info(const cli::CommandLine& line) {
-  bool first = true;
-  return finish_output(for_each_archive(
-      line.words, [&](const std::string& path) { return info_one(path, line.words.size() > 1, first); }));
+  ArchiveHeadings headings(line.words.size());
+  return finish_output(
+      for_each_archive(line.words, [&](const std::string& path) { return info_one(path, headings); }));
 }
 
 }  // namespace trackarc

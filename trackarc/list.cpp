@@ -36,7 +36,7 @@ void print_text(std::size_t k, const archive::ArchiveEntry& entry) {
 // its name, and each tsv line and json object carrying it.
 class Listing {
  public:
-  Listing(Format format, bool several) : format_(format), several_(several) {}
+  Listing(Format format, std::size_t archives) : format_(format), several_(archives > 1), headings_(archives) {}
 
   // The entries of the archive; its status.
   int list(const std::string& path) {
@@ -71,7 +71,7 @@ class Listing {
   // The header of tsv and json once, before the first archive opened; the
   // heading of each archive's text when there are several.
   void begin(const std::string& shown) {
-    if (format_ == Format::kText && several_) print_heading(shown, !begun_);
+    if (format_ == Format::kText) headings_.print_before(shown);
     if (!begun_ && format_ == Format::kTsv)
       host::print("%sindex\tname\tsize\toffset\tkind\talt_size\n", several_ ? "archive\t" : "");
     if (!begun_ && format_ == Format::kJson) host::print("[\n");
@@ -94,6 +94,7 @@ class Listing {
 
   Format format_;
   bool several_;
+  ArchiveHeadings headings_;
   bool begun_ = false;
   std::size_t objects_ = 0;
 };
@@ -103,7 +104,7 @@ class Listing {
 int run_list(const cli::CommandLine& line) {
   const std::optional<Format> format = chosen_format(line, {Format::kText, Format::kTsv, Format::kJson});
   if (!format) return kCannotRun;
-  Listing listing(*format, line.words.size() > 1);
+  Listing listing(*format, line.words.size());
   const int status = for_each_archive(line.words, [&](const std::string& path) { return listing.list(path); });
   listing.end();
   return finish_output(status);

@@ -79,8 +79,8 @@ constexpr std::string_view kDotName = "its name begins with a dot";
 
 }  // namespace
 
-void NewArchive::leave_out(const std::string& shown, std::string_view why, bool told) {
-  if (told) tell(shown + ": left out: " + std::string(why));
+void NewArchive::leave_out(const std::string& shown, std::string_view why, LeftOut telling) {
+  if (telling == LeftOut::told) tell(shown + ": left out: " + std::string(why));
 }
 
 base::Status NewArchive::add_path(std::string_view dos_path, const std::optional<host::Identity>& skipped) {
@@ -95,7 +95,7 @@ base::Status NewArchive::add_path(std::string_view dos_path, const std::optional
   if (named->kind == host::Kind::regular) {
     if (skipped && named->identity == *skipped) return base::Error{where->shown, "it is the archive being written"};
     if (where->name.starts_with('.')) {
-      leave_out(where->shown, kDotName, true);
+      leave_out(where->shown, kDotName, LeftOut::told);
       return {};
     }
     add_file(hold(std::move(where->folder)), where->name, *named, where->shown);
@@ -104,7 +104,7 @@ base::Status NewArchive::add_path(std::string_view dos_path, const std::optional
   if (named->kind == host::Kind::missing && !link)
     return base::Error{where->shown, "no such file or folder", Failure::missing};
   if (named->kind != host::Kind::folder) {
-    leave_out(where->shown, left_out_because(link, named->kind), true);
+    leave_out(where->shown, left_out_because(link, named->kind), LeftOut::told);
     return {};
   }
   base::Result<host::WorkFolder> opened = where->folder.open_folder_exactly(where->name);
@@ -118,17 +118,17 @@ base::Status NewArchive::add_path(std::string_view dos_path, const std::optional
     // The same files go in on every host: no dot-files (which Windows and
     // macOS keep hidden: .DS_Store, ._*), no hidden or system files.
     if (entry.name.starts_with('.')) {
-      leave_out(shown, kDotName, tell_left_out_);
+      leave_out(shown, kDotName, left_out_of_folders_);
       continue;
     }
     if (entry.hidden) {
-      leave_out(shown, "a hidden or system file", tell_left_out_);
+      leave_out(shown, "a hidden or system file", left_out_of_folders_);
       continue;
     }
     base::Result<host::FileStatus> status = folders_[folder].status(entry.name, host::Links::follow);
     if (!status) return status.error().within(shown).as(Failure::cannot_open);
     if (status->kind != host::Kind::regular) {
-      leave_out(shown, left_out_because(entry.kind == host::Kind::link, status->kind), tell_left_out_);
+      leave_out(shown, left_out_because(entry.kind == host::Kind::link, status->kind), left_out_of_folders_);
       continue;
     }
     if (skipped && status->identity == *skipped) continue;

@@ -36,12 +36,15 @@ struct NewMember {
   std::variant<FromArchive, FromFile> from;
 };
 
+// Whether an entry that is left out (see NewArchive::add_path) is told on
+// standard error.
+enum class LeftOut { untold, told };
+
 class NewArchive {
  public:
-  // With `tell_left_out`, each entry of a folder that is left out (see
-  // add_path) is told on standard error; what a command line names and
-  // leaves out is told whatever this says.
-  explicit NewArchive(bool tell_left_out = false) : tell_left_out_(tell_left_out) {}
+  // What becomes of each entry of a folder that is left out; what a
+  // command line names and leaves out is told whatever this says.
+  explicit NewArchive(LeftOut left_out_of_folders) : left_out_of_folders_(left_out_of_folders) {}
 
   // The members of the open archive as extracting it would leave them as
   // files: a name that cannot be a file is refused, the later of two members whose
@@ -75,8 +78,8 @@ class NewArchive {
   base::Status write(host::WriteTarget target);
 
  private:
-  // Tells that the entry is left out, and why, when `told`.
-  static void leave_out(const std::string& shown, std::string_view why, bool told);
+  // Tells that the entry is left out, and why, when it is to be told.
+  static void leave_out(const std::string& shown, std::string_view why, LeftOut telling);
   void add_file(std::size_t folder, const std::string& name, const host::FileStatus& status,
                         const std::string& shown);
   // The folder's place among those held, the same folder held once.
@@ -90,7 +93,7 @@ class NewArchive {
   std::vector<NewMember> members_;
   std::vector<std::string> added_;  // folded names of the files added
   std::vector<base::Error> refused_;
-  bool tell_left_out_;
+  LeftOut left_out_of_folders_;
 };
 
 }  // namespace trackarc

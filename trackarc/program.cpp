@@ -39,8 +39,9 @@ int for_each_archive(const std::vector<std::string>& paths, const std::function<
   return worst;
 }
 
-void print_heading(const std::string& shown, bool first) {
-  host::print("%s%s:\n", first ? "" : "\n", trackarc::shown(shown).c_str());
+void ArchiveHeadings::print_before(const std::string& shown) {
+  if (several_) host::print("%s%s:\n", first_ ? "" : "\n", trackarc::shown(shown).c_str());
+  first_ = false;
 }
 
 std::optional<Format> chosen_format(const cli::CommandLine& line, const std::vector<Format>& offered) {

@@ -52,9 +52,18 @@ int finish_output(int status);
 // others; the worst of their statuses.
 int for_each_archive(const std::vector<std::string>& paths, const std::function<int(const std::string&)>& run);
 
-// Before an archive's text output when several are shown: a blank line
+// The headings of the archives' text output: none when there is one
+// archive; when there are several, before each one's text a blank line
 // after the one before, then "<archive>:".
-void print_heading(const std::string& shown, bool first);
+class ArchiveHeadings {
+ public:
+  explicit ArchiveHeadings(std::size_t archives) : several_(archives > 1) {}
+  void print_before(const std::string& shown);
+
+ private:
+  bool several_;
+  bool first_ = true;
+};
 
 // The forms of a command's output for people (text) and scripts.
 enum class Format { kText, kTsv, kJson };

@@ -9,6 +9,9 @@ int main(int argc, char** argv) {
   // quietly, as it ends cat, and no script mistakes it for a failure.
   // Every message doubles a backslash, as the text output does, so that no
   // escape in it is ambiguous.
-  return host::run_program(trackarc::kProgram, trackarc::kCannotRun, argc, argv, trackarc::run_trackarc,
-                           host::ClosedPipe::ends_the_program, dos::Backslash::doubled);
+  return host::run_program(trackarc::kProgram,
+                           {.status_on_exception = trackarc::kCannotRun,
+                            .closed_pipe = host::ClosedPipe::ends_the_program,
+                            .backslash = dos::Backslash::doubled},
+                           argc, argv, trackarc::run_trackarc);
 }

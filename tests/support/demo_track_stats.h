@@ -6,10 +6,10 @@
 
 #include "lapledger/track_stats.h"
 
-namespace lapledger {
+namespace testing_support {
 
-inline TrackStats demo_track_stats(float raceo_ms = 30900) {
-  TrackStats s;
+inline lapledger::TrackStats demo_track_stats(float raceo_ms = 30900) {
+  lapledger::TrackStats s;
   s.length = 1522;
   s.blap_ms = 30500;
   s.rels = 2;
@@ -17,8 +17,8 @@ inline TrackStats demo_track_stats(float raceo_ms = 30900) {
   s.fastt_ms = 30125;
   s.raceo_ms = raceo_ms;
   s.racet_ms = 31250;
-  compute_figures(s);
+  lapledger::compute_figures(s);
   return s;
 }
 
-}  // namespace lapledger
+}  // namespace testing_support
