@@ -1,10 +1,10 @@
 #include "arcsplice/merge_plan.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "archive/names.h"
 #include "arcsplice/member_name.h"
+#include "dos/folded_names.h"
 #include "dos/names.h"
 #include "host/files.h"
 #include "host/interruption.h"
@@ -71,15 +71,12 @@ base::Status list_members(const std::vector<MergeInput>& order, MergePlan& plan)
 base::Result<MergePlan> plan_merge(const std::vector<MergeInput>& order, const std::string& shown_destination) {
   MergePlan plan;
   if (base::Status listed = list_members(order, plan); !listed) return listed.error();
-  // A file takes the last member written under its name, in any case.
-  std::unordered_map<std::string, std::size_t> last_of;
-  for (std::size_t k = 0; k < plan.members.size(); ++k) {
-    auto [last, first_time] = last_of.try_emplace(dos::to_lower_ascii(plan.members[k].output_name), k);
-    if (!first_time) {
-      plan.members[last->second].replaced = true;
-      last->second = k;
-    }
-  }
+  // A file takes the last member written under its name, in any case:
+  // each member replaces the one before it.
+  dos::FoldedNames<std::size_t> last_of;
+  for (std::size_t k = 0; k < plan.members.size(); ++k)
+    if (const std::optional<std::size_t> earlier = last_of.replace(plan.members[k].output_name, k))
+      plan.members[*earlier].replaced = true;
   // Names that fold alike were one file, so the upper-cased names of the
   // members that stay are unique.
   std::vector<archive::MemberToWrite> kept;

@@ -67,6 +67,17 @@ TEST(TrackarcDoctor, EachChangeGivesItsFinding) {
          "2 geometry members in OVAL.DAT, which Lapledger adds up: EXTRA.TRK 1000.000, OVAL.TRK 1000.000 thousandths "
          "of a mile"}},
        0},
+      // Unpacking keeps the later of two members whose names fold alike:
+      // the earlier geometry, a mile and a half long, is neither added up
+      // nor measured against LENGT.
+      {"an earlier geometry under the same name in another case",
+       [](const Kit& kit) {
+         std::vector<Member> members = kit.members();
+         members.insert(members.begin(), {"oval.trk", testing_support::geometry_member({testing_support::kMileAndAHalf})});
+         kit.set_members(members);
+       },
+       {{"error", "OVAL.DAT", "entry 11 \"OVAL.TRK\" has the name of entry 0 \"oval.trk\" without regard to case"}},
+       1},
       {"the geometry not named after the track",
        [](const Kit& kit) { kit.change_member("OVAL.TRK", [](Member& m) { m.name = "OLD.TRK"; }); },
        {{"error", "OVAL.TRK", "in neither the folder nor OVAL.DAT: the track's geometry"},

@@ -309,9 +309,12 @@ TEST(TrackarcExtract, WhatTheUnpackerWritesAndOnlyTheNamesAskedFor) {
   dir.write("t.dat", kOdd);
   unpack(dir / "t.dat", dir / "expected");
   fs::create_directory(dir / "all");
-  const RunResult all = trackarc(dir, {"extract", "t.dat", "-C", "all"});
+  const RunResult all = trackarc(dir, {"extract", "-v", "t.dat", "-C", "all"});
   EXPECT_EQ(all.status, 0) << all.err;
-  // The later WALL.TXT wins; z.bin ends in 0xFF.
+  // The later WALL.TXT replaces the file the earlier one made, without
+  // --force; z.bin ends in 0xFF.
+  EXPECT_EQ(all.out, "written: " + shown("all/wall.txt") + "\nwritten: " + shown("all/atlanta.trk") +
+                         "\nreplaced: " + shown("all/wall.txt") + "\nwritten: " + shown("all/z.bin") + "\n");
   EXPECT_EQ(snapshot(dir / "all"), snapshot(dir / "expected"));
   EXPECT_EQ(dir.read("all/z.bin"), "WWzz\xff");
 

@@ -9,7 +9,6 @@
 
 #include "archive/names.h"
 #include "dos/names.h"
-#include "dos/wildcard.h"
 #include "host/console.h"
 #include "host/files.h"
 #include "host/interruption.h"
@@ -136,18 +135,12 @@ int run_remove(const cli::CommandLine& line) {
   Changes changes(line);
   return rewrite(line.words[0], changes,
                  [&](NewArchive& result, const std::string& shown, const host::Identity&) -> base::Status {
-    std::vector<NewMember>& members = result.members();
     for (const std::string& pattern : after_first(line)) {
-      // The members kept stay in their order, and those removed stay whole
-      // after them, to be told.
-      const auto removed = std::stable_partition(members.begin(), members.end(), [&](const NewMember& member) {
-        return !dos::wildcard_match(pattern, member.name);
-      });
-      if (removed == members.end()) return base::Error{shown, "no member matches " + pattern + "; nothing removed"};
-      for (auto gone = removed; gone != members.end(); ++gone) changes.note("removed", gone->name);
-      members.erase(removed, members.end());
+      const std::vector<NewMember> removed = result.remove_matching(pattern);
+      if (removed.empty()) return base::Error{shown, "no member matches " + pattern + "; nothing removed"};
+      for (const NewMember& gone : removed) changes.note("removed", gone.name);
     }
-    if (members.empty()) return base::Error{shown, "it would be left without a member; nothing removed"};
+    if (result.members().empty()) return base::Error{shown, "it would be left without a member; nothing removed"};
     return {};
   });
 }
@@ -158,13 +151,13 @@ int run_rename(const cli::CommandLine& line) {
   Changes changes(line);
   return rewrite(line.words[0], changes,
                  [&](NewArchive& result, const std::string& shown, const host::Identity&) -> base::Status {
-    NewMember* renamed = result.find(old_name);
+    const NewMember* renamed = result.find(old_name);
     if (!renamed) return base::Error{shown, "no member is named " + old_name};
     if (base::Status checked = archive::check_member_name(new_name); !checked) return checked;
     if (const NewMember* other = result.find(new_name); other && other != renamed)
       return base::Error{shown, "a member is named " + new_name + " already"};
     changes.note("renamed", renamed->name, " to " + trackarc::shown(new_name));
-    renamed->name = new_name;
+    result.rename(*renamed, new_name);
     return {};
   });
 }

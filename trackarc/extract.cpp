@@ -2,10 +2,10 @@
 // member at a time; a member that cannot be written is told and the
 // others still go.
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "dos/folded_names.h"
 #include "dos/names.h"
 #include "dos/wildcard.h"
 #include "host/console.h"
@@ -56,22 +56,21 @@ class Extraction {
     host::WorkFolder& folder = *folder_;
     if (base::Status checked = archive::check_file_name(output_name); !checked)
       return told(checked.error().within(archive_.shown));
-    const std::string folded = dos::to_lower_ascii(output_name);
     // A later member of the same name replaces the file an earlier one
     // made, as unpacking does.
-    const bool made_by_this_run = written_.contains(folded);
+    const bool made_by_this_run = written_.holds(output_name);
     // A name the folder's listing does not hold is written at once, with
     // no look-up; any other is looked up first.
-    if (!made_by_this_run && folder.listed_free(output_name)) return write_new(folder, output_name, folded, entry);
+    if (!made_by_this_run && folder.listed_free(output_name)) return write_new(folder, output_name, entry);
     base::Result<host::WorkFolder::Entry> existing = folder.look_up(output_name);
     if (!existing) return told(existing.error().within(folder.shown(output_name)));
-    if (existing->status.kind == host::Kind::missing) return write_new(folder, existing->name, folded, entry);
+    if (existing->status.kind == host::Kind::missing) return write_new(folder, existing->name, entry);
     if (!made_by_this_run && !options_.force) return told(exists(folder.shown(existing->name)));
     if (existing->status.kind != host::Kind::regular)
       return told(base::Error{folder.shown(existing->name), "not a regular file; not replaced"});
     if (base::Status written = replace_with_member(archive_.file, folder, *existing, entry); !written)
       return failed_to_write(written.error());
-    return wrote(folder, existing->name, folded, FileWritten::replaced);
+    return wrote(folder, existing->name, FileWritten::replaced);
   }
 
   // The NAMEs that matched no member, each told; then the status.
@@ -87,12 +86,11 @@ class Extraction {
  private:
   // The member as a new file, complete or not at all; a name that
   // something has taken meanwhile is left as it is, as an existing one.
-  base::Status write_new(const host::WorkFolder& folder, const std::string& name, const std::string& folded,
-                         const archive::ArchiveEntry& entry) {
+  base::Status write_new(const host::WorkFolder& folder, const std::string& name, const archive::ArchiveEntry& entry) {
     base::Found<> made = write_new_member_file(archive_.file, folder, name, entry);
     if (made.failed()) return failed_to_write(made.error());
     if (made.absent()) return told(exists(folder.shown(name)));
-    return wrote(folder, name, folded, FileWritten::new_file);
+    return wrote(folder, name, FileWritten::new_file);
   }
   base::Error exists(const std::string& shown) const {
     return {shown, options_.force ? "it was made meanwhile; not replaced" : "it exists; not replaced without --force"};
@@ -104,9 +102,8 @@ class Extraction {
     if (why.is(base::Failure::cannot_read) || host::interrupted()) return why;
     return told(why);
   }
-  base::Status wrote(const host::WorkFolder& folder, const std::string& file, const std::string& folded,
-                     FileWritten how) {
-    written_.insert(folded);
+  base::Status wrote(const host::WorkFolder& folder, const std::string& file, FileWritten how) {
+    written_.add(file);
     if (options_.verbose)
       host::print("%s: %s\n", how == FileWritten::new_file ? "written" : "replaced", shown(folder.shown(file)).c_str());
     return {};
@@ -131,7 +128,7 @@ class Extraction {
   std::vector<bool> matched_;
   ExtractOptions options_;
   bool failed_ = false;
-  std::set<std::string> written_;  // folded output names written by this run
+  dos::FoldedNames<> written_;  // the files this run wrote
 };
 
 }  // namespace

@@ -6,17 +6,44 @@
 #include "archive/names.h"
 #include "archive/writer.h"
 #include "dos/names.h"
+#include "dos/wildcard.h"
 #include "host/interruption.h"
 #include "host/path.h"
 #include "trackarc/program.h"
 
 namespace trackarc {
 
-NewMember* NewArchive::find(std::string_view name) {
-  const std::string folded = dos::to_lower_ascii(name);
-  for (NewMember& member : members_)
-    if (dos::to_lower_ascii(member.name) == folded) return &member;
-  return nullptr;
+const NewMember* NewArchive::find(std::string_view name) const {
+  const std::size_t* place = places_.find(name);
+  return place ? &members_[*place] : nullptr;
+}
+
+void NewArchive::put(NewMember member) {
+  const std::size_t* earlier = places_.find(member.name);
+  const std::size_t place = earlier ? *earlier : members_.size();
+  places_.replace(member.name, place);
+  if (place == members_.size())
+    members_.push_back(std::move(member));
+  else
+    members_[place] = std::move(member);
+}
+
+std::vector<NewMember> NewArchive::remove_matching(std::string_view pattern) {
+  const auto removed = std::stable_partition(members_.begin(), members_.end(), [&](const NewMember& member) {
+    return !dos::wildcard_match(pattern, member.name);
+  });
+  std::vector<NewMember> gone(std::make_move_iterator(removed), std::make_move_iterator(members_.end()));
+  members_.erase(removed, members_.end());
+  places_ = {};
+  for (std::size_t k = 0; k < members_.size(); ++k) places_.add(members_[k].name, k);
+  return gone;
+}
+
+void NewArchive::rename(const NewMember& member, std::string name) {
+  const std::size_t place = std::size_t(&member - members_.data());
+  places_.remove(member.name);
+  places_.add(name, place);
+  members_[place].name = std::move(name);
 }
 
 base::Status NewArchive::take_members_of(host::InputFile& old, const std::string& shown) {
@@ -25,11 +52,7 @@ base::Status NewArchive::take_members_of(host::InputFile& old, const std::string
     if (host::interrupted()) return host::interruption_error();
     const std::string output_name = dos::to_lower_ascii(entry.name);
     if (base::Status checked = archive::check_file_name(output_name); !checked) return checked;
-    NewMember member{dos::to_upper_ascii(output_name), entry.size, FromArchive{entry.offset}};
-    if (NewMember* earlier = find(member.name))
-      *earlier = std::move(member);
-    else
-      members_.push_back(std::move(member));
+    put({dos::to_upper_ascii(output_name), entry.size, FromArchive{entry.offset}});
     return {};
   });
   if (!walked) return walked.error().within(shown);
@@ -50,17 +73,12 @@ void NewArchive::add_file(std::size_t folder, const std::string& name, const hos
     refused_.push_back(checked.error().within(shown));
     return;
   }
-  const std::string folded = dos::to_lower_ascii(packed);
-  if (std::find(added_.begin(), added_.end(), folded) != added_.end()) {
+  if (added_.holds(packed)) {
     refused_.push_back(base::Error{shown, "a second file named " + packed, base::Failure::not_a_name});
     return;
   }
-  added_.push_back(folded);
-  NewMember member{packed, status.size, FromFile{folder, name, status.identity}};
-  if (NewMember* replaced = find(packed))
-    *replaced = std::move(member);
-  else
-    members_.push_back(std::move(member));
+  added_.add(packed);
+  put({packed, status.size, FromFile{folder, name, status.identity}});
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "dos/folded_names.h"
 #include "host/files.h"
 #include "host/folders.h"
 #include "base/result.h"
@@ -66,9 +67,15 @@ class NewArchive {
   // Every name add_path refused, in the order met.
   const std::vector<base::Error>& refused_names() const { return refused_; }
 
-  std::vector<NewMember>& members() { return members_; }
+  const std::vector<NewMember>& members() const { return members_; }
   // The member whose name folds as this one does.
-  NewMember* find(std::string_view name);
+  const NewMember* find(std::string_view name) const;
+  // The members whose names match the DOS wildcard pattern, taken out in
+  // their order; the others keep theirs.
+  std::vector<NewMember> remove_matching(std::string_view pattern);
+  // The member (one of these) under the new name, which no other
+  // member's name folds as.
+  void rename(const NewMember& member, std::string name);
 
   // Refused, before anything is written, when the format cannot hold the
   // members. Then the archive is written beside the target and renamed
@@ -82,6 +89,10 @@ class NewArchive {
   static void leave_out(const std::string& shown, std::string_view why, LeftOut telling);
   void add_file(std::size_t folder, const std::string& name, const host::FileStatus& status,
                         const std::string& shown);
+  // The member in the place of the one whose name folds as its own does,
+  // as a later member replaces an earlier one when unpacked; else after
+  // the others.
+  void put(NewMember member);
   // The folder's place among those held, the same folder held once.
   std::size_t hold(host::WorkFolder folder);
   // The listed file, opened when its turn comes; refused when it is no
@@ -91,7 +102,8 @@ class NewArchive {
   host::InputFile* archive_ = nullptr;
   std::vector<host::WorkFolder> folders_;
   std::vector<NewMember> members_;
-  std::vector<std::string> added_;  // folded names of the files added
+  dos::FoldedNames<std::size_t> places_;  // each member's name to its place in members_
+  dos::FoldedNames<> added_;  // the names of the files added
   std::vector<base::Error> refused_;
   LeftOut left_out_of_folders_;
 };

@@ -1,12 +1,12 @@
 #include "trackarc/track_doctor.h"
 
 #include <cmath>
-#include <map>
 #include <optional>
 
 #include "archive/check.h"
 #include "archive/geometry.h"
 #include "archive/member_bytes.h"
+#include "dos/folded_names.h"
 #include "dos/keyed_lines.h"
 #include "dos/names.h"
 #include "dos/palette.h"
@@ -36,20 +36,22 @@ std::string folded(std::string_view name) { return dos::to_lower_ascii(name); }
 std::string thousandths(double miles) { return host::format("%.3f", miles * kThousandthsPerMile); }
 
 // The folder's entries as one listing gave them, found by name without
-// regard to case (of names that fold alike, the first in the listing's
-// sorted order), and whether the game could read each as a file.
+// regard to case, and whether the game could read each as a file.
 class LooseFiles {
  public:
   LooseFiles(const host::WorkFolder& folder, std::vector<host::ListedEntry> entries)
       : folder_(folder), entries_(std::move(entries)) {
-    for (std::size_t k = 0; k < entries_.size(); ++k) by_name_.emplace(folded(entries_[k].name), k);
+    // Of entries whose names fold alike, the first in the listing's sorted
+    // order is the one taken.
+    for (std::size_t k = 0; k < entries_.size(); ++k)
+      if (!by_name_.holds(entries_[k].name)) by_name_.add(entries_[k].name, k);
   }
 
   const std::vector<host::ListedEntry>& entries() const { return entries_; }
 
   const host::ListedEntry* find(std::string_view name) const {
-    const auto found = by_name_.find(folded(name));
-    return found == by_name_.end() ? nullptr : &entries_[found->second];
+    const std::size_t* place = by_name_.find(name);
+    return place ? &entries_[*place] : nullptr;
   }
 
   // Why the entry is no file the game can read; none when it is one. A
@@ -91,21 +93,21 @@ class LooseFiles {
 
   const host::WorkFolder& folder_;
   std::vector<host::ListedEntry> entries_;
-  std::map<std::string, std::size_t> by_name_;
+  dos::FoldedNames<std::size_t> by_name_;  // each to its place in entries_
   mutable std::optional<std::vector<host::Identity>> identities_;
 };
 
 // The track's archive, opened once, and its members by name without regard
-// to case: of entries that fold alike, the last, which unpacking keeps.
+// to case.
 struct TrackArchive {
   std::string name;  // as the folder spells it
   host::InputFile file;
   archive::DirectorySurvey survey;
-  std::map<std::string, std::size_t> by_name;
+  dos::FoldedNames<std::size_t> by_name;  // each to its place in the survey's entries
 
   const archive::ArchiveEntry* find(std::string_view member) const {
-    const auto found = by_name.find(folded(member));
-    return found == by_name.end() ? nullptr : &survey.entries[found->second];
+    const std::size_t* place = by_name.find(member);
+    return place ? &survey.entries[*place] : nullptr;
   }
   std::size_t place_of(const archive::ArchiveEntry& entry) const { return std::size_t(&entry - survey.entries.data()); }
 };
@@ -156,8 +158,10 @@ class TrackExamination {
       return add(Level::error, "unreadable", {entry->name},
                  "the track's archive cannot be read: " + shown(survey.error().message()));
     opened.survey = std::move(survey.value());
+    // Of entries whose names fold alike, unpacking keeps the last: each
+    // takes the place of those before it.
     for (std::size_t k = 0; k < opened.survey.entries.size(); ++k)
-      opened.by_name[folded(opened.survey.entries[k].name)] = k;
+      opened.by_name.replace(opened.survey.entries[k].name, k);
     for (const archive::Finding& flaw : archive::find_flaws(opened.survey))
       add(Level::error, "archive", {entry->name}, describe_flaw(opened.survey, flaw));
     archive_.emplace(std::move(opened));
