@@ -530,9 +530,8 @@ TEST(Folders, TemporaryFolderIsNeverATakenNameAndGoesWithItsFiles) {
   WorkFolder parent = open_folder(dir);
   EXPECT_TRUE(TemporaryFolder::make(parent, "DIR2").absent());
   {
-    base::Found<TemporaryFolder> made_or_not = TemporaryFolder::make(parent, "dir3");
-    ASSERT_TRUE(made_or_not.found());
-    TemporaryFolder* made = &*made_or_not;
+    base::Found<TemporaryFolder> made = TemporaryFolder::make(parent, "dir3");
+    ASSERT_TRUE(made.found());
     struct stat st;
     ASSERT_EQ(stat((dir / "dir3").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);

@@ -1,10 +1,9 @@
 #include "host/folders.h"
 
 #include <algorithm>
-#include <map>
 #include <mutex>
-#include <set>
 
+#include "dos/folded_names.h"
 #include "dos/names.h"
 #include "dos/wildcard.h"
 #include "host/path.h"
@@ -27,19 +26,21 @@ namespace {
 // short: changes by others are not watched for.
 class NameIndex {
  public:
-  // The first name that folds as this one does; "" for none. Reads the
-  // folder first, through `list`, when it has not been read.
+  // The name that a look-up of this one finds among the folder's (the
+  // exact spelling, else the first that folds alike in byte order); "" for
+  // none. Reads the folder first, through `list`, when it has not been
+  // read.
   template <class List>
   base::Result<std::string> match(const List& list, std::string_view name) {
     const std::lock_guard<std::mutex> held(mutex_);
     if (!read_) {
       base::Result<std::vector<platform::ListedEntry>> entries = list();
       if (!entries) return entries.error();
-      for (const platform::ListedEntry& entry : *entries) by_folded_[dos::to_lower_ascii(entry.name)].insert(entry.name);
+      for (const platform::ListedEntry& entry : *entries) names_.add(entry.name);
       read_ = true;
     }
-    auto names = by_folded_.find(dos::to_lower_ascii(name));
-    return names == by_folded_.end() || names->second.empty() ? std::string() : *names->second.begin();
+    const std::string* spelling = names_.spelling(name);
+    return spelling ? *spelling : std::string();
   }
   bool read() {
     const std::lock_guard<std::mutex> held(mutex_);
@@ -47,17 +48,17 @@ class NameIndex {
   }
   void created(const std::string& name) {
     const std::lock_guard<std::mutex> held(mutex_);
-    if (read_) by_folded_[dos::to_lower_ascii(name)].insert(name);
+    if (read_) names_.add(name);
   }
   void removed(const std::string& name) {
     const std::lock_guard<std::mutex> held(mutex_);
-    if (read_) by_folded_[dos::to_lower_ascii(name)].erase(name);
+    if (read_) names_.remove(name);
   }
 
  private:
   std::mutex mutex_;
   bool read_ = false;
-  std::map<std::string, std::set<std::string>> by_folded_;
+  dos::FoldedNames<> names_;
 };
 
 }  // namespace
