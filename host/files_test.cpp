@@ -10,6 +10,7 @@
 #include "host/files.h"
 #include "host/folders.h"
 #include "dos/text.h"
+#include "hooked_platform.h"
 #include "scratch.h"
 
 namespace host {
@@ -540,6 +541,67 @@ TEST(Folders, TemporaryFolderIsNeverATakenNameAndGoesWithItsFiles) {
     EXPECT_EQ(dir.names("dir3"), (std::vector<std::string>{"wall.txt"}));
   }
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"DIR2"}));
+}
+
+}  // namespace host
+
+namespace host {
+
+// Another file renamed onto the target's name at any moment of commit()
+// is never replaced, removed or hidden: renamed there before the
+// replacement takes the name, it stays at the name and the commit fails as
+// replaced; after, it replaces the new file as any later rename would. No
+// hidden file is left either way. (Where the host has no exchanging
+// rename, docs/hosts.md tells the moment left open.)
+TEST(Replacement, AFileRenamedOntoTheTargetDuringCommitIsNeverLost) {
+  // The replacement begun and written, ready to commit.
+  auto begun = [](const ScratchDir& dir, ReplacementFile& out) {
+    dir.write("T.DAT", "old");
+    ASSERT_TRUE(out.begin(dir.path().string() + "\\T.DAT"));
+    ASSERT_TRUE(dos::write_line(out, "new"));
+  };
+  int calls = 0;
+  {
+    ScratchDir dir;
+    dir.write("a", "");
+    dir.write("b", "");
+    base::Result<WorkFolder> folder = WorkFolder::open(dir.path().string());
+    ASSERT_TRUE(folder);
+    if (platform::file_system().exchange_in(folder->folder(), "a", "b").absent())
+      GTEST_SKIP() << "no exchanging rename here: the name is checked just before the rename";
+  }
+  {
+    ScratchDir dir;
+    ReplacementFile out;
+    begun(dir, out);
+    testing_support::HookedPlatform counting;
+    ASSERT_TRUE(out.commit());
+    calls = counting.calls();
+  }
+  ASSERT_GT(calls, 3);
+  for (int n = 0; n <= calls; ++n) {
+    ScratchDir dir;
+    ReplacementFile out;
+    begun(dir, out);
+    bool swapped = false;
+    auto swap = [&] {
+      dir.write("other", "theirs");
+      std::filesystem::rename(dir / "other", dir / "T.DAT");
+      swapped = true;
+    };
+    if (n == 0) swap();  // before commit() begins
+    testing_support::HookedPlatform host;
+    host.after = [&](int call, std::string_view) {
+      if (call == n) swap();
+    };
+    const base::Status committed = out.commit();
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"T.DAT"}) << "call " << n;
+    // Their file, whenever it came, is at the name: never replaced.
+    EXPECT_EQ(dir.read("T.DAT"), swapped ? "theirs" : "new\r\n") << "call " << n;
+    if (!committed) {
+      EXPECT_TRUE(committed.error().is(base::Failure::replaced)) << "call " << n << ": " << committed.error().message();
+    }
+  }
 }
 
 }  // namespace host
