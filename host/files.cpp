@@ -342,15 +342,12 @@ base::Status ReplacementFile::replace_target() {
     // The hidden name now holds what the target's name held: the old file,
     // which goes, or another file put there meanwhile, which goes back.
     const base::Result<platform::FileStatus> old = host.status_in(folder, temp_name_);
-    if (is_target(old)) {
-      // Replaced: an old file that cannot be removed stays under the
-      // hidden name, and nothing is lost.
-      (void)host.remove_in(folder, temp_name_);
-      return {};
-    }
-    if (base::Found<> back = host.exchange_in(folder, temp_name_, target_->name); !back.found())
-      return back.failed() ? back.error() : name_taken();
-    return name_taken();
+    base::Status kept = is_target(old) ? host.remove_in(folder, temp_name_) : base::Status(name_taken());
+    if (kept) return {};
+    // Not replaced after all: the two names swapped back, the new file
+    // again under its hidden name, which abandon() removes.
+    if (base::Found<> back = host.exchange_in(folder, temp_name_, target_->name); back.failed()) return back.error();
+    return kept;
   }
   // The name must still lead where it did: a file put in its place
   // meanwhile is not the one to replace.

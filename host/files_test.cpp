@@ -605,3 +605,71 @@ TEST(Replacement, AFileRenamedOntoTheTargetDuringCommitIsNeverLost) {
 }
 
 }  // namespace host
+
+namespace host {
+
+// A replacement through each kind of name, with each call of the host
+// failing in turn, from the resolution of the name to the last call of the
+// commit: the file the name leads to is old or new, never anything else,
+// and no hidden file is left in either folder.
+TEST(Replacement, EveryCallFailingLeavesTheFileOldOrNew) {
+  const struct {
+    const char* name;  // what is written, in the folder "game"
+    const char* file;  // the file it leads to, in the scratch folder
+    bool existed;
+  } cases[] = {
+      {"plain.csv", "game/plain.csv", true},
+      {"new.csv", "game/new.csv", false},
+      {"near.csv", "game/real.csv", true},        // a link in the same folder
+      {"far.csv", "other/real.csv", true},        // a link to another folder
+      {"absolute.csv", "other/abs.csv", true},    // a link that begins at the root
+      {"chain.csv", "other/real.csv", true},      // a link to a link
+  };
+  auto set_up = [](const ScratchDir& dir) {
+    dir.write("game/plain.csv", "old");
+    dir.write("game/real.csv", "old");
+    dir.write("other/real.csv", "old");
+    dir.write("other/abs.csv", "old");
+    std::filesystem::create_symlink("real.csv", dir / "game/near.csv");
+    std::filesystem::create_symlink("../other/real.csv", dir / "game/far.csv");
+    std::filesystem::create_symlink(dir / "other/abs.csv", dir / "game/absolute.csv");
+    std::filesystem::create_symlink("far.csv", dir / "game/chain.csv");
+  };
+  auto replace = [](const ScratchDir& dir, const char* name) -> base::Status {
+    ReplacementFile out;
+    if (base::Status begun = out.begin(dir.path().string() + "\\game\\" + name); !begun) return begun;
+    if (base::Status written = dos::write_line(out, "new"); !written) return written;
+    return out.commit();
+  };
+  for (const auto& c : cases) {
+    int calls = 0;
+    {
+      ScratchDir dir;
+      set_up(dir);
+      testing_support::HookedPlatform counting;
+      ASSERT_TRUE(replace(dir, c.name)) << c.name;
+      calls = counting.calls();
+      EXPECT_EQ(dir.read(c.file), "new\r\n") << c.name;
+    }
+    for (int n = 1; n <= calls; ++n) {
+      ScratchDir dir;
+      set_up(dir);
+      const std::vector<std::string> game = dir.names("game"), other = dir.names("other");
+      testing_support::HookedPlatform host;
+      host.fail_call = n;
+      const base::Status replaced = replace(dir, c.name);
+      const std::string now = dir.exists(c.file) ? dir.read(c.file) : "(none)";
+      if (replaced) {
+        EXPECT_EQ(now, "new\r\n") << c.name << ", call " << n;
+      } else {
+        EXPECT_EQ(now, c.existed ? "old" : "(none)") << c.name << ", call " << n << ": " << replaced.error().message();
+      }
+      std::vector<std::string> game_after = dir.names("game");
+      if (!c.existed) std::erase(game_after, std::string(c.name));
+      EXPECT_EQ(game_after, game) << c.name << ", call " << n;
+      EXPECT_EQ(dir.names("other"), other) << c.name << ", call " << n;
+    }
+  }
+}
+
+}  // namespace host
