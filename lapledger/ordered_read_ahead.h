@@ -54,10 +54,10 @@ class OrderedReadAhead {
   ~OrderedReadAhead() {
     std::unique_lock<std::mutex> held(mutex_);
     stopping_ = true;
-    changed_.notify_all();
+    room_.notify_all();
     while (finished_ < threads_.size()) {
       for (std::thread& thread : threads_) host::pass_interruption_to(thread);
-      changed_.wait_for(held, kPoll);
+      ready_.wait_for(held, kPoll);
     }
     held.unlock();
     for (std::thread& thread : threads_) thread.join();
@@ -75,15 +75,16 @@ class OrderedReadAhead {
     Slot& slot = slots_[taken_ % slots_.size()];
     while (!slot.done) {
       if (host::interrupted()) return std::nullopt;
-      if (claimed_ == taken_) {
-        // No reader has it: the caller reads it rather than wait.
-        ++claimed_;
+      if (claimed_ < taken_ + slots_.size() && claimed_ < count_) {
+        // Rather than wait, the caller reads the next item no reader has
+        // claimed: this one when none has it, else one further on.
+        const std::size_t index = claimed_++;
         held.unlock();
-        read_into(slot, taken_, own_read_);
+        read_into(slots_[index % slots_.size()], index, own_read_);
         held.lock();
       } else {
         // A signal does not wake a wait: it is looked for now and then.
-        changed_.wait_for(held, kPoll);
+        ready_.wait_for(held, kPoll);
       }
     }
     if (host::interrupted()) return std::nullopt;
@@ -93,13 +94,16 @@ class OrderedReadAhead {
     slot.failure = nullptr;
     slot.done = false;
     ++taken_;
-    changed_.notify_all();
+    // The readers wait until a stretch of the window is free, so that each
+    // wake-up sets them to several reads, not one.
+    if (taken_ + slots_.size() - claimed_ == std::min(kRoomToWake, slots_.size())) room_.notify_all();
     if (failure) std::rethrow_exception(failure);
     return item;
   }
 
  private:
   static constexpr std::chrono::milliseconds kPoll{20};
+  static constexpr std::size_t kRoomToWake = 16;
 
   struct Slot {
     bool done = false;
@@ -121,7 +125,8 @@ class OrderedReadAhead {
     slot.item = std::move(item);
     slot.failure = failure;
     slot.done = true;
-    changed_.notify_all();
+    // Only the item the caller takes next is waited for.
+    if (index == taken_) ready_.notify_one();
   }
 
   // A reader thread: claims the next item in order while it lies inside
@@ -135,7 +140,7 @@ class OrderedReadAhead {
     }
     std::unique_lock<std::mutex> held(mutex_);
     while (read) {
-      changed_.wait(held, [&] { return stopping_ || claimed_ == count_ || claimed_ < taken_ + slots_.size(); });
+      room_.wait(held, [&] { return stopping_ || claimed_ == count_ || claimed_ < taken_ + slots_.size(); });
       if (stopping_ || claimed_ == count_ || host::interrupted()) break;
       const std::size_t index = claimed_++;
       held.unlock();
@@ -143,14 +148,15 @@ class OrderedReadAhead {
       held.lock();
     }
     ++finished_;
-    changed_.notify_all();
+    ready_.notify_one();
   }
 
   const std::size_t count_;
   const Read own_read_;
   const std::function<Read()> reader_read_;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable ready_;  // the caller's: an item read, a reader gone
+  std::condition_variable room_;   // the readers': room in the window, or the end
   std::vector<Slot> slots_;  // item k in slot k % window
   std::size_t claimed_ = 0;  // items below it are read or being read
   std::size_t taken_ = 0;    // items below it are handed over
