@@ -1,7 +1,9 @@
 # GoogleTest for the tests (BUILD_TESTING is turned off where there is
-# none). The installed libraries are the build
-# machine's, so a cross build compiles GoogleTest from Debian's sources
-# (libgtest-dev puts them in /usr/src/googletest) for its target.
+# none) and for the Windows build's host tests, the one place it is set
+# up: GTest::gtest and GTest::gtest_main. The installed libraries are the
+# build machine's, so a cross build (the Windows one too) compiles
+# GoogleTest from Debian's sources (libgtest-dev puts them in
+# /usr/src/googletest) for its target.
 set(GTEST_SOURCE_DIR "" CACHE PATH "GoogleTest sources to build with the tests instead of the installed libraries")
 if(CMAKE_CROSSCOMPILING AND NOT GTEST_SOURCE_DIR AND EXISTS /usr/src/googletest/CMakeLists.txt)
   set(GTEST_SOURCE_DIR /usr/src/googletest)
