@@ -14,11 +14,11 @@ namespace {
 
 // Only a file on a disk (no device such as CON or NUL, no pipe) that is no
 // folder and no link counts as a file; the handle is closed otherwise.
-base::Result<Handle> only_disk_file(OwnedHandle handle, const std::string& what) {
+base::Result<OpenedFile> only_disk_file(OwnedHandle handle, const std::string& what) {
   base::Result<FileStatus> status = status_of_handle(handle.get(), what);
   if (!status) return status.error();
   if (status->kind != Kind::regular) return base::Error{what, "not a regular file"};
-  return handle.to_seam();
+  return OpenedFile{handle.to_seam(), *status};
 }
 
 // The flags that open the name itself, not what a final link leads to,
@@ -34,21 +34,9 @@ base::Error failed_transfer(const std::string& what) {
   return error_of(what, code);
 }
 
-// A name ending that no file in the folder is likely to have already.
-std::string unique_ending(unsigned attempt) {
-  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-  std::uint64_t seed = GetTickCount64() * 2654435761u + GetCurrentProcessId() * 40503u + attempt * 2246822519u;
-  std::string ending;
-  for (int i = 0; i < 6; ++i) {
-    ending += kDigits[seed % 36];
-    seed /= 36;
-  }
-  return ending;
-}
-
 }  // namespace
 
-base::Result<Handle> WindowsFileSystem::open_read_in(const Folder& folder, const std::string& name, Links links) {
+base::Result<OpenedFile> WindowsFileSystem::open_read_in(const Folder& folder, const std::string& name, Links links) {
   // Every kind of sharing: reading keeps no one from writing, renaming or
   // removing the file meanwhile, and what this opening reads stays its own.
   const base::Result<std::wstring> path = path_in(folder, name, "cannot open");
@@ -60,55 +48,18 @@ base::Result<Handle> WindowsFileSystem::open_read_in(const Folder& folder, const
   return only_disk_file(std::move(handle), "cannot open");
 }
 
-base::Result<Handle> WindowsFileSystem::create_in(const Folder& folder, const std::string& name, Links links) {
-  // Opened or made for writing; others may read it meanwhile, but a file
-  // someone else holds open for writing is refused, not written at the same
-  // time. A folder does not open this way at all.
-  const base::Result<std::wstring> path = path_in(folder, name, "cannot create");
+base::Found<Handle> WindowsFileSystem::create_new_in(const Folder& folder, const std::string& name) {
+  // Others may read it meanwhile, but no one write it; delete sharing, so
+  // that the new file can be renamed over its target, or removed, while it
+  // is still open. Whatever has the name, in any case, fails CREATE_NEW.
+  const base::Result<std::wstring> path = path_in(folder, name, "cannot create a new file");
   if (!path) return path.error();
-  OwnedHandle handle(CreateFileW(path->c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                 FILE_ATTRIBUTE_NORMAL | link_flags(links), nullptr));
-  if (!handle.valid()) return last_error("cannot create");
-  // A read-only file is not written over, as Windows refuses it, and as a
-  // rename over one is refused: where the attribute is mapped onto
-  // permission bits that the user's rights pass over (Wine run as root),
-  // the opening above does not refuse it. Asked of the file opened, so no
-  // other file can take the name in between.
-  const base::Result<FileStatus> status = status_of_handle(handle.get(), "cannot create");
-  if (status && status->kind == Kind::regular && (status->permissions & FILE_ATTRIBUTE_READONLY))
-    return error_of("cannot create", ERROR_ACCESS_DENIED);
-  base::Result<Handle> file = only_disk_file(std::move(handle), "cannot create");
-  // Emptied only once it is known to be a file; OPEN_ALWAYS keeps the
-  // attributes of an existing file (CREATE_ALWAYS would refuse a hidden one).
-  if (file && !SetEndOfFile(to_handle(file->get()))) return last_error("cannot create");
-  return file;
-}
-
-base::Result<Handle> WindowsFileSystem::create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) {
-  // Delete sharing, so that the new file can be renamed over its target, or
-  // removed, while it is still open.
-  for (unsigned attempt = 0;; ++attempt) {
-    const std::string candidate = prefix + unique_ending(attempt);
-    const base::Result<std::wstring> path = path_in(folder, candidate, "cannot create a new file");
-    if (!path) return path.error();
-    OwnedHandle handle(CreateFileW(path->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                   nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (handle.valid()) {
-      name = candidate;
-      return handle.to_seam();
-    }
-    const DWORD code = GetLastError();
-    if ((code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) || attempt == 100)
-      return error_of("cannot create a new file", code);
-  }
-}
-
-base::Result<Handle> WindowsFileSystem::duplicate(NativeHandle file) {
-  HANDLE copy = INVALID_HANDLE_VALUE;
-  if (!DuplicateHandle(GetCurrentProcess(), to_handle(file), GetCurrentProcess(), &copy, 0, FALSE,
-                       DUPLICATE_SAME_ACCESS))
-    return last_error("cannot open again");
-  return OwnedHandle(copy).to_seam();
+  OwnedHandle handle(CreateFileW(path->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (handle.valid()) return handle.to_seam();
+  const DWORD code = GetLastError();
+  if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) return base::absent;
+  return error_of("cannot create a new file", code);
 }
 
 base::Result<std::size_t> WindowsFileSystem::read_at(NativeHandle file, void* buffer, std::size_t n, std::uint64_t position) {
@@ -169,20 +120,14 @@ base::Status WindowsFileSystem::rename_in(const Folder& folder, const std::strin
   if (!source) return source.error();
   const base::Result<std::wstring> target = path_in(folder, to, "cannot rename");
   if (!target) return target.error();
-  // A read-only file is not replaced, as Windows refuses it: where the
-  // attribute is mapped onto permission bits that the user's rights pass
-  // over (Wine run as root), the system itself would not.
-  const DWORD attributes = GetFileAttributesW(target->c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-    return error_of("cannot rename", ERROR_ACCESS_DENIED);
   // A file another program holds open is not replaced either: Windows
   // refuses it, and the programs close their own readings first.
   if (!MoveFileExW(source->c_str(), target->c_str(), kReplace)) return last_error("cannot rename");
   return {};
 }
 
-base::Result<bool> WindowsFileSystem::rename_new_in(const Folder& folder, const std::string& from, const std::string& to,
-                                                   Durability durability) {
+base::Found<> WindowsFileSystem::rename_new_in(const Folder& folder, const std::string& from, const std::string& to,
+                                              Durability durability) {
   // Without MOVEFILE_REPLACE_EXISTING, anything that has the name, in any
   // case, fails the move.
   const base::Result<std::wstring> source = path_in(folder, from, "cannot rename");
@@ -190,9 +135,9 @@ base::Result<bool> WindowsFileSystem::rename_new_in(const Folder& folder, const 
   const base::Result<std::wstring> target = path_in(folder, to, "cannot rename");
   if (!target) return target.error();
   const DWORD flags = durability == Durability::synced ? MOVEFILE_WRITE_THROUGH : 0;
-  if (MoveFileExW(source->c_str(), target->c_str(), flags)) return true;
+  if (MoveFileExW(source->c_str(), target->c_str(), flags)) return base::present;
   const DWORD code = GetLastError();
-  if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return false;
+  if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return base::absent;
   return error_of("cannot rename", code);
 }
 

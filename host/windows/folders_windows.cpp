@@ -3,8 +3,6 @@
 // them while the program works inside.
 #include <windows.h>
 
-#include <algorithm>
-
 #include "host/windows/windows_platform.h"
 
 namespace host::platform::windows {
@@ -20,8 +18,8 @@ OwnedHandle hold_folder(const std::wstring& path, DWORD flags) {
                                  FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr));
 }
 
-// The folder at the path, held, with the path it is known by above the
-// seam; anything but a folder there is refused.
+}  // namespace
+
 base::Result<Folder> held_folder(const base::Result<std::wstring>& opened_as, std::string path, DWORD flags,
                                  const std::string& what) {
   if (!opened_as) return opened_as.error();
@@ -32,6 +30,8 @@ base::Result<Folder> held_folder(const base::Result<std::wstring>& opened_as, st
   if (status->kind != Kind::folder) return error_of(what, ERROR_DIRECTORY);
   return Folder{handle.to_seam(), std::move(path)};
 }
+
+namespace {
 
 // Owns a search of FindFirstFile.
 class Search {
@@ -63,14 +63,8 @@ base::Result<ListedEntry> listed(const WIN32_FIND_DATAW& found) {
     entry.kind = Kind::link;
   else
     entry.kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? Kind::folder : Kind::regular;
-  entry.size = (std::uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow;
   entry.hidden = (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
   return entry;
-}
-
-bool only_dots(const std::vector<ListedEntry>& entries) {
-  return std::all_of(entries.begin(), entries.end(),
-                     [](const ListedEntry& entry) { return entry.name == "." || entry.name == ".."; });
 }
 
 bool is_drive(const std::string& root) { return root.size() == 2 && root[1] == ':'; }
@@ -83,40 +77,27 @@ base::Result<Folder> WindowsFileSystem::open_root(const std::string& root) {
   return held_folder(to_wide(opened_as, "cannot open folder"), root, 0, "cannot open folder");
 }
 
-base::Result<Folder> WindowsFileSystem::open_folder_in(const Folder& parent, const std::string& name) {
-  // A link on the way is followed: the folder held is where it leads.
-  return held_folder(path_in(parent, name, "cannot open folder"), join(parent.path, name), 0, "cannot open folder");
+base::Result<Folder> WindowsFileSystem::open_folder_in(const Folder& parent, const std::string& name, Links links) {
+  // A link on the way is followed: the folder held is where it leads. A
+  // final link not followed is no folder, and refused as one.
+  const DWORD flags = links == Links::follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT;
+  return held_folder(path_in(parent, name, "cannot open folder"), join(parent.path, name), flags, "cannot open folder");
 }
 
-base::Result<std::optional<Folder>> WindowsFileSystem::make_private_folder_in(const Folder& parent, const std::string& name) {
+base::Found<> WindowsFileSystem::make_folder_in(const Folder& parent, const std::string& name, FolderAccess) {
   // Whatever has the name, in any case, makes the call fail with "already
-  // exists", and only that means "try another name". The new folder takes
-  // the access rights of the one it is made in (a user's Temp folder is the
-  // user's own).
+  // exists". The new folder takes the access rights of the one it is made
+  // in, whatever access is asked for (a user's Temp folder is the user's
+  // own).
   const base::Result<std::wstring> path = path_in(parent, name, "cannot create folder");
   if (!path) return path.error();
-  if (!CreateDirectoryW(path->c_str(), nullptr)) {
-    const DWORD code = GetLastError();
-    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return std::optional<Folder>();
-    return error_of("cannot create folder", code);
-  }
-  // Held at once, the name itself and not what a link put in its place
-  // would lead to, and checked to be the empty folder just made.
-  base::Result<Folder> folder = held_folder(path, join(parent.path, name), FILE_FLAG_OPEN_REPARSE_POINT, "cannot open the new folder");
-  base::Result<std::vector<ListedEntry>> entries = folder ? list(*folder) : base::Result<std::vector<ListedEntry>>(folder.error());
-  if (!entries || !only_dots(*entries)) {
-    const base::Error error = entries ? base::Error{"cannot create folder", "it was replaced as it was made"} : entries.error();
-    // What was made and cannot be used goes again, once let go of;
-    // RemoveDirectory takes only an empty folder (or a link put in its
-    // place, never what it leads to).
-    folder = error;
-    RemoveDirectoryW(path->c_str());
-    return error;
-  }
-  return std::optional<Folder>(std::move(folder.value()));
+  if (CreateDirectoryW(path->c_str(), nullptr)) return base::present;
+  const DWORD code = GetLastError();
+  if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return base::absent;
+  return error_of("cannot create folder", code);
 }
 
-base::Result<std::vector<ListedEntry>> WindowsFileSystem::list(const Folder& folder) {
+base::Result<std::vector<ListedEntry>> WindowsFileSystem::list(Folder& folder) {
   // Every name, matched above the seam: a pattern here would also match
   // the 8.3 short names, so that "*.rec" found "x.record".
   std::vector<ListedEntry> entries;
@@ -139,23 +120,12 @@ base::Result<std::vector<ListedEntry>> WindowsFileSystem::list(const Folder& fol
   return entries;
 }
 
-base::Status WindowsFileSystem::remove_folder_in(const Folder& parent, const std::string& name, const Identity& expected) {
-  // Removed through a handle of the folder itself, once it has shown to be
-  // the folder expected: a link or another folder that has taken the name
-  // is left alone.
+base::Status WindowsFileSystem::remove_folder_in(const Folder& parent, const std::string& name) {
+  // RemoveDirectory takes only an empty folder, or a link that has the
+  // name, never what it leads to.
   const base::Result<std::wstring> path = path_in(parent, name, "cannot remove");
   if (!path) return path.error();
-  OwnedHandle handle(CreateFileW(path->c_str(), DELETE | FILE_READ_ATTRIBUTES,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                 FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  if (!handle.valid()) return last_error("cannot remove");
-  base::Result<FileStatus> status = status_of_handle(handle.get(), "cannot remove");
-  if (!status) return status.error();
-  if (status->kind != Kind::folder || status->identity != expected)
-    return base::Error{"cannot remove", "the name no longer names the folder this program made"};
-  FILE_DISPOSITION_INFO disposition{TRUE};
-  if (!SetFileInformationByHandle(handle.get(), FileDispositionInfo, &disposition, sizeof disposition))
-    return last_error("cannot remove");
+  if (!RemoveDirectoryW(path->c_str())) return last_error("cannot remove");
   return {};
 }
 

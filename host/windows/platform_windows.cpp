@@ -16,7 +16,9 @@ FileSystem& native_file_system() {
 
 // The file system matches names without regard to case: only a listing
 // tells a name's own spelling.
-PathRules host_path_rules() { return {'\\', false, true, true}; }
+PathRules host_path_rules() {
+  return {.separator = '\\', .drive_as_mount = false, .folds_case = true, .trims_name_ends = true};
+}
 
 // The read-only attribute stands for the owner's write permission.
 std::uint32_t writable_by_owner(std::uint32_t permissions) { return permissions & ~FILE_ATTRIBUTE_READONLY; }
@@ -178,8 +180,8 @@ DWORD reparse_tag(HANDLE handle) {
   return (info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? info.ReparseTag : 0;
 }
 
-// The path the open file has, as the system names it after every link:
-// a DOS path from a drive's root or a share's.
+}  // namespace
+
 base::Result<std::string> final_path_of(HANDLE handle, const std::string& what) {
   std::wstring wide(MAX_PATH + 8, L'\0');
   for (;;) {
@@ -202,8 +204,6 @@ base::Result<std::string> final_path_of(HANDLE handle, const std::string& what) 
   return path;
 }
 
-}  // namespace
-
 base::Result<FileStatus> status_of_handle(HANDLE handle, const std::string& what) {
   FileStatus status;
   if (GetFileType(handle) != FILE_TYPE_DISK) {
@@ -222,39 +222,71 @@ base::Result<FileStatus> status_of_handle(HANDLE handle, const std::string& what
   return status;
 }
 
-base::Result<FileStatus> WindowsFileSystem::status_in(const Folder& folder, const std::string& name, Links links) {
-  base::Result<std::wstring> path = path_in(folder, name, "cannot examine");
-  if (!path) return path.error();
-  OwnedHandle handle = open_to_query(*path, links == Links::follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
-  if (!handle.valid()) {
-    const DWORD code = GetLastError();
-    if (is_missing(code)) return FileStatus{};
-    return error_of("cannot examine", code);
-  }
-  return status_of_handle(handle.get(), "cannot examine");
+namespace {
+
+// What the entry at the path is, opened for a query with `flags`;
+// Kind::missing when nothing has the name.
+base::Result<FileStatus> entry_status(const std::wstring& path, DWORD flags, const std::string& what) {
+  const OwnedHandle handle = open_to_query(path, flags);
+  if (handle.valid()) return status_of_handle(handle.get(), what);
+  const DWORD code = GetLastError();
+  if (is_missing(code)) return FileStatus{};
+  return error_of(what, code);
 }
 
-base::Result<std::string> WindowsFileSystem::read_link_in(const Folder& folder, const std::string& name) {
-  const base::Result<std::wstring> path = path_in(folder, name, "cannot read the link");
+// The folder that holds the last name of a full path, held, and that name.
+base::Result<Resolved> held_last_name(const std::string& full, const std::string& what) {
+  const std::size_t last = full.rfind('\\');
+  if (last == std::string::npos) return base::Error{what, "not a path from a root"};
+  std::string folder_path = full.substr(0, last);
+  // A root keeps its separator: "C:" alone is drive C's current folder.
+  if (split_root(folder_path, host_path_rules()).names.empty()) folder_path += '\\';
+  base::Result<std::wstring> wide = to_wide(folder_path, what);
+  // In the extended form, which takes every name on the way as it is.
+  if (wide) wide = extended(*wide);
+  base::Result<Folder> holder = held_folder(wide, folder_path, 0, what);
+  if (!holder) return holder.error();
+  return Resolved{std::move(holder.value()), full.substr(last + 1), {}, true};
+}
+
+}  // namespace
+
+base::Result<FileStatus> WindowsFileSystem::status_in(const Folder& folder, const std::string& name) {
+  const base::Result<std::wstring> path = path_in(folder, name, "cannot examine");
   if (!path) return path.error();
-  {
-    OwnedHandle link = open_to_query(*path, FILE_FLAG_OPEN_REPARSE_POINT);
-    if (!link.valid()) return last_error("cannot read the link");
-    if (!is_link_tag(reparse_tag(link.get()))) return base::Error{"cannot read the link", "it is not a link"};
+  return entry_status(*path, FILE_FLAG_OPEN_REPARSE_POINT, "cannot examine");
+}
+
+base::Result<Resolved> WindowsFileSystem::resolve_in(const Folder& folder, const std::string& name) {
+  const std::string what = "cannot examine";
+  const base::Result<std::wstring> path = path_in(folder, name, what);
+  if (!path) return path.error();
+  const base::Result<FileStatus> itself = entry_status(*path, FILE_FLAG_OPEN_REPARSE_POINT, what);
+  if (!itself) return itself.error();
+  if (itself->kind != Kind::link) return Resolved{std::nullopt, name, *itself, false};
+  // The system follows every link to the end in one opening; its final
+  // path names where that is. Windows keeps no owners to check.
+  const OwnedHandle target = open_to_query(*path, 0);
+  if (!target.valid()) {
+    const DWORD code = GetLastError();
+    if (is_missing(code)) return Resolved{std::nullopt, name, FileStatus{}, true};
+    return error_of(what, code);
   }
-  // What the link finally leads to, as the system follows it: a link that
-  // leads nowhere cannot be opened, and so is never written through.
-  OwnedHandle target = open_to_query(*path, 0);
-  if (!target.valid()) return last_error("cannot follow the link");
-  return final_path_of(target.get(), "cannot follow the link");
+  const base::Result<FileStatus> found = status_of_handle(target.get(), what);
+  if (!found) return found.error();
+  const base::Result<std::string> full = final_path_of(target.get(), what);
+  if (!full) return full.error();
+  base::Result<Resolved> resolved = held_last_name(*full, what);
+  if (resolved) resolved->found = *found;
+  return resolved;
 }
 
 base::Status WindowsFileSystem::check_may_write_in(const Folder& folder, const std::string& name) {
-  // The read-only attribute is asked for itself: where the system maps it
-  // onto permission bits that the user's rights pass over (Wine run as
-  // root), opening would not refuse. Opening for writing, touching nothing,
-  // tells the rest the system would refuse: the file's access rights, and a
-  // program that holds it open without letting others write.
+  // Windows binds every user, administrators too, by the read-only
+  // attribute, so it is asked for itself, here and nowhere else. Opening
+  // for writing, touching nothing, tells the rest the system would refuse:
+  // the file's access rights, and a program that holds it open without
+  // letting others write.
   const base::Result<std::wstring> path = path_in(folder, name, "may not write");
   if (!path) return path.error();
   const DWORD attributes = GetFileAttributesW(path->c_str());

@@ -25,7 +25,7 @@ namespace host::platform::windows {
 inline HANDLE to_handle(NativeHandle native) { return reinterpret_cast<HANDLE>(native); }
 inline NativeHandle to_native(HANDLE handle) { return reinterpret_cast<NativeHandle>(handle); }
 
-// Owns a handle of the system (CreateFile's, DuplicateHandle's) and closes
+// Owns a handle of the system (CreateFile's) and closes
 // it when it goes; INVALID_HANDLE_VALUE, as CreateFile fails, owns nothing.
 class OwnedHandle {
  public:
@@ -114,23 +114,36 @@ bool is_missing(DWORD code);
 OwnedHandle open_to_query(const std::wstring& path, DWORD flags);
 // What an open handle is.
 base::Result<FileStatus> status_of_handle(HANDLE handle, const std::string& what);
+// The path the open file has, as the system names it after every link:
+// a DOS path from a drive's root or a share's.
+base::Result<std::string> final_path_of(HANDLE handle, const std::string& what);
+
+// The folder at the path (`opened_as`, for the wide call), held, with the
+// path it is known by above the seam; `flags` are added to the backup
+// semantics that opening a folder needs. Anything but a folder there is
+// refused as not a folder.
+base::Result<Folder> held_folder(const base::Result<std::wstring>& opened_as, std::string path, DWORD flags,
+                                 const std::string& what);
 
 class WindowsFileSystem final : public FileSystem {
  public:
-  base::Result<FileStatus> status_in(const Folder& folder, const std::string& name, Links links) override;
-  base::Result<std::string> read_link_in(const Folder& folder, const std::string& name) override;
+  base::Result<FileStatus> status_in(const Folder& folder, const std::string& name) override;
+  base::Result<Resolved> resolve_in(const Folder& folder, const std::string& name) override;
   base::Status check_may_write_in(const Folder& folder, const std::string& name) override;
 
   base::Result<Folder> open_root(const std::string& root) override;
-  base::Result<Folder> open_folder_in(const Folder& parent, const std::string& name) override;
-  base::Result<std::optional<Folder>> make_private_folder_in(const Folder& parent, const std::string& name) override;
-  base::Result<std::vector<ListedEntry>> list(const Folder& folder) override;
-  base::Status remove_folder_in(const Folder& parent, const std::string& name, const Identity& expected) override;
+  base::Result<Folder> open_folder_in(const Folder& parent, const std::string& name, Links links) override;
+  base::Found<> make_folder_in(const Folder& parent, const std::string& name, FolderAccess access) override;
+  base::Result<std::vector<ListedEntry>> list(Folder& folder) override;
+  base::Status remove_folder_in(const Folder& parent, const std::string& name) override;
 
-  base::Result<Handle> open_read_in(const Folder& folder, const std::string& name, Links links) override;
-  base::Result<Handle> create_in(const Folder& folder, const std::string& name, Links links) override;
-  base::Result<Handle> create_unique_in(const Folder& folder, const std::string& prefix, std::string& name) override;
-  base::Result<Handle> duplicate(NativeHandle file) override;
+  base::Result<OpenedFile> open_read_in(const Folder& folder, const std::string& name, Links links) override;
+  base::Found<Handle> create_new_in(const Folder& folder, const std::string& name) override;
+  // Windows makes no file without a name.
+  base::Found<Handle> create_unnamed_in(const Folder&) override { return base::absent; }
+  base::Found<> link_new_in(NativeHandle, const Folder&, const std::string&, Durability) override {
+    return base::Error{"cannot link the new file in", "no file without a name is made here"};
+  }
   base::Result<std::size_t> read_at(NativeHandle file, void* buffer, std::size_t n, std::uint64_t position) override;
   base::Status write(NativeHandle file, const void* data, std::size_t n) override;
   base::Result<FileStatus> status_of(NativeHandle file) override;
@@ -139,9 +152,12 @@ class WindowsFileSystem final : public FileSystem {
   void start_writeback(NativeHandle) override {}  // FlushFileBuffers at the end does it all
   std::uint64_t copy_in_kernel(NativeHandle, std::uint64_t, NativeHandle, std::uint64_t) override { return 0; }
   void close(NativeHandle handle) override;
+
   base::Status rename_in(const Folder& folder, const std::string& from, const std::string& to) override;
-  base::Result<bool> rename_new_in(const Folder& folder, const std::string& from, const std::string& to,
-                                   Durability durability) override;
+  // Windows has no rename that swaps two names.
+  base::Found<> exchange_in(const Folder&, const std::string&, const std::string&) override { return base::absent; }
+  base::Found<> rename_new_in(const Folder& folder, const std::string& from, const std::string& to,
+                              Durability durability) override;
   base::Status remove_in(const Folder& folder, const std::string& name) override;
 };
 

@@ -1,7 +1,7 @@
 // The Windows host layer on a real file system (under Wine in CI): folders
-// held open, names looked up in them, files created, replaced and read
-// through duplicated handles. Each test works in a scratch folder of its
-// own in the current folder.
+// held open, names looked up and resolved in them, files created, replaced
+// and read. Each test works in a scratch folder of its own in the current
+// folder.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -79,7 +79,7 @@ std::string read_all(NativeHandle file, std::size_t n, std::uint64_t position = 
   return bytes;
 }
 
-std::vector<std::string> names_of(const Folder& folder) {
+std::vector<std::string> names_of(Folder& folder) {
   base::Result<std::vector<ListedEntry>> entries = host().list(folder);
   std::vector<std::string> names;
   if (entries)
@@ -97,7 +97,7 @@ class WindowsPlatform : public ::testing::Test {
     ASSERT_TRUE(CreateDirectoryW(w(scratch_).c_str(), nullptr)) << scratch_;
     base::Result<Folder> root = host().open_root("");
     ASSERT_TRUE(root) << root.error().message();
-    base::Result<Folder> folder = host().open_folder_in(*root, scratch_);
+    base::Result<Folder> folder = host().open_folder_in(*root, scratch_, Links::follow);
     ASSERT_TRUE(folder) << folder.error().message();
     folder_ = std::move(folder.value());
   }
@@ -130,14 +130,13 @@ TEST_F(WindowsPlatform, FoldersOpenFromARootAndListEveryEntry) {
   EXPECT_EQ(names_of(folder_), (std::vector<std::string>{".", "..", "a.txt", "hidden.txt", "sub"}));
   ASSERT_TRUE(entry("a.txt") && entry("sub") && entry("hidden.txt"));
   EXPECT_EQ(entry("a.txt")->kind, Kind::regular);
-  EXPECT_EQ(entry("a.txt")->size, 5u);
   EXPECT_FALSE(entry("a.txt")->hidden);
   EXPECT_EQ(entry("sub")->kind, Kind::folder);
   EXPECT_TRUE(entry("hidden.txt")->hidden);
 
   // A folder in it, by any case of its name; the same folder from the
   // drive's root, one name at a time.
-  base::Result<Folder> sub = host().open_folder_in(folder_, "SUB");
+  base::Result<Folder> sub = host().open_folder_in(folder_, "SUB", Links::dont_follow);
   ASSERT_TRUE(sub) << sub.error().message();
   EXPECT_EQ(names_of(*sub), (std::vector<std::string>{".", "..", "inner.txt"}));
   wchar_t current[MAX_PATH];
@@ -148,7 +147,7 @@ TEST_F(WindowsPlatform, FoldersOpenFromARootAndListEveryEntry) {
   ASSERT_TRUE(walked) << walked.error().message();
   for (std::size_t start = 3; start < absolute.size() && walked;) {
     const std::size_t end = std::min(absolute.find('\\', start), absolute.size());
-    walked = host().open_folder_in(*walked, absolute.substr(start, end - start));
+    walked = host().open_folder_in(*walked, absolute.substr(start, end - start), Links::follow);
     start = end + 1;
   }
   ASSERT_TRUE(walked) << walked.error().message();
@@ -158,14 +157,16 @@ TEST_F(WindowsPlatform, FoldersOpenFromARootAndListEveryEntry) {
   EXPECT_EQ(one->identity, other->identity);
 
   // What is no folder, or nothing, tells which.
-  base::Result<Folder> file = host().open_folder_in(folder_, "a.txt");
-  ASSERT_FALSE(file);
-  EXPECT_TRUE(file.error().is(base::Failure::not_a_folder)) << file.error().message();
-  EXPECT_FALSE(file.error().is(base::Failure::missing));
-  base::Result<Folder> nothing = host().open_folder_in(folder_, "nothing");
-  ASSERT_FALSE(nothing);
-  EXPECT_TRUE(nothing.error().is(base::Failure::missing)) << nothing.error().message();
-  EXPECT_FALSE(nothing.error().is(base::Failure::not_a_folder));
+  for (Links links : {Links::follow, Links::dont_follow}) {
+    base::Result<Folder> file = host().open_folder_in(folder_, "a.txt", links);
+    ASSERT_FALSE(file);
+    EXPECT_TRUE(file.error().is(base::Failure::not_a_folder)) << file.error().message();
+    EXPECT_FALSE(file.error().is(base::Failure::missing));
+    base::Result<Folder> nothing = host().open_folder_in(folder_, "nothing", links);
+    ASSERT_FALSE(nothing);
+    EXPECT_TRUE(nothing.error().is(base::Failure::missing)) << nothing.error().message();
+    EXPECT_FALSE(nothing.error().is(base::Failure::not_a_folder));
+  }
 }
 
 TEST_F(WindowsPlatform, StatusInTellsWhatANameIs) {
@@ -188,25 +189,34 @@ TEST_F(WindowsPlatform, StatusInTellsWhatANameIs) {
       {"trailing", Kind::missing, 0},
   };
   for (const auto& c : cases) {
-    for (Links links : {Links::dont_follow, Links::follow}) {
-      base::Result<FileStatus> status = host().status_in(folder_, c.name, links);
-      ASSERT_TRUE(status) << c.name << ": " << status.error().message();
-      EXPECT_EQ(status->kind, c.kind) << c.name;
-      if (c.kind == Kind::regular) {
-        EXPECT_EQ(status->size, c.size) << c.name;
-      }
-      EXPECT_TRUE(status->trusted_owner) << c.name;
+    base::Result<FileStatus> status = host().status_in(folder_, c.name);
+    ASSERT_TRUE(status) << c.name << ": " << status.error().message();
+    EXPECT_EQ(status->kind, c.kind) << c.name;
+    if (c.kind == Kind::regular) {
+      EXPECT_EQ(status->size, c.size) << c.name;
     }
+    EXPECT_TRUE(status->trusted_owner) << c.name;
+    // A name that is no link resolves to itself, in the folder asked.
+    base::Result<Resolved> resolved = host().resolve_in(folder_, c.name);
+    ASSERT_TRUE(resolved) << c.name << ": " << resolved.error().message();
+    EXPECT_FALSE(resolved->elsewhere) << c.name;
+    EXPECT_EQ(resolved->name, c.name);
+    EXPECT_EQ(resolved->found.kind, c.kind) << c.name;
+    EXPECT_EQ(resolved->found.identity, status->identity) << c.name;
+    EXPECT_FALSE(resolved->through_link) << c.name;
   }
   // The identity is the file's, whichever way it is asked for.
-  base::Result<FileStatus> named = host().status_in(folder_, "a.txt", Links::dont_follow);
-  base::Result<Handle> open = host().open_read_in(folder_, "a.txt", Links::dont_follow);
+  base::Result<FileStatus> named = host().status_in(folder_, "a.txt");
+  base::Result<OpenedFile> open = host().open_read_in(folder_, "a.txt", Links::dont_follow);
   ASSERT_TRUE(named && open);
-  base::Result<FileStatus> opened = host().status_of(open->get());
+  EXPECT_EQ(open->status.kind, Kind::regular);
+  EXPECT_EQ(open->status.size, 5u);
+  base::Result<FileStatus> opened = host().status_of(open->handle.get());
   ASSERT_TRUE(opened);
   EXPECT_EQ(named->identity, opened->identity);
-  EXPECT_NE(named->identity, host().status_in(folder_, "sub", Links::dont_follow)->identity);
-  open->reset();
+  EXPECT_EQ(named->identity, open->status.identity);
+  EXPECT_NE(named->identity, host().status_in(folder_, "sub")->identity);
+  open->handle.reset();
 
   // The name with its space is the one removed.
   base::Status removed = host().remove_in(folder_, "trailing ");
@@ -214,84 +224,169 @@ TEST_F(WindowsPlatform, StatusInTellsWhatANameIs) {
   EXPECT_EQ(names_of(folder_), (std::vector<std::string>{".", "..", "a.txt", "sub"}));
 }
 
-TEST_F(WindowsPlatform, PrivateFolderOnlyWhereTheNameIsFreeAndHeldOnceMade) {
+// A link is resolved to the folder that holds what it leads to, held, and
+// the name there; a link to nothing is told apart from nothing at all.
+TEST_F(WindowsPlatform, LinksResolveToTheFolderAndNameTheyLeadTo) {
+  ASSERT_TRUE(CreateDirectoryW(w(at("real")).c_str(), nullptr));
+  write_file(at("real\\target.txt"), "linked");
+  // Relative to the folder that holds each link; made by the user alone
+  // where Windows lets anyone make a link.
+  constexpr DWORD kUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+  const struct {
+    const char* link;
+    const char* target;
+    DWORD flags;
+  } links[] = {
+      {"to_file", "real\\target.txt", 0},
+      {"to_nothing", "real\\gone.txt", 0},
+      {"to_folder", "real", SYMBOLIC_LINK_FLAG_DIRECTORY},
+  };
+  for (const auto& l : links)
+    if (!CreateSymbolicLinkW(w(at(l.link)).c_str(), w(l.target).c_str(), l.flags | kUnprivileged) &&
+        !CreateSymbolicLinkW(w(at(l.link)).c_str(), w(l.target).c_str(), l.flags))
+      GTEST_SKIP() << "no symbolic links here (error " << GetLastError() << ")";
+  for (const auto& l : links)
+    if (host().status_in(folder_, l.link)->kind != Kind::link)
+      GTEST_SKIP() << "no symbolic links here: CreateSymbolicLink made no link of " << l.link;
+
+  base::Result<Folder> real = host().open_folder_in(folder_, "real", Links::dont_follow);
+  ASSERT_TRUE(real) << real.error().message();
+  const base::Result<FileStatus> real_status = host().status_of(real->handle.get());
+  const base::Result<FileStatus> target_status = host().status_in(*real, "target.txt");
+  ASSERT_TRUE(real_status && target_status);
+
+  base::Result<Resolved> to_file = host().resolve_in(folder_, "to_file");
+  ASSERT_TRUE(to_file) << to_file.error().message();
+  EXPECT_TRUE(to_file->through_link);
+  EXPECT_EQ(to_file->name, "target.txt");
+  EXPECT_EQ(to_file->found.kind, Kind::regular);
+  EXPECT_EQ(to_file->found.identity, target_status->identity);
+  ASSERT_TRUE(to_file->elsewhere);
+  Folder& elsewhere = *to_file->elsewhere;
+  EXPECT_EQ(host().status_of(elsewhere.handle.get())->identity, real_status->identity);
+  EXPECT_EQ(host().status_in(elsewhere, to_file->name)->identity, target_status->identity) << elsewhere.path;
+  EXPECT_EQ(names_of(elsewhere), (std::vector<std::string>{".", "..", "target.txt"}));
+
+  base::Result<Resolved> to_nothing = host().resolve_in(folder_, "to_nothing");
+  ASSERT_TRUE(to_nothing) << to_nothing.error().message();
+  EXPECT_TRUE(to_nothing->through_link);
+  EXPECT_EQ(to_nothing->found.kind, Kind::missing);
+  EXPECT_FALSE(to_nothing->elsewhere);
+
+  base::Result<Resolved> to_folder = host().resolve_in(folder_, "to_folder");
+  ASSERT_TRUE(to_folder) << to_folder.error().message();
+  EXPECT_TRUE(to_folder->through_link);
+  EXPECT_EQ(to_folder->found.kind, Kind::folder);
+  EXPECT_EQ(to_folder->found.identity, real_status->identity);
+
+  // Followed only when asked, for opening as for holding.
+  base::Result<OpenedFile> read = host().open_read_in(folder_, "to_file", Links::follow);
+  ASSERT_TRUE(read) << read.error().message();
+  EXPECT_EQ(read_all(read->handle.get(), 16), "linked");
+  EXPECT_FALSE(host().open_read_in(folder_, "to_file", Links::dont_follow));
+  base::Result<Folder> followed = host().open_folder_in(folder_, "to_folder", Links::follow);
+  ASSERT_TRUE(followed) << followed.error().message();
+  EXPECT_EQ(names_of(*followed), (std::vector<std::string>{".", "..", "target.txt"}));
+  base::Result<Folder> itself = host().open_folder_in(folder_, "to_folder", Links::dont_follow);
+  ASSERT_FALSE(itself);
+  EXPECT_TRUE(itself.error().is(base::Failure::not_a_folder)) << itself.error().message();
+}
+
+TEST_F(WindowsPlatform, NewFolderOnlyWhereTheNameIsFreeAndHeldOnceMade) {
   write_file(at("file"), "");
   ASSERT_TRUE(CreateDirectoryW(w(at("folder")).c_str(), nullptr));
   for (const char* taken : {"file", "folder", "FOLDER"}) {
-    base::Result<std::optional<Folder>> made = host().make_private_folder_in(folder_, taken);
-    ASSERT_TRUE(made) << taken << ": " << made.error().message();
-    EXPECT_FALSE(*made) << taken;
+    for (FolderAccess access : {FolderAccess::private_to_user, FolderAccess::as_any_new_folder}) {
+      base::Found<> made = host().make_folder_in(folder_, taken, access);
+      ASSERT_FALSE(made.failed()) << taken << ": " << made.error().message();
+      EXPECT_TRUE(made.absent()) << taken;
+    }
   }
   EXPECT_EQ(read_file(at("file")), "");
   EXPECT_EQ(names_of(folder_), (std::vector<std::string>{".", "..", "file", "folder"}));
 
-  base::Result<std::optional<Folder>> made = host().make_private_folder_in(folder_, "dir2");
-  ASSERT_TRUE(made) << made.error().message();
-  ASSERT_TRUE(*made);
-  Folder dir = std::move(**made);
-  EXPECT_EQ(names_of(dir), (std::vector<std::string>{".", ".."}));
+  base::Found<> made = host().make_folder_in(folder_, "dir2", FolderAccess::private_to_user);
+  ASSERT_TRUE(made.found()) << (made.failed() ? made.error().message() : "taken");
+  base::Result<Folder> dir = host().open_folder_in(folder_, "dir2", Links::dont_follow);
+  ASSERT_TRUE(dir) << dir.error().message();
+  EXPECT_EQ(names_of(*dir), (std::vector<std::string>{".", ".."}));
   // While held, no one can remove or rename it.
   EXPECT_FALSE(RemoveDirectoryW(w(at("dir2")).c_str()));
   EXPECT_FALSE(MoveFileW(w(at("dir2")).c_str(), w(at("moved")).c_str()));
-  base::Result<FileStatus> status = host().status_of(dir.handle.get());
+  base::Result<FileStatus> status = host().status_of(dir->handle.get());
   ASSERT_TRUE(status);
   EXPECT_EQ(status->kind, Kind::folder);
-  EXPECT_EQ(host().status_in(folder_, "dir2", Links::dont_follow)->identity, status->identity);
+  EXPECT_TRUE(status->owned_by_user);
+  EXPECT_EQ(host().status_in(folder_, "dir2")->identity, status->identity);
 
-  // Once let go of, it goes only as the folder it was.
-  dir.handle.reset();
-  EXPECT_FALSE(host().remove_folder_in(folder_, "dir2", host().status_in(folder_, "folder", Links::dont_follow)->identity));
-  EXPECT_EQ(host().status_in(folder_, "dir2", Links::dont_follow)->kind, Kind::folder);
-  base::Status removed = host().remove_folder_in(folder_, "dir2", status->identity);
+  // Once let go of, it goes only while empty.
+  dir->handle.reset();
+  write_file(at("dir2\\inner.txt"), "x");
+  EXPECT_FALSE(host().remove_folder_in(folder_, "dir2"));
+  EXPECT_EQ(read_file(at("dir2\\inner.txt")), "x");
+  ASSERT_TRUE(DeleteFileW(w(at("dir2\\inner.txt")).c_str()));
+  base::Status removed = host().remove_folder_in(folder_, "DIR2");
   EXPECT_TRUE(removed) << removed.error().message();
-  EXPECT_EQ(host().status_in(folder_, "dir2", Links::dont_follow)->kind, Kind::missing);
+  EXPECT_EQ(host().status_in(folder_, "dir2")->kind, Kind::missing);
+  // A file is no folder to remove.
+  EXPECT_FALSE(host().remove_folder_in(folder_, "file"));
+  EXPECT_EQ(host().status_in(folder_, "file")->kind, Kind::regular);
 }
 
 TEST_F(WindowsPlatform, OnlyRegularFilesOpenOrAreCreated) {
   ASSERT_TRUE(CreateDirectoryW(w(at("sub")).c_str(), nullptr));
   write_file(at("sub\\inner.txt"), "x");
   write_file(at("old.txt"), "old contents");
+  // A folder or a device neither opens nor resolves to a file to write.
   for (const char* name : {"sub", "NUL", "CON"}) {
-    EXPECT_FALSE(host().create_in(folder_, name, Links::dont_follow)) << name;
-    EXPECT_FALSE(host().create_in(folder_, name, Links::follow)) << name;
     EXPECT_FALSE(host().open_read_in(folder_, name, Links::follow)) << name;
+    EXPECT_FALSE(host().open_read_in(folder_, name, Links::dont_follow)) << name;
+    base::Result<Resolved> resolved = host().resolve_in(folder_, name);
+    EXPECT_TRUE(!resolved || (resolved->found.kind != Kind::regular && resolved->found.kind != Kind::missing)) << name;
   }
-  EXPECT_EQ(host().status_in(folder_, "sub", Links::dont_follow)->kind, Kind::folder);
+  EXPECT_EQ(host().status_in(folder_, "sub")->kind, Kind::folder);
   EXPECT_EQ(read_file(at("sub\\inner.txt")), "x");
-  base::Result<Handle> missing = host().open_read_in(folder_, "nothing", Links::follow);
+  base::Result<OpenedFile> missing = host().open_read_in(folder_, "nothing", Links::follow);
   ASSERT_FALSE(missing);
   EXPECT_TRUE(missing.error().is(base::Failure::missing)) << missing.error().message();
 
-  // A regular file is emptied and written; a new one is made.
-  for (const char* name : {"old.txt", "new.txt"}) {
-    base::Result<Handle> file = host().create_in(folder_, name, Links::dont_follow);
-    ASSERT_TRUE(file) << name << ": " << file.error().message();
-    ASSERT_TRUE(host().write(file->get(), "abc", 3));
-    file->reset();
-    EXPECT_EQ(read_file(at(name)), "abc") << name;
+  // A new file is made only where nothing has the name, in any case: what
+  // has it is left as it was.
+  for (const char* taken : {"sub", "old.txt", "OLD.TXT"}) {
+    base::Found<Handle> file = host().create_new_in(folder_, taken);
+    ASSERT_FALSE(file.failed()) << taken << ": " << file.error().message();
+    EXPECT_TRUE(file.absent()) << taken;
   }
+  EXPECT_EQ(read_file(at("old.txt")), "old contents");
+  EXPECT_EQ(read_file(at("sub\\inner.txt")), "x");
+  base::Found<Handle> file = host().create_new_in(folder_, "new.txt");
+  ASSERT_TRUE(file.found()) << (file.failed() ? file.error().message() : "taken");
+  ASSERT_TRUE(host().write(file->get(), "abc", 3));
+  file->reset();
+  EXPECT_EQ(read_file(at("new.txt")), "abc");
 
-  // A read-only file is not written over, as it is not renamed over: it
+  // A read-only file may not be written, in any case of its name: it
   // keeps its bytes and its attribute.
   write_file(at("locked.txt"), "kept");
   ASSERT_TRUE(SetFileAttributesW(w(at("locked.txt")).c_str(), FILE_ATTRIBUTE_READONLY));
-  for (Links links : {Links::dont_follow, Links::follow}) {
-    base::Result<Handle> file = host().create_in(folder_, "LOCKED.TXT", links);
-    ASSERT_FALSE(file);
-    EXPECT_TRUE(file.error().message().starts_with("cannot create: ")) << file.error().message();
+  for (const char* name : {"locked.txt", "LOCKED.TXT"}) {
+    base::Status writable = host().check_may_write_in(folder_, name);
+    ASSERT_FALSE(writable) << name;
+    EXPECT_TRUE(writable.error().message().starts_with("may not write: ")) << writable.error().message();
   }
   EXPECT_EQ(read_file(at("locked.txt")), "kept");
   EXPECT_TRUE(GetFileAttributesW(w(at("locked.txt")).c_str()) & FILE_ATTRIBUTE_READONLY);
 }
 
-TEST_F(WindowsPlatform, UniqueFileRenamedOverExistingOnes) {
+TEST_F(WindowsPlatform, NewFileRenamedOverExistingOnes) {
   write_file(at("target.txt"), "old");
+  // As a replacement does it: asked whether the target may be written,
+  // then a new file renamed over it.
   auto replace = [&](const std::string& bytes) -> base::Status {
-    std::string name;
-    base::Result<Handle> file = host().create_unique_in(folder_, ".target.txt.", name);
-    if (!file) return file.error();
-    EXPECT_TRUE(name.starts_with(".target.txt.")) << name;
-    EXPECT_EQ(name.size(), std::string(".target.txt.").size() + 6) << name;
+    if (base::Status writable = host().check_may_write_in(folder_, "target.txt"); !writable) return writable;
+    const std::string name = ".target.txt.abc123";
+    base::Found<Handle> file = host().create_new_in(folder_, name);
+    if (!file.found()) return file.failed() ? file.error() : base::Error{"test", name + " is taken"};
     EXPECT_TRUE(host().write(file->get(), bytes.data(), bytes.size()));
     EXPECT_TRUE(host().sync(file->get()));
     file->reset();
@@ -309,11 +404,11 @@ TEST_F(WindowsPlatform, UniqueFileRenamedOverExistingOnes) {
 
   // Not over a file that is still open: the name keeps the old bytes, and
   // nothing else is left.
-  base::Result<Handle> reader = host().open_read_in(folder_, "target.txt", Links::dont_follow);
+  base::Result<OpenedFile> reader = host().open_read_in(folder_, "target.txt", Links::dont_follow);
   ASSERT_TRUE(reader);
   EXPECT_FALSE(replace("held"));
-  EXPECT_EQ(read_all(reader->get(), 16), "new");
-  reader->reset();
+  EXPECT_EQ(read_all(reader->handle.get(), 16), "new");
+  reader->handle.reset();
   EXPECT_EQ(read_file(at("target.txt")), "new");
   EXPECT_EQ(names_of(folder_), (std::vector<std::string>{".", "..", "target.txt"}));
   base::Status second = replace("newer");
@@ -323,10 +418,11 @@ TEST_F(WindowsPlatform, UniqueFileRenamedOverExistingOnes) {
   // A read-only file is not replaced, open or not.
   ASSERT_TRUE(SetFileAttributesW(w(at("target.txt")).c_str(), FILE_ATTRIBUTE_READONLY));
   for (bool held : {false, true}) {
-    base::Result<Handle> holder = held ? host().open_read_in(folder_, "target.txt", Links::dont_follow) : base::Result<Handle>(Handle());
+    base::Result<OpenedFile> holder =
+        held ? host().open_read_in(folder_, "target.txt", Links::dont_follow) : base::Result<OpenedFile>(OpenedFile{});
     ASSERT_TRUE(holder);
     EXPECT_FALSE(replace("refused")) << held;
-    holder->reset();
+    holder->handle.reset();
     EXPECT_EQ(read_file(at("target.txt")), "newer") << held;
     EXPECT_EQ(names_of(folder_), (std::vector<std::string>{".", "..", "target.txt"})) << held;
   }
@@ -334,22 +430,22 @@ TEST_F(WindowsPlatform, UniqueFileRenamedOverExistingOnes) {
 
 // A new file takes a name only where nothing has it, in any case: a name
 // taken is no failure, and leaves both files as they were.
-TEST_F(WindowsPlatform, UniqueFileRenamedOnlyToAFreeName) {
-  auto make = [&](const std::string& bytes) {
-    std::string name;
-    base::Result<Handle> file = host().create_unique_in(folder_, ".new.txt.", name);
-    EXPECT_TRUE(file && host().write(file->get(), bytes.data(), bytes.size()));
-    return name;
+TEST_F(WindowsPlatform, NewFileRenamedOnlyToAFreeName) {
+  auto make = [&](const std::string& name, const std::string& bytes) {
+    base::Found<Handle> file = host().create_new_in(folder_, name);
+    ASSERT_TRUE(file.found()) << name;
+    EXPECT_TRUE(host().write(file->get(), bytes.data(), bytes.size()));
   };
-  const std::string first = make("first");
-  base::Result<bool> renamed = host().rename_new_in(folder_, first, "new.txt", Durability::unsynced);
-  ASSERT_TRUE(renamed) << renamed.error().message();
-  EXPECT_TRUE(*renamed);
-  const std::string second = make("second");
+  const std::string first = ".new.txt.first0", second = ".new.txt.secnd0";
+  make(first, "first");
+  base::Found<> renamed = host().rename_new_in(folder_, first, "new.txt", Durability::unsynced);
+  ASSERT_FALSE(renamed.failed()) << renamed.error().message();
+  EXPECT_TRUE(renamed.found());
+  make(second, "second");
   for (const char* taken : {"new.txt", "NEW.TXT"}) {
-    renamed = host().rename_new_in(folder_, second, taken, Durability::synced);
-    ASSERT_TRUE(renamed) << taken << ": " << renamed.error().message();
-    EXPECT_FALSE(*renamed) << taken;
+    base::Found<> refused = host().rename_new_in(folder_, second, taken, Durability::synced);
+    ASSERT_FALSE(refused.failed()) << taken << ": " << refused.error().message();
+    EXPECT_TRUE(refused.absent()) << taken;
   }
   EXPECT_EQ(read_file(at("new.txt")), "first");
   EXPECT_EQ(read_file(at(second)), "second");
@@ -373,15 +469,15 @@ TEST_F(WindowsPlatform, ReadOnlyAttributeStandsForThePermissions) {
   // permissions less the read-only attribute can be written.
   write_file(at("records.txt"), "x");
   ASSERT_TRUE(SetFileAttributesW(w(at("records.txt")).c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE));
-  base::Result<FileStatus> records = host().status_in(folder_, "records.txt", Links::dont_follow);
+  base::Result<FileStatus> records = host().status_in(folder_, "records.txt");
   ASSERT_TRUE(records);
   EXPECT_TRUE(records->permissions & FILE_ATTRIBUTE_READONLY);
   EXPECT_FALSE(host().check_may_write_in(folder_, "records.txt"));
   EXPECT_TRUE(host().check_may_write_in(folder_, "nothing"));
 
-  std::string name;
-  base::Result<Handle> copy = host().create_unique_in(folder_, ".records.000.", name);
-  ASSERT_TRUE(copy);
+  const std::string name = ".records.000.abc123";
+  base::Found<Handle> copy = host().create_new_in(folder_, name);
+  ASSERT_TRUE(copy.found());
   ASSERT_TRUE(host().set_permissions(copy->get(), writable_by_owner(records->permissions)));
   copy->reset();
   const DWORD attributes = GetFileAttributesW(w(at(name)).c_str());
@@ -460,32 +556,36 @@ TEST(WindowsConsole, TextIsShownAsTheCharactersItSpells) {
 TEST_F(WindowsPlatform, NamesOfAnyScriptAreTheFilesOfThatName) {
   // Side by side: a name and the one an ANSI code page would bend it to.
   for (const char* name : {"\xc4\x80TLANTA", "ATLANTA", "\xf0\x9f\x8f\x81" "Flag", "\xe8\xa1\xa8"}) {
-    base::Result<Handle> file = host().create_in(folder_, name, Links::dont_follow);
-    ASSERT_TRUE(file) << name << ": " << file.error().message();
+    base::Found<Handle> file = host().create_new_in(folder_, name);
+    ASSERT_TRUE(file.found()) << name << ": " << (file.failed() ? file.error().message() : "taken");
     ASSERT_TRUE(host().write(file->get(), name, std::string(name).size()));
   }
   EXPECT_EQ(names_of(folder_), (std::vector<std::string>{".", "..", "ATLANTA", "\xc4\x80TLANTA",
                                                          "\xe8\xa1\xa8", "\xf0\x9f\x8f\x81" "Flag"}));
   for (const char* name : {"\xc4\x80TLANTA", "ATLANTA", "\xf0\x9f\x8f\x81" "Flag", "\xe8\xa1\xa8"}) {
-    base::Result<Handle> file = host().open_read_in(folder_, name, Links::follow);
+    base::Result<OpenedFile> file = host().open_read_in(folder_, name, Links::follow);
     ASSERT_TRUE(file) << name << ": " << file.error().message();
-    EXPECT_EQ(read_all(file->get(), 64), name);
+    EXPECT_EQ(read_all(file->handle.get(), 64), name);
   }
   // A name that is no UTF-8 opens nothing and creates nothing.
-  EXPECT_FALSE(host().create_in(folder_, "\xe9t\xe9", Links::dont_follow));
+  EXPECT_TRUE(host().create_new_in(folder_, "\xe9t\xe9").failed());
   EXPECT_FALSE(host().open_read_in(folder_, "\xc4", Links::follow));
-  EXPECT_FALSE(host().status_in(folder_, "\xc4", Links::follow));
+  EXPECT_FALSE(host().status_in(folder_, "\xc4"));
+  EXPECT_FALSE(host().resolve_in(folder_, "\xc4"));
   EXPECT_EQ(names_of(folder_).size(), 6u);
 }
 
 TEST_F(WindowsPlatform, PathsPastWin32sLimitGoInTheExtendedForm) {
   // Folders of 100 characters, one in another, to past 1,000 characters.
   std::vector<Folder> chain;
-  const Folder* deepest = &folder_;
+  Folder* deepest = &folder_;
   for (int k = 0; k < 10; ++k) {
-    base::Result<std::optional<Folder>> made = host().make_private_folder_in(*deepest, std::string(100, 'd'));
-    ASSERT_TRUE(made && *made) << k << ": " << (made ? "taken" : made.error().message());
-    chain.push_back(std::move(**made));
+    const std::string name(100, 'd');
+    base::Found<> made = host().make_folder_in(*deepest, name, FolderAccess::private_to_user);
+    ASSERT_TRUE(made.found()) << k << ": " << (made.failed() ? made.error().message() : "taken");
+    base::Result<Folder> opened = host().open_folder_in(*deepest, name, Links::dont_follow);
+    ASSERT_TRUE(opened) << k << ": " << opened.error().message();
+    chain.push_back(std::move(opened.value()));
     deepest = &chain.back();
   }
   ASSERT_GT(deepest->path.size(), 1000u);
@@ -500,40 +600,21 @@ TEST_F(WindowsPlatform, PathsPastWin32sLimitGoInTheExtendedForm) {
   EXPECT_TRUE(itself.starts_with(L"\\\\?\\") && itself.ends_with(w(std::string(100, 'd'))));
 
   // Everything the seam does there.
-  base::Result<Handle> created = host().create_in(*deepest, "x.txt", Links::dont_follow);
-  ASSERT_TRUE(created) << created.error().message();
+  base::Found<Handle> created = host().create_new_in(*deepest, "x.txt");
+  ASSERT_TRUE(created.found()) << (created.failed() ? created.error().message() : "taken");
   ASSERT_TRUE(host().write(created->get(), "deep", 4));
   created->reset();
   EXPECT_EQ(names_of(*deepest), (std::vector<std::string>{".", "..", "x.txt"}));
-  EXPECT_EQ(host().status_in(*deepest, "X.TXT", Links::follow)->size, 4u);
-  EXPECT_EQ(host().status_in(*deepest, ".", Links::follow)->kind, Kind::folder);
+  EXPECT_EQ(host().status_in(*deepest, "X.TXT")->size, 4u);
+  EXPECT_EQ(host().resolve_in(*deepest, "X.TXT")->found.size, 4u);
+  EXPECT_EQ(host().status_in(*deepest, ".")->kind, Kind::folder);
   EXPECT_TRUE(host().rename_in(*deepest, "x.txt", "y.txt"));
-  base::Result<Handle> read = host().open_read_in(*deepest, "y.txt", Links::follow);
+  base::Result<OpenedFile> read = host().open_read_in(*deepest, "y.txt", Links::follow);
   ASSERT_TRUE(read) << read.error().message();
-  EXPECT_EQ(read_all(read->get(), 16), "deep");
-  read->reset();
+  EXPECT_EQ(read_all(read->handle.get(), 16), "deep");
+  read->handle.reset();
   EXPECT_TRUE(host().remove_in(*deepest, "y.txt"));
   EXPECT_EQ(names_of(*deepest), (std::vector<std::string>{".", ".."}));
-}
-
-TEST_F(WindowsPlatform, DuplicateIsAnIndependentHandleOfTheSameFile) {
-  write_file(at("data.bin"), "0123456789");
-  base::Result<Handle> first = host().open_read_in(folder_, "data.bin", Links::follow);
-  ASSERT_TRUE(first) << first.error().message();
-  base::Result<Handle> second = host().duplicate(first->get());
-  ASSERT_TRUE(second) << second.error().message();
-  EXPECT_NE(first->get(), second->get());
-  EXPECT_EQ(read_all(first->get(), 4, 2), "2345");
-  EXPECT_EQ(read_all(second->get(), 4, 6), "6789");
-  EXPECT_EQ(host().status_of(first->get())->identity, host().status_of(second->get())->identity);
-  first->reset();
-  EXPECT_EQ(read_all(second->get(), 20), "0123456789");
-  EXPECT_EQ(host().status_of(second->get())->size, 10u);
-
-  // A held folder duplicates too: the copy holds the same folder.
-  base::Result<Handle> folder = host().duplicate(folder_.handle.get());
-  ASSERT_TRUE(folder);
-  EXPECT_EQ(host().status_of(folder->get())->identity, host().status_of(folder_.handle.get())->identity);
 }
 
 }  // namespace
