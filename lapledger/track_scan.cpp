@@ -19,11 +19,11 @@ namespace lapledger {
 
 namespace {
 
-// Four readers bring a scan of a cold disk within the time 16 readers of
-// the same files take (docs/performance.md); each holds about 600 KB of
-// buffers while it walks an archive. The window bounds what waits to be
+// Eight readers bring a scan of a cold disk well within the time 16
+// readers of the same files take (docs/performance.md); each holds about
+// 600 KB of buffers while it walks an archive. The window bounds what waits to be
 // printed: 64 tracks' lines, a few pages, whatever the number of tracks.
-constexpr ReadAheadLimits kReadAhead{.threads = 4, .window = 64};
+constexpr ReadAheadLimits kReadAhead{.threads = 8, .window = 64};
 
 // The folder, held open, and its entries that match the pattern; none,
 // told of, when the folder is not there or cannot be opened or read.
