@@ -29,10 +29,6 @@ base::Result<MergeOutcome> merge_archives(const MergeRequest& request, host::Loc
   // is there; else a new file takes its name.
   std::optional<host::Rewrite> existing;
   if (destination.seen.kind != host::Kind::missing) {
-    if (destination.seen.kind == host::Kind::link)
-      if (base::Result<host::FileStatus> named = destination.status(host::Links::follow);
-          named && named->kind == host::Kind::missing)
-        return failed_in(shown, {"it is a link to a file that does not exist", ""});
     base::Result<host::Rewrite> opened = host::open_for_rewrite(std::move(destination));
     if (!opened) return failed_in(shown, opened.error().as(base::Failure::cannot_open));
     existing.emplace(std::move(opened.value()));

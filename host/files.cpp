@@ -214,6 +214,10 @@ base::Status check_new_name(const std::string& name) {
   return {};
 }
 
+// Creating the file a dangling link names is how a program comes to write
+// where its user never meant it to: refused, as cp refuses it.
+constexpr const char* kLinkToNothing = "it is a link to a file that does not exist";
+
 base::Error name_taken() {
   return {"cannot replace", "another file has taken its name meanwhile", base::Failure::replaced};
 }
@@ -238,9 +242,7 @@ base::Result<WriteTarget> target_for_writing(Location where) {
   if (!resolved) return resolved.error();
   switch (resolved->found.kind) {
     case platform::Kind::missing:
-      // Creating the file a dangling link names is how a program comes to
-      // write where its user never meant it to: refused, as cp refuses it.
-      if (resolved->through_link) return base::Error{"cannot replace", "it is a link to a file that does not exist"};
+      if (resolved->through_link) return base::Error{"cannot replace", kLinkToNothing};
       if (base::Status usable = check_new_name(where.name); !usable) return usable.error();
       break;
     case platform::Kind::regular:
@@ -397,7 +399,13 @@ void ReplacementFile::abandon() {
 
 base::Result<Rewrite> open_for_rewrite(Location where) {
   InputFile file;
-  if (base::Status opened = file.open(where); !opened) return opened.error();
+  if (base::Status opened = file.open(where); !opened) {
+    // A name that is a link, and leads nowhere: nothing is read, and nothing
+    // will be written there either.
+    if (opened.error().is(base::Failure::missing) && where.seen.kind == platform::Kind::link)
+      return base::Error{kLinkToNothing, "", base::Failure::missing};
+    return opened.error();
+  }
   return Rewrite(std::move(file), std::move(where));
 }
 

@@ -151,7 +151,8 @@ class Rewrite {
 };
 
 // Opens what the location names for reading, a final link followed, to be
-// rewritten; a failure is the opening's.
+// rewritten; a failure is the opening's, or for a link that leads nowhere
+// "it is a link to a file that does not exist".
 base::Result<Rewrite> open_for_rewrite(Location where);
 
 // The permissions a copy of a file gets that its owner may always replace:
