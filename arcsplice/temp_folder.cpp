@@ -27,10 +27,9 @@ base::Result<host::WorkFolder> destination_folder(const host::Location& destinat
 // of the folder made in it, told with its path: the user asked for the
 // temporary folder there, and it goes nowhere else behind their back.
 base::Result<host::WorkFolder> temp_parent(const host::Location& destination) {
-  const base::Result<std::optional<std::string>> variable = host::environment_variable("TMP");
-  if (!variable) return variable.error().within("cannot create folder");
-  const std::optional<std::string>& tmp = *variable;
-  if (!tmp || tmp->empty()) return destination_folder(destination);
+  const base::Found<std::string> tmp = host::environment_variable("TMP");
+  if (tmp.failed()) return tmp.error().within("cannot create folder");
+  if (tmp.absent() || tmp->empty()) return destination_folder(destination);
   base::Result<host::WorkFolder> folder = host::WorkFolder::open(*tmp);
   if (folder) return folder;
   return base::Error{"cannot create folder", folder.error().reason}.within(

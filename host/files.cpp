@@ -64,14 +64,15 @@ std::string_view InputFile::take_buffered(std::uint64_t n) {
   return bytes;
 }
 
-base::Result<bool> InputFile::refill() {
+base::Found<> InputFile::refill() {
   if (interrupted()) return interruption_error();
   const std::size_t wanted = readable(kBufferSize);
   base::Result<std::size_t> got = wanted == 0 ? base::Result<std::size_t>(0) : file_system().read_at(file_.get(), buffer_.get(), wanted, position_);
   if (!got) return got.error();
   window_start_ = position_;
   window_length_ = *got;
-  return *got > 0;
+  if (*got == 0) return base::absent;
+  return base::present;
 }
 
 base::Result<std::size_t> InputFile::read(void* buffer, std::size_t n) {
@@ -94,9 +95,9 @@ base::Result<std::size_t> InputFile::read(void* buffer, std::size_t n) {
       done += *got;
       if (*got < wanted) break;
     } else {
-      base::Result<bool> more = refill();
-      if (!more) return more.error();
-      if (!*more) break;
+      base::Found<> more = refill();
+      if (more.failed()) return more.error();
+      if (more.absent()) break;
     }
   }
   return done;
@@ -192,9 +193,9 @@ base::Result<std::uint64_t> FileSink::copy_from_file(InputFile& from, std::uint6
     }
   }
   while (copied < n) {
-    base::Result<bool> more = from.refill();
-    if (!more) return more.error().as(base::Failure::cannot_read);
-    if (!*more) break;
+    base::Found<> more = from.refill();
+    if (more.failed()) return more.error().as(base::Failure::cannot_read);
+    if (more.absent()) break;
     if (base::Status done = write_buffered(); !done) return done.error();
   }
   return copied;

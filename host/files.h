@@ -55,8 +55,8 @@ class InputFile final : public base::ByteSource {
   base::Status adopt(base::Result<platform::OpenedFile> opened);
   // What is buffered at the position, at most n bytes, and moves past it.
   std::string_view take_buffered(std::uint64_t n);
-  // Refills the buffer from the position; false at the end of the file.
-  base::Result<bool> refill();
+  // Refills the buffer from the position; absent at the end of the file.
+  base::Found<> refill();
   // How many bytes from the position on are left to read, at most n.
   std::size_t readable(std::size_t n) const;
   // Moves the position on by bytes consumed without this object.

@@ -347,6 +347,6 @@ void TemporaryFolder::remove_all() noexcept {
   }
 }
 
-base::Result<std::optional<std::string>> environment_variable(const char* name) { return platform::environment(name); }
+base::Found<std::string> environment_variable(const char* name) { return platform::environment(name); }
 
 }  // namespace host

@@ -181,6 +181,6 @@ class TemporaryFolder : public WorkFolder {
 
 // The value of an environment variable, if set; a failure where the host
 // holds a value that UTF-8 cannot hold (Windows).
-base::Result<std::optional<std::string>> environment_variable(const char* name);
+base::Found<std::string> environment_variable(const char* name);
 
 }  // namespace host

@@ -39,7 +39,7 @@ void pass_interruption(std::thread& thread, int signal);
 base::Result<std::vector<std::string>> command_line_words(int argc, char** argv);
 // The value of the environment variable, if set; a value that UTF-8 cannot
 // hold fails.
-base::Result<std::optional<std::string>> environment(const char* name);
+base::Found<std::string> environment(const char* name);
 
 // Whether the write to standard output that has just failed, with the C
 // library's `code`, failed because the pipe's reader has gone. Asked at

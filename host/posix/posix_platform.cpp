@@ -114,13 +114,13 @@ base::Result<Handle> opened_or_failed(int fd, const std::string& what) {
   return Handle(fd);
 }
 
-// The text of the link `name` of the folder, or nothing when the name is
-// no link; a link owned by another user is refused. The owner and the text
+// The text of the link `name` of the folder, absent when the name is no
+// link; a link owned by another user is refused. The owner and the text
 // must be of one link, whatever takes its name meanwhile: Linux reads both
 // through one opening of the link itself (O_PATH); elsewhere they are read
 // by the name, and the link looked at again once its text is read must
 // still be the one whose owner was checked.
-base::Result<std::optional<std::string>> trusted_link_text(int folder, const std::string& name, const std::string& what) {
+base::Found<std::string> trusted_link_text(int folder, const std::string& name, const std::string& what) {
 #if HOST_LINUX_CALLS
   base::Result<Handle> link = opened_or_failed(openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC), what);
   if (!link) return link.error();
@@ -134,7 +134,7 @@ base::Result<std::optional<std::string>> trusted_link_text(int folder, const std
 #endif
   struct stat before;
   if (fstatat(at, itself, &before, flags) != 0) return failed(what);
-  if (!S_ISLNK(before.st_mode)) return std::optional<std::string>();
+  if (!S_ISLNK(before.st_mode)) return base::absent;
   if (!status_from(before).trusted_owner) return link_of_another_user();
   // One byte more than the link claims tells a link that grew meanwhile.
   std::string text(static_cast<std::size_t>(before.st_size > 0 ? before.st_size : 256) + 1, '\0');
@@ -145,7 +145,7 @@ base::Result<std::optional<std::string>> trusted_link_text(int folder, const std
       status_from(after).identity != status_from(before).identity || after.st_uid != before.st_uid)
     return base::Error{what, "the link changed as it was read"};
   text.resize(static_cast<std::size_t>(length));
-  return std::optional<std::string>(std::move(text));
+  return text;
 }
 
 // A walk along a name and the links it leads through: where it stands (a
@@ -162,13 +162,13 @@ class LinkWalk {
   Handle take_folder() { return std::move(held_); }
 
   // When the name is a link that may be trusted, moves on to where it
-  // leads: false when the name is no link.
-  base::Result<bool> follow() {
-    base::Result<std::optional<std::string>> text = trusted_link_text(at_, name_, what_);
-    if (!text) return text.error();
-    if (!*text) return false;
+  // leads: absent when the name is no link.
+  base::Found<> follow() {
+    base::Found<std::string> text = trusted_link_text(at_, name_, what_);
+    if (!text.found()) return text.failed() ? base::Found<>(text.error()) : base::absent;
     if (++hops_ > kMostLinks) return failed(what_, ELOOP);
-    return step_along(**text);
+    if (base::Status moved = step_along(*text); !moved) return moved.error();
+    return base::present;
   }
 
   // The name opened with the flags, through every link that may be
@@ -181,9 +181,9 @@ class LinkWalk {
       // is asked for.
       const int code = errno;
       if (code != ELOOP && code != ENOTDIR) return failed(what_, code);
-      base::Result<bool> followed = follow();
-      if (!followed) return followed.error();
-      if (!*followed) return failed(what_, code);  // no link: the open's own failure
+      base::Found<> followed = follow();
+      if (followed.failed()) return followed.error();
+      if (followed.absent()) return failed(what_, code);  // no link: the open's own failure
     }
   }
 
@@ -192,7 +192,7 @@ class LinkWalk {
   // last name, reached from the folder that holds the link (or from the
   // root, for a text that begins there) through each folder on the way,
   // and that last name.
-  base::Result<bool> step_along(const std::string& text) {
+  base::Status step_along(const std::string& text) {
     std::vector<std::string> names;
     for (std::size_t start = 0; start < text.size();) {
       std::size_t end = text.find('/', start);
@@ -214,7 +214,7 @@ class LinkWalk {
       hold(std::move(next.value()));
     }
     name_ = std::move(names.back());
-    return true;
+    return {};
   }
   void hold(Handle folder) {
     held_ = std::move(folder);
@@ -340,6 +340,7 @@ class PosixFileSystem final : public FileSystem {
   base::Result<Resolved> resolve_in(const Folder& folder, const std::string& name) override {
     const std::string what = "cannot examine";
     LinkWalk walk(fd_of(folder), name, what);
+    int looked_again = 0;
     for (;;) {
       base::Result<FileStatus> status = entry_status(walk.folder(), walk.name().c_str(), what);
       if (!status) return status.error();
@@ -349,13 +350,15 @@ class PosixFileSystem final : public FileSystem {
         if (held.valid()) elsewhere = Folder{std::move(held), walk.name()};
         return Resolved{std::move(elsewhere), walk.name(), *status, walk.through_link()};
       }
-      base::Result<bool> followed = walk.follow();
+      base::Found<> followed = walk.follow();
       // A folder on the way that is not there: nothing has the name.
-      if (!followed && (followed.error().is(base::Failure::missing) || followed.error().is(base::Failure::not_a_folder)))
+      if (followed.failed() &&
+          (followed.error().is(base::Failure::missing) || followed.error().is(base::Failure::not_a_folder)))
         return Resolved{std::nullopt, walk.name(), FileStatus{}, true};
-      if (!followed) return followed.error();
+      if (followed.failed()) return followed.error();
       // A name that is no link by the time its text is read is looked at
-      // again.
+      // again, as often as a link would be followed.
+      if (followed.absent() && ++looked_again > kMostLinks) return failed(what, ELOOP);
     }
   }
 
@@ -673,10 +676,10 @@ base::Result<std::vector<std::string>> command_line_words(int argc, char** argv)
   return std::vector<std::string>(argv + 1, argv + argc);
 }
 
-base::Result<std::optional<std::string>> environment(const char* name) {
+base::Found<std::string> environment(const char* name) {
   const char* value = std::getenv(name);
-  if (!value) return std::optional<std::string>();
-  return std::optional<std::string>(std::string(value));
+  if (!value) return base::absent;
+  return std::string(value);
 }
 
 PathRules host_path_rules() { return kRules; }

@@ -96,7 +96,7 @@ base::Result<std::vector<std::string>> command_line_words(int, char**) {
   return utf8;
 }
 
-base::Result<std::optional<std::string>> environment(const char* name) {
+base::Found<std::string> environment(const char* name) {
   const base::Result<std::wstring> wide_name = windows::to_wide(name, name);
   if (!wide_name) return wide_name.error();
   std::wstring value(256, L'\0');
@@ -104,14 +104,14 @@ base::Result<std::optional<std::string>> environment(const char* name) {
     SetLastError(ERROR_SUCCESS);
     const DWORD length = GetEnvironmentVariableW(wide_name->c_str(), value.data(), static_cast<DWORD>(value.size()));
     if (length == 0) {
-      if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::optional<std::string>();
-      return std::optional<std::string>(std::string());
+      if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return base::absent;
+      return std::string();
     }
     if (length < value.size()) {
       value.resize(length);
       base::Result<std::string> utf8 = windows::to_utf8(value, std::string("the value of ") + name);
       if (!utf8) return utf8.error();
-      return std::optional<std::string>(std::move(utf8.value()));
+      return std::move(utf8.value());
     }
     value.resize(length);  // the size needed, its terminating NUL included
   }
