@@ -293,25 +293,31 @@ base::Found<WorkFolder> make_folder(const WorkFolder& parent, const std::string&
   base::Found<> made = host.make_folder_in(parent.folder(), name, access);
   if (!made.found()) return made.failed() ? base::Found<WorkFolder>(made.error()) : base::absent;
   // Held at once, the name itself and not what a link put in its place
-  // would lead to.
-  base::Result<platform::Folder> opened = host.open_folder_in(parent.folder(), name, Links::dont_follow);
-  if (!opened) {
-    // What was made and cannot be used goes again, while it is still the
-    // empty folder just made (a folder that is not empty stays).
+  // would lead to, and checked to be the folder just made: the user's own,
+  // and empty.
+  std::optional<WorkFolder> folder;
+  auto held = [&]() -> base::Status {
+    base::Result<platform::Folder> opened = host.open_folder_in(parent.folder(), name, Links::dont_follow);
+    if (!opened) return opened.error().within("cannot open the new folder");
+    opened->path = parent.shown(name);
+    folder.emplace(WorkFolder::adopt(std::move(opened.value())));
+    base::Result<platform::FileStatus> status = host.status_of(folder->folder().handle.get());
+    if (!status) return status.error().within("cannot examine the new folder");
+    base::Result<std::vector<platform::ListedEntry>> entries = folder->list();
+    if (!entries) return entries.error();
+    if (status->kind != Kind::folder || !status->owned_by_user || !only_dots(*entries))
+      return base::Error{"cannot create folder", "it was replaced as it was made"};
+    return {};
+  }();
+  if (!held) {
+    // What was made and cannot be used goes again, once let go of, while
+    // it is still an empty folder (one that is not empty stays).
+    folder.reset();
     (void)host.remove_folder_in(parent.folder(), name);
-    return opened.error().within("cannot open the new folder");
+    return held.error();
   }
-  opened->path = parent.shown(name);
-  WorkFolder folder(std::move(opened.value()));
-  // What was opened is the folder just made: the user's own, and empty.
-  base::Result<platform::FileStatus> status = host.status_of(folder.folder().handle.get());
-  if (!status) return status.error().within("cannot examine the new folder");
-  base::Result<std::vector<platform::ListedEntry>> entries = folder.list();
-  if (!entries) return entries.error();
-  if (status->kind != Kind::folder || !status->owned_by_user || !only_dots(*entries))
-    return base::Error{"cannot create folder", "it was replaced as it was made"};
   parent.note_created(name);
-  return folder;
+  return std::move(*folder);
 }
 
 // --- TemporaryFolder ---
