@@ -23,10 +23,13 @@ using testing_support::ScratchDir;
 
 namespace {
 
+// A member long enough for the system to copy by itself (more than a
+// megabyte), beside short ones that go through the buffer.
+const std::string kLongMember(1200000, 'a');
 const std::string kDestination = packed_archive({{"BRISTOL.TRK", "bristol"}, {"WALL.TXT", "bristol wall"}});
-const std::string kSource = packed_archive({{"ATLANTA.TRK", std::string(150000, 'a')}, {"WALL.TXT", "atlanta wall"}});
-const std::string kMerged = packed_archive(
-    {{"ATLANTA.TRK", std::string(150000, 'a')}, {"BRISTOL.TRK", "bristol"}, {"WALL.TXT", "atlanta wall"}});
+const std::string kSource = packed_archive({{"ATLANTA.TRK", kLongMember}, {"WALL.TXT", "atlanta wall"}});
+const std::string kMerged =
+    packed_archive({{"ATLANTA.TRK", kLongMember}, {"BRISTOL.TRK", "bristol"}, {"WALL.TXT", "atlanta wall"}});
 
 // A game folder with both archives, the merge's temporary folder beside them.
 class Merge : public ::testing::Test {

@@ -177,9 +177,12 @@ base::Result<std::uint64_t> FileSink::copy_from_file(InputFile& from, std::uint6
     return bytes.empty() ? base::Status{} : write(bytes.data(), bytes.size());
   };
   if (base::Status done = write_buffered(); !done) return done.error();
-  // A short stretch costs the operating system more to copy by itself
-  // than to read into the buffer along with its neighbours.
-  if (n - copied >= kBufferSize) {
+  // A stretch of less than a megabyte costs the operating system more to
+  // copy by itself, a step at a time, than to read into the buffer along
+  // with its neighbours (measured on ext4, which copies without sharing
+  // blocks: members of 100 KB merged 15 % faster through the buffer).
+  constexpr std::uint64_t kShortestKernelCopy = 1 << 20;
+  if (n - copied >= kShortestKernelCopy) {
     if (base::Status flushed = flush(); !flushed) return flushed.error();
     while (copied < n) {
       if (interrupted()) return fail(interruption_error()).error();
