@@ -306,9 +306,9 @@ base::Result<OpenedFile> regular_only(base::Result<Handle> opened, const std::st
 }
 
 #if HOST_LINUX_CALLS
-// Where an open file is reached by a path, for linkat, which without
-// privileges links a file in only by a path; nothing where /proc is not
-// mounted, looked at once.
+// Whether an open file is reached by a path, for linkat, which kernels
+// before 6.10 let an unprivileged user link in only by a path; not where
+// /proc is not mounted. Looked at once.
 bool descriptors_have_paths() {
   static const bool have = access("/proc/self/fd", X_OK) == 0;
   return have;
@@ -465,8 +465,15 @@ class PosixFileSystem final : public FileSystem {
 
   base::Found<> link_new_in(NativeHandle file, const Folder& folder, const std::string& name, Durability durability) override {
 #if HOST_LINUX_CALLS
-    const std::string path = "/proc/self/fd/" + std::to_string(fd_of(file));
-    if (linkat(AT_FDCWD, path.c_str(), fd_of(folder), name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    // Through the descriptor itself, which kernels since 6.10 let any user
+    // do for a file of their own without a name; before, only a privileged
+    // one (ENOENT otherwise), and everyone through its path in /proc.
+    int linked = linkat(fd_of(file), "", fd_of(folder), name.c_str(), AT_EMPTY_PATH);
+    if (linked != 0 && (errno == ENOENT || errno == EPERM)) {
+      const std::string path = "/proc/self/fd/" + std::to_string(fd_of(file));
+      linked = linkat(AT_FDCWD, path.c_str(), fd_of(folder), name.c_str(), AT_SYMLINK_FOLLOW);
+    }
+    if (linked == 0) {
       if (durability == Durability::synced) sync_names_of(folder);
       return base::present;
     }
