@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "dos/text.h"
+#include "hooked_platform.h"
+#include "host/files.h"
 #include "host/platform.h"
 #include "host/windows/windows_platform.h"
 
@@ -615,6 +618,58 @@ TEST_F(WindowsPlatform, PathsPastWin32sLimitGoInTheExtendedForm) {
   read->handle.reset();
   EXPECT_TRUE(host().remove_in(*deepest, "y.txt"));
   EXPECT_EQ(names_of(*deepest), (std::vector<std::string>{".", ".."}));
+}
+
+// Windows swaps no two names in one step: a replacement looks at its
+// target's name just before MoveFileExW. Another file renamed onto the name
+// at any call up to that look stays, and the commit fails as replaced; one
+// renamed there between the look and the rename is replaced, the moment
+// docs/hosts.md tells of; one renamed there after it replaces the new file.
+TEST_F(WindowsPlatform, AFileRenamedOntoAReplacementsTargetIsKeptUntilTheLastLook) {
+  auto begun = [&](ReplacementFile& out) {
+    write_file(at("T.DAT"), "old");
+    ASSERT_TRUE(out.begin(at("T.DAT")));
+    ASSERT_TRUE(dos::write_line(out, "new"));
+  };
+  std::vector<std::string> calls;
+  {
+    ReplacementFile out;
+    begun(out);
+    testing_support::HookedPlatform counting;
+    counting.after = [&](int, std::string_view call) { calls.emplace_back(call); };
+    ASSERT_TRUE(out.commit());
+  }
+  // The last look: the status of the target's name after the swap that
+  // Windows cannot make.
+  const auto swap_tried = std::find(calls.begin(), calls.end(), "exchange_in");
+  ASSERT_NE(swap_tried, calls.end());
+  const auto look = std::find(swap_tried, calls.end(), "status_in");
+  ASSERT_NE(look, calls.end());
+  const int last_look = static_cast<int>(look - calls.begin()) + 1;
+  const int rename = static_cast<int>(std::find(look, calls.end(), "rename_in") - calls.begin()) + 1;
+  for (int n = 1; n <= static_cast<int>(calls.size()); ++n) {
+    ReplacementFile out;
+    begun(out);
+    testing_support::HookedPlatform host;
+    host.after = [&](int call, std::string_view) {
+      if (call != n) return;
+      write_file(at("other"), "theirs");
+      ASSERT_TRUE(MoveFileExW(w(at("other")).c_str(), w(at("T.DAT")).c_str(), MOVEFILE_REPLACE_EXISTING));
+    };
+    const base::Status committed = out.commit();
+    const std::string now = read_file(at("T.DAT"));
+    if (n < last_look) {
+      EXPECT_FALSE(committed) << "call " << n;
+      EXPECT_EQ(now, "theirs") << "call " << n;
+    } else if (n < rename) {
+      EXPECT_TRUE(committed) << "call " << n;
+      EXPECT_EQ(now, "new\r\n") << "call " << n;
+    } else {
+      EXPECT_TRUE(committed) << "call " << n;
+      EXPECT_EQ(now, "theirs") << "call " << n;
+    }
+    EXPECT_EQ(names_of(folder_), (std::vector<std::string>{".", "..", "T.DAT"})) << "call " << n;
+  }
 }
 
 }  // namespace
