@@ -6,6 +6,7 @@
 
 #include "host/interruption.h"
 #include "host/path.h"
+#include "host/process.h"
 
 namespace host {
 
@@ -21,7 +22,6 @@ base::Status InputFile::adopt(base::Result<platform::OpenedFile> opened) {
   if (!opened) return opened.error();
   file_ = std::move(opened->handle);
   status_ = opened->status;
-  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
   position_ = window_start_ = 0;
   window_length_ = 0;
   return {};
@@ -66,6 +66,9 @@ std::string_view InputFile::take_buffered(std::uint64_t n) {
 
 base::Found<> InputFile::refill() {
   if (interrupted()) return interruption_error();
+  // Made at the first read that needs it: a file held open until its turn
+  // holds no buffer until then.
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
   const std::size_t wanted = readable(kBufferSize);
   base::Result<std::size_t> got = wanted == 0 ? base::Result<std::size_t>(0) : file_system().read_at(file_.get(), buffer_.get(), wanted, position_);
   if (!got) return got.error();
@@ -202,6 +205,12 @@ base::Result<std::uint64_t> FileSink::copy_from_file(InputFile& from, std::uint6
     if (base::Status done = write_buffered(); !done) return done.error();
   }
   return copied;
+}
+
+std::size_t files_to_hold_open() {
+  constexpr std::size_t kReserve = 64;
+  const std::size_t limit = platform::files_the_process_may_open();
+  return limit > kReserve ? limit - kReserve : 0;
 }
 
 // --- ReplacementFile ---

@@ -155,6 +155,11 @@ class Rewrite {
 // "it is a link to a file that does not exist".
 base::Result<Rewrite> open_for_rewrite(Location where);
 
+// How many files a program may hold open at once beyond those it needs for
+// itself (its folders, the archives it reads, the file it writes): the
+// host's limit less a reserve, none when the limit is lower.
+std::size_t files_to_hold_open();
+
 // The permissions a copy of a file gets that its owner may always replace:
 // the file's own, writable by the owner (POSIX: u+w; Windows: without the
 // read-only attribute).

@@ -40,6 +40,9 @@ base::Result<std::vector<std::string>> command_line_words(int argc, char** argv)
 // The value of the environment variable, if set; a value that UTF-8 cannot
 // hold fails.
 base::Found<std::string> environment(const char* name);
+// How many files the process may hold open at once, all it holds already
+// counted (POSIX: the soft limit of descriptors).
+std::size_t files_the_process_may_open();
 
 // Whether the write to standard output that has just failed, with the C
 // library's `code`, failed because the pipe's reader has gone. Asked at

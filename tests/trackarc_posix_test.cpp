@@ -119,3 +119,27 @@ TEST(TrackarcExtract, FileSizeLimitLeavesNoHalfMember) {
   EXPECT_EQ(dir.read("out/a.txt"), small);
   EXPECT_EQ(dir.read("out/z.txt"), small);
 }
+
+// However few files the program may hold open, create packs every file of
+// a folder, the same archive byte for byte: those it may hold are held
+// from the listing to their turn, the others opened when it comes.
+TEST(TrackarcCreate, FewDescriptorsPackEveryFileAlike) {
+#ifdef PROGRAMS_SANITIZED
+  GTEST_SKIP() << "the sanitizers' runtime needs descriptors of its own";
+#endif
+  ScratchDir dir;
+  for (int k = 0; k < 150; ++k)
+    dir.write("files/F" + std::to_string(1000 + k) + ".TXT", std::string(100 + k, char('a' + k % 26)));
+  ASSERT_EQ(trackarc(dir, {"create", "all.dat", "files"}).status, 0);
+  const std::string expected = dir.read("all.dat");
+  // 100 descriptors let it hold some of the files (the limit less its
+  // reserve), 20 none of them.
+  for (const int limit : {100, 20}) {
+    const RunResult r = testing_support::run(
+        "/bin/sh",
+        {"-c", "ulimit -n \"$0\" && exec \"$1\" create few.dat files", std::to_string(limit), trackarc_program()},
+        dir.path());
+    EXPECT_EQ(r.status, 0) << "ulimit -n " << limit << ": " << r.err;
+    EXPECT_EQ(dir.read("few.dat"), expected) << "ulimit -n " << limit;
+  }
+}

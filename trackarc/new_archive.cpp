@@ -67,7 +67,7 @@ std::size_t NewArchive::hold(host::WorkFolder folder) {
 }
 
 void NewArchive::add_file(std::size_t folder, const std::string& name, const host::FileStatus& status,
-                          const std::string& shown) {
+                          const std::string& shown, std::shared_ptr<host::InputFile> opened) {
   const std::string packed = dos::to_upper_ascii(name);
   if (base::Status checked = archive::check_member_name(packed); !checked) {
     refused_.push_back(checked.error().within(shown));
@@ -78,7 +78,7 @@ void NewArchive::add_file(std::size_t folder, const std::string& name, const hos
     return;
   }
   added_.add(packed);
-  put({packed, status.size, FromFile{folder, name, status.identity}});
+  put({packed, status.size, FromFile{folder, name, status.identity, std::move(opened)}});
 }
 
 namespace {
@@ -143,19 +143,38 @@ base::Status NewArchive::add_path(std::string_view dos_path, const std::optional
       leave_out(shown, "a hidden or system file", left_out_of_folders_);
       continue;
     }
-    base::Result<host::FileStatus> status = folders_[folder].status(entry.name, host::Links::follow);
+    std::shared_ptr<host::InputFile> opened;
+    base::Result<host::FileStatus> status = entry_status(folder, entry, opened);
     if (!status) return status.error().within(shown).as(Failure::cannot_open);
     if (status->kind != host::Kind::regular) {
       leave_out(shown, left_out_because(entry.kind == host::Kind::link, status->kind), left_out_of_folders_);
       continue;
     }
     if (skipped && status->identity == *skipped) continue;
-    add_file(folder, entry.name, *status, shown);
+    add_file(folder, entry.name, *status, shown, std::move(opened));
   }
   return {};
 }
 
+base::Result<host::FileStatus> NewArchive::entry_status(std::size_t folder, const host::ListedEntry& entry,
+                                                        std::shared_ptr<host::InputFile>& opened) {
+  const host::WorkFolder& held = folders_[folder];
+  if (entry.kind == host::Kind::regular && may_hold_open_ > 0) {
+    auto file = std::make_shared<host::InputFile>();
+    // A file that cannot be opened now (gone meanwhile, no permission, no
+    // descriptor left) is asked about as any other entry is, and opened,
+    // or refused, when its turn comes.
+    if (file->open_exactly_in(held, entry.name)) {
+      --may_hold_open_;
+      opened = std::move(file);
+      return opened->status();
+    }
+  }
+  return held.status(entry.name, host::Links::follow);
+}
+
 base::Result<std::unique_ptr<base::ByteSource>> NewArchive::open_file(const FromFile& from) const {
+  if (from.opened) return std::unique_ptr<base::ByteSource>(std::make_unique<host::InputFile>(std::move(*from.opened)));
   const host::WorkFolder& folder = folders_[from.folder];
   const std::string shown = folder.shown(from.name);
   auto in = std::make_unique<host::InputFile>();

@@ -1,9 +1,12 @@
 // The member set of an archive to be written, and its writing. Each member
 // knows where its bytes come from: the archive being rewritten, held open,
-// or a file of a folder, held open by handle while the file itself is
-// opened only when its turn comes, so that a folder of thousands of files
-// never has more than one of them open. The archive comes out of the one
-// writer (archive/writer.h), in its layout.
+// or a file of a folder. A file a folder lists is opened as it is listed,
+// which tells its size and that it is a regular file, and held open until
+// its turn, as many as the host lets the program hold
+// (host::files_to_hold_open); past them, and for a file named on the
+// command line, its status is asked as it is listed and the file opened
+// only when its turn comes. The archive comes out of the one writer
+// (archive/writer.h), in its layout.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +32,8 @@ struct FromFile {
   std::size_t folder = 0;  // of NewArchive's held folders
   std::string name;        // as the folder spells it
   host::Identity identity;  // what it was when it was listed
+  // The file itself, when it was opened as it was listed.
+  std::shared_ptr<host::InputFile> opened;
 };
 
 struct NewMember {
@@ -88,15 +93,20 @@ class NewArchive {
   // Tells that the entry is left out, and why, when it is to be told.
   static void leave_out(const std::string& shown, std::string_view why, LeftOut telling);
   void add_file(std::size_t folder, const std::string& name, const host::FileStatus& status,
-                        const std::string& shown);
+                const std::string& shown, std::shared_ptr<host::InputFile> opened = nullptr);
+  // What the entry of a folder's listing is, a link followed: a regular
+  // file per the listing opened at once while the program may hold
+  // another open (`opened` then holds it), else its status asked.
+  base::Result<host::FileStatus> entry_status(std::size_t folder, const host::ListedEntry& entry,
+                                              std::shared_ptr<host::InputFile>& opened);
   // The member in the place of the one whose name folds as its own does,
   // as a later member replaces an earlier one when unpacked; else after
   // the others.
   void put(NewMember member);
   // The folder's place among those held, the same folder held once.
   std::size_t hold(host::WorkFolder folder);
-  // The listed file, opened when its turn comes; refused when it is no
-  // longer the file that was listed.
+  // The listed file: the one opened as it was listed, or opened now and
+  // refused when it is no longer the file that was listed.
   base::Result<std::unique_ptr<base::ByteSource>> open_file(const FromFile& from) const;
 
   host::InputFile* archive_ = nullptr;
@@ -106,6 +116,7 @@ class NewArchive {
   dos::FoldedNames<> added_;  // the names of the files added
   std::vector<base::Error> refused_;
   LeftOut left_out_of_folders_;
+  std::size_t may_hold_open_ = host::files_to_hold_open();
 };
 
 }  // namespace trackarc

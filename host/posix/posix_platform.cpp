@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -687,6 +688,12 @@ base::Found<std::string> environment(const char* name) {
   const char* value = std::getenv(name);
   if (!value) return base::absent;
   return std::string(value);
+}
+
+std::size_t files_the_process_may_open() {
+  struct rlimit limit {};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1024;
+  return static_cast<std::size_t>(limit.rlim_cur);
 }
 
 PathRules host_path_rules() { return kRules; }

@@ -96,6 +96,10 @@ base::Result<std::vector<std::string>> command_line_words(int, char**) {
   return utf8;
 }
 
+// Windows keeps no small limit of open files: a process may hold millions
+// of handles. This many is far below it, and plenty.
+std::size_t files_the_process_may_open() { return 16384; }
+
 base::Found<std::string> environment(const char* name) {
   const base::Result<std::wstring> wide_name = windows::to_wide(name, name);
   if (!wide_name) return wide_name.error();
