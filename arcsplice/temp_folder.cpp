@@ -32,7 +32,10 @@ base::Result<host::WorkFolder> temp_parent(const host::Location& destination) {
   if (tmp.absent() || tmp->empty()) return destination_folder(destination);
   base::Result<host::WorkFolder> folder = host::WorkFolder::open(*tmp);
   if (folder) return folder;
-  return base::Error{"cannot create folder", folder.error().reason}.within(
+  // The reason, whether the host gave it (a missing folder) or the refusal
+  // is one of the program's own (a link of another user's).
+  const base::Error& why = folder.error();
+  return base::Error{"cannot create folder", why.reason.empty() ? why.what : why.reason}.within(
       host::join_path(host::host_path(*tmp), "dir" + std::to_string(kFirstNumber)));
 }
 

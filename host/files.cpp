@@ -374,9 +374,7 @@ base::Status ReplacementFile::commit() {
   if (!target_) return fail({"cannot write", "nothing to commit"});
   platform::FileSystem& host = file_system();
   std::optional<std::uint32_t> permissions = permissions_;
-  // Another user's file lends its bits to no file of this user's: an
-  // attacker's 0666 file would make the user's new bytes readable by all.
-  if (!permissions && target_->found.kind != platform::Kind::missing && target_->found.owned_by_user)
+  if (!permissions && target_->found.kind != platform::Kind::missing && lends_permissions(target_->found))
     permissions = target_->found.permissions;
   base::Status done = flush();
   if (done && durability_ == platform::Durability::synced) done = host.sync(file_.get());

@@ -164,13 +164,14 @@ std::size_t files_to_hold_open();
 // the file's own, writable by the owner (POSIX: u+w; Windows: without the
 // read-only attribute).
 using platform::writable_by_owner;
+using platform::lends_permissions;
 
 // A safe replacement of a file: the new content goes to a new file beside
 // the target, created in the target's folder held open, which commit()
 // flushes to disk and puts in the target's place, whose name is kept, and
-// its permission bits too when the target is the user's own; the
-// replacement of another user's file takes those of any new file (the
-// umask's). Until then the target is untouched; without a commit the new
+// its permission bits too when the target lends them (lends_permissions:
+// the user's own, written by others no more than the umask allows); any
+// other replacement takes those of any new file (the umask's). Until then the target is untouched; without a commit the new
 // file is removed again, also when the program unwinds after an
 // interruption or a failed write (a full disk, a file-size limit). A
 // target that did not exist is never replaced: the new file takes its name
@@ -194,8 +195,8 @@ class ReplacementFile final : public FileSink {
   // Failure::replaced.
   base::Status begin_new(const WorkFolder& folder, const std::string& name);
   // The new file's permissions, in place of the target's (a backup takes
-  // those of the file it backs up); without them and without a target of
-  // the user's own, those of a newly created file.
+  // those of the file it backs up, where it lends them); without them and
+  // without a target that lends its own, those of a newly created file.
   void set_permissions(std::uint32_t permissions) { permissions_ = permissions; }
   // Puts the new file in the target's place, unless the target's name now
   // leads to another file than it did at begin(): then nothing is replaced

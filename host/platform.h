@@ -259,5 +259,12 @@ PathRules host_path_rules();
 // needs to write the file: the owner's write bit set (POSIX), the
 // read-only attribute cleared (Windows).
 std::uint32_t writable_by_owner(std::uint32_t permissions);
+// Whether a file lends its permissions to a new file of the user's (a
+// replacement, a backup): only a file of the user's own that others may
+// write no more than the user's umask lets a new file be written (POSIX;
+// on Windows every file's attributes are lent). An attacker's 0666 file,
+// or one of the user's that was made so, would else make the user's new
+// bytes readable and writable by all.
+bool lends_permissions(const FileStatus& file);
 
 }  // namespace host::platform

@@ -28,13 +28,15 @@ struct BlankingNames {
 
 // Copies the records file, as it was opened, to a new backup that takes
 // the backup's name once complete, with the records file's permissions
-// (never an old backup's), made writable by its owner: a rewrite refused
-// for a read-only records file must not leave a backup that blocks the
-// retry.
+// where it lends them (never an old backup's), made writable by its
+// owner: a rewrite refused for a read-only records file must not leave a
+// backup that blocks the retry. Records that lend nothing (another user's,
+// or writable by others) give the backup a new file's permissions.
 base::Status back_up(host::InputFile& records, host::WriteTarget backup) {
   host::ReplacementFile copy;
   if (base::Status begun = copy.begin(std::move(backup)); !begun) return begun;
-  copy.set_permissions(host::writable_by_owner(records.status().permissions));
+  if (host::lends_permissions(records.status()))
+    copy.set_permissions(host::writable_by_owner(records.status().permissions));
   records.seek(0);
   if (base::Result<std::uint64_t> copied = copy.copy_from(records, records.size()); !copied) return copied.error();
   return copy.commit();

@@ -185,3 +185,29 @@ TEST(ArcspliceHostile, DestinationThatMayNotBeWrittenIsRefusedAtOnce) {
     EXPECT_EQ(dir.names("game"), std::vector<std::string>{"BRISTOL.DAT"}) << c.what;
   }
 }
+
+// A TMP that is a link of another user's is not followed: the merge is
+// refused before anything is made, and the message says why.
+TEST(ArcspliceHostile, TmpThroughALinkOfAnotherUserIsRefusedWithItsReason) {
+  for (const LinkCase& c : link_cases()) {
+    ScratchDir dir;
+    merge_folder(dir, c.runner);
+    dir.write("BRISTOL.DAT", kBristol);
+    ASSERT_EQ(chown((dir / "BRISTOL.DAT").c_str(), c.runner, c.runner), 0);
+    make_folder(dir / "realtmp", c.runner, 0700);
+    make_link("realtmp", dir / "tmpl", c.link_owner);
+    const RunResult r = run_as(c.runner, arcsplice_program(), {"atlanta.dat", "BRISTOL.DAT"}, dir.path(),
+                               {"TMP=" + (dir / "tmpl").string()});
+    EXPECT_TRUE(dir.names("realtmp").empty()) << c.what;
+    if (c.refused) {
+      EXPECT_EQ(r.status, 1) << c.what;
+      EXPECT_EQ(r.err, "arcsplice: " + (dir / "tmpl/dir2").string() +
+                           ": cannot create folder: it is a link owned by another user\n")
+          << c.what;
+      EXPECT_EQ(dir.read("BRISTOL.DAT"), kBristol) << c.what;
+    } else {
+      EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
+      EXPECT_EQ(dir.read("BRISTOL.DAT"), kMerged) << c.what;
+    }
+  }
+}

@@ -366,3 +366,47 @@ TEST(LapledgerHostile, BlankingARecordsFileThatNeverEndsWritesNoMore) {
   EXPECT_LE(largest, 64u) << "bytes in one file of the track folder; " << r.err;
   EXPECT_EQ(fs::read_symlink(game / "tracks/demo/records.txt"), "/proc/self/pagemap");
 }
+
+// An attacker's records file at 0666 in a shared game folder lends its
+// bits to nothing of the victim's: the victim's backup of it takes the
+// victim's umask (077 here). That backup moved onto records.csv, and a
+// records.csv of the victim's own at 0666, lend theirs to no report
+// either: others may write them beyond what the umask lets a new file be
+// written. Nothing of the victim's is left readable or writable by others.
+TEST(LapledgerHostile, BitsAreLentOnlyByTheUsersOwnFilesThatTheUmaskAllows) {
+  if (!running_as_root()) GTEST_SKIP() << "needs a second user";
+  const auto mode_of = [](const fs::path& file) {
+    struct stat st;
+    return stat(file.c_str(), &st) == 0 ? st.st_mode & 07777 : mode_t(07777);
+  };
+  const auto owner_of = [](const fs::path& file) {
+    struct stat st;
+    return stat(file.c_str(), &st) == 0 ? st.st_uid : uid_t(-1);
+  };
+  // The victim runs Lapledger with the words given, under umask 077.
+  const auto as_victim = [](const ScratchDir& game, const std::string& words) {
+    return run_as(kVictim, "/bin/sh", {"-c", "umask 077 && exec \"$0\" " + words, lapledger_path()}, game.path());
+  };
+  ScratchDir game;
+  make_folder(game.path(), kVictim, 0777);
+  make_folder(game / "tracks", kVictim, 0777);
+  make_folder(game / "tracks/demo", kAttacker, 0777);
+  make_file(game / "tracks/demo/demo.txt", "LENGT 1522\r\nBLAP 30500\r\n", kAttacker, 0644);
+  make_file(game / "tracks/demo/RECORDS.TXT", kRecords, kAttacker, 0666);
+
+  RunResult r = as_victim(game, "blanko demo");
+  EXPECT_EQ(r.status, 1) << r.err;
+  ASSERT_TRUE(game.exists("tracks/demo/records.000")) << r.err;
+  EXPECT_EQ(owner_of(game / "tracks/demo/records.000"), kVictim);
+  EXPECT_EQ(mode_of(game / "tracks/demo/records.000"), 0600u) << std::oct << mode_of(game / "tracks/demo/records.000");
+
+  // The backup moved onto records.csv, as another user may move it in the
+  // shared folder, and made 0666 as a careless tool would leave it.
+  fs::rename(game / "tracks/demo/records.000", game / "records.csv");
+  ASSERT_EQ(chmod((game / "records.csv").c_str(), 0666), 0);
+  r = as_victim(game, "");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(owner_of(game / "records.csv"), kVictim);
+  EXPECT_EQ(mode_of(game / "records.csv"), 0600u) << std::oct << mode_of(game / "records.csv");
+  EXPECT_FALSE(readable_by(kAttacker, game / "records.csv"));
+}

@@ -700,4 +700,9 @@ PathRules host_path_rules() { return kRules; }
 
 std::uint32_t writable_by_owner(std::uint32_t permissions) { return permissions | S_IWUSR; }
 
+bool lends_permissions(const FileStatus& file) {
+  const mode_t masked_writes = (S_IWGRP | S_IWOTH) & ~new_file_mode();
+  return file.owned_by_user && (file.permissions & masked_writes) == 0;
+}
+
 }  // namespace host::platform

@@ -23,6 +23,10 @@ PathRules host_path_rules() {
 // The read-only attribute stands for the owner's write permission.
 std::uint32_t writable_by_owner(std::uint32_t permissions) { return permissions & ~FILE_ATTRIBUTE_READONLY; }
 
+// Windows keeps no owners another local user could plant, and no bits that
+// let others write: the attributes (read-only among them) are always lent.
+bool lends_permissions(const FileStatus&) { return true; }
+
 }  // namespace host::platform
 
 namespace host::platform::windows {
