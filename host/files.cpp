@@ -235,6 +235,12 @@ base::Error name_taken() {
   return {"cannot replace", "another file has taken its name meanwhile", base::Failure::replaced};
 }
 
+// The new file's own hidden name was given to another file before it was
+// renamed: what took the target's name is not what was written.
+base::Error written_file_swapped() {
+  return {"cannot replace", "another file was put in the place of the one written", base::Failure::replaced};
+}
+
 // How many hidden names a new file tries before it gives up: a folder
 // that holds all of them holds what someone put there on purpose.
 constexpr int kHiddenNameTries = 100;
@@ -337,12 +343,29 @@ base::Status ReplacementFile::take_name() {
     if (linked.failed()) return linked.error();
     return linked.found() ? base::Status() : base::Status(name_taken());
   }
+  // The hidden name must still lead to the file written before it is moved
+  // onto the target; and the target's name to it after.
+  if (base::Status still_written = told_unless_written(temp_name_); !still_written) return still_written;
   if (target_->found.kind == platform::Kind::missing) {
     base::Found<> renamed = host.rename_new_in(folder, temp_name_, target_->name, durability_);
     if (renamed.failed()) return renamed.error();
-    return renamed.found() ? base::Status() : base::Status(name_taken());
+    if (renamed.absent()) return name_taken();
+    return told_unless_written(target_->name);
   }
   return replace_target();
+}
+
+base::Found<> ReplacementFile::holds_the_file_written(const std::string& name) const {
+  const base::Result<platform::FileStatus> now = file_system().status_in(target_->folder.folder(), name);
+  if (!now) return now.error();
+  if (now->kind == platform::Kind::regular && now->identity == written_) return base::present;
+  return base::absent;
+}
+
+base::Status ReplacementFile::told_unless_written(const std::string& name) const {
+  const base::Found<> written = holds_the_file_written(name);
+  if (written.failed()) return written.error();
+  return written.found() ? base::Status() : base::Status(written_file_swapped());
 }
 
 base::Status ReplacementFile::replace_target() {
@@ -354,10 +377,23 @@ base::Status ReplacementFile::replace_target() {
   base::Found<> swapped = host.exchange_in(folder, temp_name_, target_->name);
   if (swapped.failed()) return swapped.error();
   if (swapped.found()) {
-    // The hidden name now holds what the target's name held: the old file,
-    // which goes, or another file put there meanwhile, which goes back.
-    const base::Result<platform::FileStatus> old = host.status_in(folder, temp_name_);
-    base::Status kept = is_target(old) ? host.remove_in(folder, temp_name_) : base::Status(name_taken());
+    // The target's name should now hold the file written. Anything else
+    // (a file given its hidden name meanwhile, or one renamed onto the
+    // target since) is told and left as it is, and so is what the hidden
+    // name now holds, the old file: nothing of anyone's is removed.
+    const base::Found<> written = holds_the_file_written(target_->name);
+    if (written.absent()) {
+      base::Error swapped_out = written_file_swapped();
+      swapped_out.reason += "; the old file is kept as " + target_->folder.shown(temp_name_);
+      temp_name_.clear();
+      return swapped_out;
+    }
+    // The hidden name holds what the target's name held: the old file,
+    // which goes, or another file put there meanwhile, which goes back;
+    // and so do both when the check itself fails.
+    base::Status kept = written.failed() ? base::Status(written.error())
+                        : is_target(host.status_in(folder, temp_name_)) ? host.remove_in(folder, temp_name_)
+                                                                        : base::Status(name_taken());
     if (kept) return {};
     // Not replaced after all: the two names swapped back, the new file
     // again under its hidden name, which abandon() removes.
@@ -367,7 +403,9 @@ base::Status ReplacementFile::replace_target() {
   // The name must still lead where it did: a file put in its place
   // meanwhile is not the one to replace.
   if (!is_target(host.status_in(folder, target_->name))) return name_taken();
-  return host.rename_in(folder, temp_name_, target_->name);
+  if (base::Status renamed = host.rename_in(folder, temp_name_, target_->name); !renamed) return renamed;
+  // Too late to undo, but never taken for success.
+  return told_unless_written(target_->name);
 }
 
 base::Status ReplacementFile::commit() {
@@ -380,6 +418,13 @@ base::Status ReplacementFile::commit() {
   if (done && durability_ == platform::Durability::synced) done = host.sync(file_.get());
   // A file made without a name already has a new file's permissions.
   if (done && (permissions || !unnamed_)) done = host.set_permissions(file_.get(), permissions);
+  // What the file written is, to know it again under the target's name; a
+  // file made without a name is linked in through its handle, itself.
+  if (done && !unnamed_) {
+    base::Result<platform::FileStatus> written = host.status_of(file_.get());
+    if (written) written_ = written->identity;
+    else done = written.error();
+  }
   // Windows renames nothing over a file that is open; a file without a
   // name is linked in through its handle, and closed after.
   if (!unnamed_) file_.reset();

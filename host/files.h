@@ -200,7 +200,10 @@ class ReplacementFile final : public FileSink {
   void set_permissions(std::uint32_t permissions) { permissions_ = permissions; }
   // Puts the new file in the target's place, unless the target's name now
   // leads to another file than it did at begin(): then nothing is replaced
-  // (Failure::replaced). Where the host swaps two names in one step
+  // (Failure::replaced). What takes the name is checked to be the file
+  // written: another file given its hidden name meanwhile is swapped back
+  // where the host swaps names, and told (Failure::replaced) either way,
+  // never taken for success. Where the host swaps two names in one step
   // (Linux's RENAME_EXCHANGE), the two are swapped and what the new file's
   // name then holds is checked to be the target: another file that took
   // the target's name at any moment before is swapped back, untouched.
@@ -215,6 +218,11 @@ class ReplacementFile final : public FileSink {
   base::Status create_file();
   base::Status take_name();
   base::Status replace_target();
+  // Whether the name of the target's folder leads to the file written:
+  // found, absent (another file), or failed to tell.
+  base::Found<> holds_the_file_written(const std::string& name) const;
+  // Nothing when it does; else the failure that says so.
+  base::Status told_unless_written(const std::string& name) const;
   void abandon();
 
   platform::Durability durability_ = platform::Durability::synced;
@@ -222,6 +230,7 @@ class ReplacementFile final : public FileSink {
   // The new file's own hidden name; empty for a file made without a name.
   std::string temp_name_;
   bool unnamed_ = false;
+  platform::Identity written_;  // of the file under its hidden name
   std::optional<std::uint32_t> permissions_;
 };
 

@@ -595,12 +595,22 @@ TEST(Replacement, AFileRenamedOntoTheTargetDuringCommitIsNeverLost) {
       if (call == n) swap();
     };
     const base::Status committed = out.commit();
-    EXPECT_EQ(dir.names(), std::vector<std::string>{"T.DAT"}) << "call " << n;
     // Their file, whenever it came, is at the name: never replaced.
     EXPECT_EQ(dir.read("T.DAT"), swapped ? "theirs" : "new\r\n") << "call " << n;
+    std::vector<std::string> names = dir.names();
     if (!committed) {
-      EXPECT_TRUE(committed.error().is(base::Failure::replaced)) << "call " << n << ": " << committed.error().message();
+      const std::string told = committed.error().message();
+      EXPECT_TRUE(committed.error().is(base::Failure::replaced)) << "call " << n << ": " << told;
+      // Renamed there once the names were swapped, it is not the file
+      // written: told, and the old file kept under the name it names.
+      for (const std::string& name : names)
+        if (name != "T.DAT") {
+          EXPECT_NE(told.find(name), std::string::npos) << "call " << n << ": " << told;
+          EXPECT_EQ(dir.read(name), "old") << "call " << n;
+        }
+      std::erase_if(names, [](const std::string& name) { return name != "T.DAT"; });
     }
+    EXPECT_EQ(names, std::vector<std::string>{"T.DAT"}) << "call " << n;
   }
 }
 
@@ -669,6 +679,46 @@ TEST(Replacement, EveryCallFailingLeavesTheFileOldOrNew) {
       EXPECT_EQ(game_after, game) << c.name << ", call " << n;
       EXPECT_EQ(dir.names("other"), other) << c.name << ", call " << n;
     }
+  }
+}
+
+}  // namespace host
+
+namespace host {
+
+// Another file given the new file's hidden name before the replacement
+// takes the target's (as an attacker watching a shared folder would): it
+// is never put in the target's place as if it were the file written. The
+// commit fails as replaced and the target stays as it was.
+TEST(Replacement, AFileGivenTheHiddenNameIsNeverTakenForTheFileWritten) {
+  for (const bool existed : {true, false}) {
+    ScratchDir dir;
+    if (existed) dir.write("T.DAT", "old");
+    ReplacementFile out;
+    ASSERT_TRUE(out.begin(dir.path().string() + "\\T.DAT"));
+    ASSERT_TRUE(dos::write_line(out, "new"));
+    const std::vector<std::string> hidden = dir.names();
+    testing_support::HookedPlatform host;
+    bool swapped = false;
+    host.after = [&](int, std::string_view call) {
+      if (swapped || call != "set_permissions") return;
+      for (const std::string& name : dir.names())
+        if (name.starts_with(".T.DAT.")) {
+          dir.write("theirs", "theirs");
+          std::filesystem::rename(dir / "theirs", dir / name);
+          swapped = true;
+        }
+    };
+    const base::Status committed = out.commit();
+    if (!swapped) {
+      // Made without a name (O_TMPFILE): no name to give another file.
+      EXPECT_TRUE(committed) << committed.error().message();
+      EXPECT_EQ(dir.read("T.DAT"), "new\r\n");
+      continue;
+    }
+    ASSERT_FALSE(committed) << "existed " << existed;
+    EXPECT_TRUE(committed.error().is(base::Failure::replaced)) << committed.error().message();
+    EXPECT_EQ(dir.exists("T.DAT") ? dir.read("T.DAT") : "(none)", existed ? "old" : "(none)");
   }
 }
 

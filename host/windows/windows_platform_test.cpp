@@ -624,7 +624,8 @@ TEST_F(WindowsPlatform, PathsPastWin32sLimitGoInTheExtendedForm) {
 // target's name just before MoveFileExW. Another file renamed onto the name
 // at any call up to that look stays, and the commit fails as replaced; one
 // renamed there between the look and the rename is replaced, the moment
-// docs/hosts.md tells of; one renamed there after it replaces the new file.
+// docs/hosts.md tells of; one renamed there after it replaces the new file,
+// and the look that follows the rename tells it until the commit is done.
 TEST_F(WindowsPlatform, AFileRenamedOntoAReplacementsTargetIsKeptUntilTheLastLook) {
   auto begun = [&](ReplacementFile& out) {
     write_file(at("T.DAT"), "old");
@@ -646,7 +647,12 @@ TEST_F(WindowsPlatform, AFileRenamedOntoAReplacementsTargetIsKeptUntilTheLastLoo
   const auto look = std::find(swap_tried, calls.end(), "status_in");
   ASSERT_NE(look, calls.end());
   const int last_look = static_cast<int>(look - calls.begin()) + 1;
-  const int rename = static_cast<int>(std::find(look, calls.end(), "rename_in") - calls.begin()) + 1;
+  const auto renamed = std::find(look, calls.end(), "rename_in");
+  ASSERT_NE(renamed, calls.end());
+  const int rename = static_cast<int>(renamed - calls.begin()) + 1;
+  // The look after the rename, that the target's name leads to the file
+  // written.
+  const int look_after = static_cast<int>(std::find(renamed, calls.end(), "status_in") - calls.begin()) + 1;
   for (int n = 1; n <= static_cast<int>(calls.size()); ++n) {
     ReplacementFile out;
     begun(out);
@@ -665,7 +671,7 @@ TEST_F(WindowsPlatform, AFileRenamedOntoAReplacementsTargetIsKeptUntilTheLastLoo
       EXPECT_TRUE(committed) << "call " << n;
       EXPECT_EQ(now, "new\r\n") << "call " << n;
     } else {
-      EXPECT_TRUE(committed) << "call " << n;
+      EXPECT_EQ(committed.ok(), n >= look_after) << "call " << n;
       EXPECT_EQ(now, "theirs") << "call " << n;
     }
     EXPECT_EQ(names_of(folder_), (std::vector<std::string>{".", "..", "T.DAT"})) << "call " << n;
