@@ -345,12 +345,13 @@ base::Status ReplacementFile::take_name() {
   }
   // The hidden name must still lead to the file written before it is moved
   // onto the target; and the target's name to it after.
-  if (base::Status still_written = told_unless_written(temp_name_); !still_written) return still_written;
+  if (base::Status still_written = told_unless_written(temp_name_, Undone::can_be); !still_written)
+    return still_written;
   if (target_->found.kind == platform::Kind::missing) {
     base::Found<> renamed = host.rename_new_in(folder, temp_name_, target_->name, durability_);
     if (renamed.failed()) return renamed.error();
     if (renamed.absent()) return name_taken();
-    return told_unless_written(target_->name);
+    return told_unless_written(target_->name, Undone::cannot_be);
   }
   return replace_target();
 }
@@ -362,9 +363,11 @@ base::Found<> ReplacementFile::holds_the_file_written(const std::string& name) c
   return base::absent;
 }
 
-base::Status ReplacementFile::told_unless_written(const std::string& name) const {
+base::Status ReplacementFile::told_unless_written(const std::string& name, Undone undone) const {
   const base::Found<> written = holds_the_file_written(name);
-  if (written.failed()) return written.error();
+  // After a step that cannot be undone, a look that fails is no sign of
+  // another file: the step itself went through.
+  if (written.failed()) return undone == Undone::can_be ? base::Status(written.error()) : base::Status();
   return written.found() ? base::Status() : base::Status(written_file_swapped());
 }
 
@@ -405,7 +408,7 @@ base::Status ReplacementFile::replace_target() {
   if (!is_target(host.status_in(folder, target_->name))) return name_taken();
   if (base::Status renamed = host.rename_in(folder, temp_name_, target_->name); !renamed) return renamed;
   // Too late to undo, but never taken for success.
-  return told_unless_written(target_->name);
+  return told_unless_written(target_->name, Undone::cannot_be);
 }
 
 base::Status ReplacementFile::commit() {

@@ -221,8 +221,10 @@ class ReplacementFile final : public FileSink {
   // Whether the name of the target's folder leads to the file written:
   // found, absent (another file), or failed to tell.
   base::Found<> holds_the_file_written(const std::string& name) const;
-  // Nothing when it does; else the failure that says so.
-  base::Status told_unless_written(const std::string& name) const;
+  // Nothing when it does; else the failure that says so. A look that
+  // itself fails fails it only before a step that cannot be undone.
+  enum class Undone : std::uint8_t { can_be, cannot_be };
+  base::Status told_unless_written(const std::string& name, Undone undone) const;
   void abandon();
 
   platform::Durability durability_ = platform::Durability::synced;
