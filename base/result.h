@@ -39,25 +39,37 @@ struct Error {
   bool is(Failure k) const { return kind == k; }
 };
 
+// The accessors of the value a result holds, first in its variant
+// `state_`: shared by Result and Found.
+template <class Derived, class T>
+class HoldsValue {
+ public:
+  T& value() & { return std::get<0>(self().state_); }
+  const T& value() const& { return std::get<0>(self().state_); }
+  T&& value() && { return std::get<0>(std::move(self().state_)); }
+  T& operator*() & { return value(); }
+  const T& operator*() const& { return value(); }
+  T&& operator*() && { return std::move(*this).value(); }
+  T* operator->() { return &value(); }
+  const T* operator->() const { return &value(); }
+
+ private:
+  Derived& self() { return static_cast<Derived&>(*this); }
+  const Derived& self() const { return static_cast<const Derived&>(*this); }
+};
+
 template <class T = void>
-class [[nodiscard]] Result {
+class [[nodiscard]] Result : public HoldsValue<Result<T>, T> {
  public:
   Result(T value) : state_(std::move(value)) {}
   Result(Error error) : state_(std::move(error)) {}
 
   bool ok() const { return state_.index() == 0; }
   explicit operator bool() const { return ok(); }
-  T& value() & { return std::get<0>(state_); }
-  const T& value() const& { return std::get<0>(state_); }
-  T&& value() && { return std::get<0>(std::move(state_)); }
-  T& operator*() & { return value(); }
-  const T& operator*() const& { return value(); }
-  T&& operator*() && { return std::move(*this).value(); }
-  T* operator->() { return &value(); }
-  const T* operator->() const { return &value(); }
   const Error& error() const { return std::get<1>(state_); }
 
  private:
+  friend class HoldsValue<Result<T>, T>;
   std::variant<T, Error> state_;
 };
 
@@ -90,7 +102,7 @@ inline constexpr Present present{};
 // Error. Asked in words, never as a bool, so that "failed" and "found
 // nothing" cannot be taken for each other.
 template <class T = void>
-class [[nodiscard]] Found {
+class [[nodiscard]] Found : public HoldsValue<Found<T>, T> {
  public:
   Found(T value) : state_(std::in_place_index<0>, std::move(value)) {}
   Found(Absent) : state_(std::in_place_index<1>) {}
@@ -99,17 +111,10 @@ class [[nodiscard]] Found {
   bool found() const { return state_.index() == 0; }
   bool absent() const { return state_.index() == 1; }
   bool failed() const { return state_.index() == 2; }
-  T& value() & { return std::get<0>(state_); }
-  const T& value() const& { return std::get<0>(state_); }
-  T&& value() && { return std::get<0>(std::move(state_)); }
-  T& operator*() & { return value(); }
-  const T& operator*() const& { return value(); }
-  T&& operator*() && { return std::move(*this).value(); }
-  T* operator->() { return &value(); }
-  const T* operator->() const { return &value(); }
   const Error& error() const { return std::get<2>(state_); }
 
  private:
+  friend class HoldsValue<Found<T>, T>;
   std::variant<T, std::monostate, Error> state_;
 };
 
