@@ -53,14 +53,20 @@ std::vector<Member> track_members(char letter) {
   return members;
 }
 
-// The files in the scratch folder besides the two archives and the
-// temporary folder: a replacement of the destination while it is written.
+// The entries of the scratch folder besides the two archives and the
+// temporary folder, and the files of those that are folders: a
+// replacement of the destination while it is written, in a private folder
+// of its own.
 std::vector<fs::path> other_files(const ScratchDir& dir) {
   static const std::set<std::string> known{"atlanta.dat", "BRISTOL.DAT", "dir2"};
   std::vector<fs::path> others;
   std::error_code ignored;
-  for (auto it = fs::directory_iterator(dir.path(), ignored); it != fs::directory_iterator(); it.increment(ignored))
-    if (!known.contains(it->path().filename().string())) others.push_back(it->path());
+  for (auto it = fs::directory_iterator(dir.path(), ignored); it != fs::directory_iterator(); it.increment(ignored)) {
+    if (known.contains(it->path().filename().string())) continue;
+    others.push_back(it->path());
+    for (auto in = fs::directory_iterator(it->path(), ignored); in != fs::directory_iterator(); in.increment(ignored))
+      others.push_back(in->path());
+  }
   return others;
 }
 
@@ -124,34 +130,45 @@ TEST(ArcspliceCrash, KilledMergeLeavesTheDestinationOldOrCompletelyMerged) {
       {"never: the merge completes", [](const ScratchDir&) { return false; }},
   };
 
+  // A moment is tried again, a few times, when the merge got past it
+  // before the kill reached it (a loaded machine): a kill that came too
+  // late proves nothing.
+  constexpr int kTries = 5;
   int killed_part_way = 0;
   for (const auto& moment : moments) {
     SCOPED_TRACE(moment.when);
-    ScratchDir dir;
-    dir.write("atlanta.dat", atlanta);
-    dir.write("BRISTOL.DAT", bristol);
-    RunningProgram merge(arcsplice_program(), {"atlanta.dat", "BRISTOL.DAT"}, dir.path(), {"TMP"});
-    while (!merge.ended())
-      if (moment.reached(dir)) {
-        merge.kill();
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+      ScratchDir dir;
+      dir.write("atlanta.dat", atlanta);
+      dir.write("BRISTOL.DAT", bristol);
+      RunningProgram merge(arcsplice_program(), {"atlanta.dat", "BRISTOL.DAT"}, dir.path(), {"TMP"});
+      while (!merge.ended())
+        if (moment.reached(dir)) {
+          merge.kill();
+          break;
+        }
+      const int status = merge.wait().status;
+      const bool killed = status == 128 + SIGKILL;
+      if (killed) {
+        const std::string destination = dir.read("BRISTOL.DAT");
+        EXPECT_TRUE(destination == bristol || destination == merged) << "the destination is neither old nor merged";
+      } else {
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(dir.read("BRISTOL.DAT"), merged);
+      }
+      EXPECT_EQ(dir.read("atlanta.dat"), atlanta);
+      // What a kill may leave behind: the temporary folder and the hidden
+      // replacement in its private folder; the scratch folder goes with
+      // them.
+      for (const fs::path& other : other_files(dir))
+        EXPECT_TRUE(other.lexically_relative(dir.path()).begin()->string().starts_with(".")) << other;
+      if (killed) {
+        ++killed_part_way;
         break;
       }
-    const int status = merge.wait().status;
-    if (status == 128 + SIGKILL) {
-      ++killed_part_way;
-      const std::string destination = dir.read("BRISTOL.DAT");
-      EXPECT_TRUE(destination == bristol || destination == merged) << "the destination is neither old nor merged";
-    } else {
-      EXPECT_EQ(status, 0);
-      EXPECT_EQ(dir.read("BRISTOL.DAT"), merged);
     }
-    EXPECT_EQ(dir.read("atlanta.dat"), atlanta);
-    // What a kill may leave behind: the temporary folder and the hidden
-    // replacement; the scratch folder goes with them.
-    for (const fs::path& other : other_files(dir)) EXPECT_TRUE(other.filename().string().starts_with(".")) << other;
   }
-  // Kills that came too late prove nothing. The first four moments come
-  // long before the end on any machine: the merge still writes and syncs
-  // the whole new archive after them.
+  // The first four moments come long before the end on any machine: the
+  // merge still writes and syncs the whole new archive after them.
   EXPECT_GE(killed_part_way, 4);
 }
