@@ -235,13 +235,13 @@ base::Error name_taken() {
   return {"cannot replace", "another file has taken its name meanwhile", base::Failure::replaced};
 }
 
-// The new file's own hidden name was given to another file before it was
-// renamed: what took the target's name is not what was written.
+// What took the target's name after the file written was given it is
+// another file: told, never taken for success.
 base::Error written_file_swapped() {
   return {"cannot replace", "another file was put in the place of the one written", base::Failure::replaced};
 }
 
-// How many hidden names a new file tries before it gives up: a folder
+// How many names a new private folder tries before it gives up: a folder
 // that holds all of them holds what someone put there on purpose.
 constexpr int kHiddenNameTries = 100;
 
@@ -252,6 +252,16 @@ std::string random_ending() {
   std::string ending;
   for (int i = 0; i < 6; ++i) ending += kLetters[random() % (sizeof kLetters - 1)];
   return ending;
+}
+
+// A private folder beside the target, under a hidden name of its own.
+base::Result<TemporaryFolder> make_staging_folder(const WorkFolder& folder, const std::string& target) {
+  for (int attempt = 0; attempt < kHiddenNameTries; ++attempt) {
+    base::Found<TemporaryFolder> made = TemporaryFolder::make(folder, "." + target + "." + random_ending());
+    if (made.failed()) return made.error().within("cannot create a new file");
+    if (made.found()) return std::move(made).value();
+  }
+  return base::Error{"cannot create a new file", "every name tried was taken"};
 }
 
 }  // namespace
@@ -309,30 +319,28 @@ base::Status ReplacementFile::start(WriteTarget target, platform::Durability dur
 
 base::Status ReplacementFile::create_file() {
   platform::FileSystem& host = file_system();
-  const platform::Folder& folder = target_->folder.folder();
+  // A file that commit() syncs goes to the disk as it is written.
+  const bool bound_for_disk = durability_ == platform::Durability::synced;
   // A new name is best given to a file made without one, which nobody
   // else can open, let alone swap, before it is complete.
   if (target_->found.kind == platform::Kind::missing) {
-    base::Found<platform::Handle> unnamed = host.create_unnamed_in(folder);
+    base::Found<platform::Handle> unnamed = host.create_unnamed_in(target_->folder.folder());
     if (unnamed.failed()) return unnamed.error();
     if (unnamed.found()) {
       unnamed_ = true;
-      reset(std::move(unnamed).value(), durability_ == platform::Durability::synced);
+      reset(std::move(unnamed).value(), bound_for_disk);
       return {};
     }
   }
-  for (int attempt = 0; attempt < kHiddenNameTries; ++attempt) {
-    std::string name = "." + target_->name + "." + random_ending();
-    base::Found<platform::Handle> file = host.create_new_in(folder, name);
-    if (file.failed()) return file.error();
-    if (file.found()) {
-      temp_name_ = std::move(name);
-      // A file that commit() syncs goes to the disk as it is written.
-      reset(std::move(file).value(), durability_ == platform::Durability::synced);
-      return {};
-    }
-  }
-  return base::Error{"cannot create a new file", "every name tried was taken"};
+  base::Result<TemporaryFolder> staging = make_staging_folder(target_->folder, target_->name);
+  if (!staging) return staging.error();
+  staging_.emplace(std::move(staging.value()));
+  base::Found<platform::Handle> file = host.create_new_in(staging_->folder(), target_->name);
+  if (file.failed()) return file.error();
+  if (file.absent()) return base::Error{"cannot create a new file", "its private folder was not empty"};
+  staged_ = true;
+  reset(std::move(file).value(), bound_for_disk);
+  return {};
 }
 
 base::Status ReplacementFile::take_name() {
@@ -343,72 +351,73 @@ base::Status ReplacementFile::take_name() {
     if (linked.failed()) return linked.error();
     return linked.found() ? base::Status() : base::Status(name_taken());
   }
-  // The hidden name must still lead to the file written before it is moved
-  // onto the target; and the target's name to it after.
-  if (base::Status still_written = told_unless_written(temp_name_, Undone::can_be); !still_written)
-    return still_written;
   if (target_->found.kind == platform::Kind::missing) {
-    base::Found<> renamed = host.rename_new_in(folder, temp_name_, target_->name, durability_);
+    base::Found<> renamed = host.rename_new_in(staging_->folder(), target_->name, folder, target_->name, durability_);
     if (renamed.failed()) return renamed.error();
     if (renamed.absent()) return name_taken();
-    return told_unless_written(target_->name, Undone::cannot_be);
+    staged_ = false;
+    return told_unless_written();
   }
   return replace_target();
 }
 
-base::Found<> ReplacementFile::holds_the_file_written(const std::string& name) const {
-  const base::Result<platform::FileStatus> now = file_system().status_in(target_->folder.folder(), name);
+base::Found<> ReplacementFile::holds_the_file_written(const platform::Folder& folder, const std::string& name) const {
+  const base::Result<platform::FileStatus> now = file_system().status_in(folder, name);
   if (!now) return now.error();
   if (now->kind == platform::Kind::regular && now->identity == written_) return base::present;
   return base::absent;
 }
 
-base::Status ReplacementFile::told_unless_written(const std::string& name, Undone undone) const {
-  const base::Found<> written = holds_the_file_written(name);
-  // After a step that cannot be undone, a look that fails is no sign of
-  // another file: the step itself went through.
-  if (written.failed()) return undone == Undone::can_be ? base::Status(written.error()) : base::Status();
-  return written.found() ? base::Status() : base::Status(written_file_swapped());
+base::Status ReplacementFile::told_unless_written() const {
+  const base::Found<> written = holds_the_file_written(target_->folder.folder(), target_->name);
+  // The step itself went through: a look that fails is no sign of another
+  // file.
+  return written.absent() ? base::Status(written_file_swapped()) : base::Status();
 }
 
 base::Status ReplacementFile::replace_target() {
   platform::FileSystem& host = file_system();
   const platform::Folder& folder = target_->folder.folder();
+  const platform::Folder& staging = staging_->folder();
+  const std::string& name = target_->name;
   auto is_target = [this](const base::Result<platform::FileStatus>& now) {
     return now && now->kind == target_->found.kind && now->identity == target_->found.identity;
   };
-  base::Found<> swapped = host.exchange_in(folder, temp_name_, target_->name);
+  base::Found<> swapped = host.exchange_in(staging, name, folder, name);
   if (swapped.failed()) return swapped.error();
   if (swapped.found()) {
-    // The target's name should now hold the file written. Anything else
-    // (a file given its hidden name meanwhile, or one renamed onto the
-    // target since) is told and left as it is, and so is what the hidden
-    // name now holds, the old file: nothing of anyone's is removed.
-    const base::Found<> written = holds_the_file_written(target_->name);
+    staged_ = false;
+    // The target's name should now hold the file written. Anything else (a
+    // file renamed onto it since) is told and left as it is, and so is the
+    // old file, kept in the private folder, which the message names.
+    const base::Found<> written = holds_the_file_written(folder, name);
     if (written.absent()) {
+      staging_->keep();
       base::Error swapped_out = written_file_swapped();
-      swapped_out.reason += "; the old file is kept as " + target_->folder.shown(temp_name_);
-      temp_name_.clear();
+      swapped_out.reason += "; the old file is kept as " + staging_->shown(name);
       return swapped_out;
     }
-    // The hidden name holds what the target's name held: the old file,
-    // which goes, or another file put there meanwhile, which goes back;
-    // and so do both when the check itself fails.
+    // The private folder holds what the target's name held: the old file,
+    // which goes, or another file renamed onto the name before the swap,
+    // which goes back, and the new file with it, to be removed; and so do
+    // both when a look fails.
+    const base::Result<platform::FileStatus> old = host.status_in(staging, name);
     base::Status kept = written.failed() ? base::Status(written.error())
-                        : is_target(host.status_in(folder, temp_name_)) ? host.remove_in(folder, temp_name_)
-                                                                        : base::Status(name_taken());
+                        : !old          ? base::Status(old.error())
+                        : is_target(old) ? host.remove_in(staging, name)
+                                         : base::Status(name_taken());
     if (kept) return {};
-    // Not replaced after all: the two names swapped back, the new file
-    // again under its hidden name, which abandon() removes.
-    if (base::Found<> back = host.exchange_in(folder, temp_name_, target_->name); back.failed()) return back.error();
+    if (base::Found<> back = host.exchange_in(staging, name, folder, name); back.failed()) return back.error();
+    staged_ = true;
     return kept;
   }
   // The name must still lead where it did: a file put in its place
   // meanwhile is not the one to replace.
-  if (!is_target(host.status_in(folder, target_->name))) return name_taken();
-  if (base::Status renamed = host.rename_in(folder, temp_name_, target_->name); !renamed) return renamed;
+  if (!is_target(host.status_in(folder, name))) return name_taken();
+  if (base::Status renamed = host.rename_in(staging, name, folder, name); !renamed) return renamed;
+  staged_ = false;
   // Too late to undo, but never taken for success.
-  return told_unless_written(target_->name, Undone::cannot_be);
+  return told_unless_written();
 }
 
 base::Status ReplacementFile::commit() {
@@ -421,9 +430,8 @@ base::Status ReplacementFile::commit() {
   if (done && durability_ == platform::Durability::synced) done = host.sync(file_.get());
   // A file made without a name already has a new file's permissions.
   if (done && (permissions || !unnamed_)) done = host.set_permissions(file_.get(), permissions);
-  // What the file written is, to know it again under the target's name; a
-  // file made without a name is linked in through its handle, itself.
-  if (done && !unnamed_) {
+  // What the file written is, to know it again under the target's name.
+  if (done) {
     base::Result<platform::FileStatus> written = host.status_of(file_.get());
     if (written) written_ = written->identity;
     else done = written.error();
@@ -439,17 +447,17 @@ base::Status ReplacementFile::commit() {
     return fail(done.error());
   }
   target_->folder.note_created(target_->name);
-  temp_name_.clear();
-  unnamed_ = false;
-  target_.reset();
+  abandon();
   return {};
 }
 
 void ReplacementFile::abandon() {
-  // A file without a name goes with its handle.
+  // A file without a name goes with its handle; one in its private folder
+  // with the folder, closed first, as Windows removes no file held open.
   file_.reset();
-  if (target_ && !temp_name_.empty()) (void)file_system().remove_in(target_->folder.folder(), temp_name_);
-  temp_name_.clear();
+  if (staging_ && staged_) (void)file_system().remove_in(staging_->folder(), target_->name);
+  staging_.reset();
+  staged_ = false;
   unnamed_ = false;
   target_.reset();
 }

@@ -166,16 +166,21 @@ std::size_t files_to_hold_open();
 using platform::writable_by_owner;
 using platform::lends_permissions;
 
-// A safe replacement of a file: the new content goes to a new file beside
-// the target, created in the target's folder held open, which commit()
-// flushes to disk and puts in the target's place, whose name is kept, and
-// its permission bits too when the target lends them (lends_permissions:
-// the user's own, written by others no more than the umask allows); any
-// other replacement takes those of any new file (the umask's). Until then the target is untouched; without a commit the new
-// file is removed again, also when the program unwinds after an
-// interruption or a failed write (a full disk, a file-size limit). A
-// target that did not exist is never replaced: the new file takes its name
-// only while nothing has it, in one step.
+// A safe replacement of a file: the new content goes to a new file that
+// no other user can reach by a name, which commit() flushes to disk and
+// puts in the target's place, whose name is kept, and its permission bits
+// too when the target lends them (lends_permissions: the user's own,
+// written by others no more than the umask allows); any other replacement
+// takes those of any new file (the umask's). The new file is made without
+// a name where the host can (Linux: O_TMPFILE) and the target does not
+// exist; otherwise in a private folder made for it beside the target (mode
+// 0700, held open, so that another user who may rename in the target's
+// folder can neither swap nor reach the file), and moved from there onto
+// the target in one rename. Until then the target is untouched; without a
+// commit the new file and its folder are removed again, also when the
+// program unwinds after an interruption or a failed write (a full disk, a
+// file-size limit). A target that did not exist is never replaced: the new
+// file takes its name only while nothing has it, in one step.
 class ReplacementFile final : public FileSink {
  public:
   ReplacementFile() = default;
@@ -200,17 +205,15 @@ class ReplacementFile final : public FileSink {
   void set_permissions(std::uint32_t permissions) { permissions_ = permissions; }
   // Puts the new file in the target's place, unless the target's name now
   // leads to another file than it did at begin(): then nothing is replaced
-  // (Failure::replaced). What takes the name is checked to be the file
-  // written: another file given its hidden name meanwhile is swapped back
-  // where the host swaps names, and told (Failure::replaced) either way,
-  // never taken for success. Where the host swaps two names in one step
-  // (Linux's RENAME_EXCHANGE), the two are swapped and what the new file's
-  // name then holds is checked to be the target: another file that took
-  // the target's name at any moment before is swapped back, untouched.
-  // Elsewhere the name is checked just before the rename, which leaves a
-  // moment between the two in which a file renamed onto the name is
-  // replaced (the user's own folder, or one whose other users may rename
-  // there, only).
+  // (Failure::replaced). Where the host swaps two names in one step
+  // (Linux's RENAME_EXCHANGE), the two are swapped and what the private
+  // folder then holds is checked to be the old target: another file that
+  // took the target's name at any moment before is swapped back,
+  // untouched. Elsewhere the name is checked just before the rename, which
+  // leaves a moment between the two in which a file renamed onto the name
+  // is replaced. Either way the target's name is then checked to lead to
+  // the file written; anything else is told (Failure::replaced), never
+  // taken for success.
   base::Status commit();
 
  private:
@@ -218,21 +221,24 @@ class ReplacementFile final : public FileSink {
   base::Status create_file();
   base::Status take_name();
   base::Status replace_target();
-  // Whether the name of the target's folder leads to the file written:
-  // found, absent (another file), or failed to tell.
-  base::Found<> holds_the_file_written(const std::string& name) const;
-  // Nothing when it does; else the failure that says so. A look that
-  // itself fails fails it only before a step that cannot be undone.
-  enum class Undone : std::uint8_t { can_be, cannot_be };
-  base::Status told_unless_written(const std::string& name, Undone undone) const;
+  // Whether the name leads to the file written: found, absent (another
+  // file), or failed to tell.
+  base::Found<> holds_the_file_written(const platform::Folder& folder, const std::string& name) const;
+  // Whether the target's name leads to it after the step that gave it the
+  // name: nothing when it does (or when the look itself fails, which is no
+  // sign of another file); else the failure that says so.
+  base::Status told_unless_written() const;
   void abandon();
 
   platform::Durability durability_ = platform::Durability::synced;
   std::optional<WriteTarget> target_;
-  // The new file's own hidden name; empty for a file made without a name.
-  std::string temp_name_;
+  // The private folder that holds the new file, under the target's name,
+  // until it takes the target's place; none for a file made without a
+  // name.
+  std::optional<TemporaryFolder> staging_;
+  bool staged_ = false;  // the private folder holds the new file
   bool unnamed_ = false;
-  platform::Identity written_;  // of the file under its hidden name
+  platform::Identity written_;  // of the file written
   std::optional<std::uint32_t> permissions_;
 };
 

@@ -567,7 +567,7 @@ TEST(Replacement, AFileRenamedOntoTheTargetDuringCommitIsNeverLost) {
     dir.write("b", "");
     base::Result<WorkFolder> folder = WorkFolder::open(dir.path().string());
     ASSERT_TRUE(folder);
-    if (platform::file_system().exchange_in(folder->folder(), "a", "b").absent())
+    if (platform::file_system().exchange_in(folder->folder(), "a", folder->folder(), "b").absent())
       GTEST_SKIP() << "no exchanging rename here: the name is checked just before the rename";
   }
   {
@@ -602,11 +602,12 @@ TEST(Replacement, AFileRenamedOntoTheTargetDuringCommitIsNeverLost) {
       const std::string told = committed.error().message();
       EXPECT_TRUE(committed.error().is(base::Failure::replaced)) << "call " << n << ": " << told;
       // Renamed there once the names were swapped, it is not the file
-      // written: told, and the old file kept under the name it names.
+      // written: told, and the old file kept in the private folder it
+      // names.
       for (const std::string& name : names)
         if (name != "T.DAT") {
-          EXPECT_NE(told.find(name), std::string::npos) << "call " << n << ": " << told;
-          EXPECT_EQ(dir.read(name), "old") << "call " << n;
+          EXPECT_NE(told.find(name + "/T.DAT"), std::string::npos) << "call " << n << ": " << told;
+          EXPECT_EQ(dir.read(name + "/T.DAT"), "old") << "call " << n;
         }
       std::erase_if(names, [](const std::string& name) { return name != "T.DAT"; });
     }
@@ -653,10 +654,12 @@ TEST(Replacement, EveryCallFailingLeavesTheFileOldOrNew) {
   };
   for (const auto& c : cases) {
     int calls = 0;
+    std::vector<std::string> names;  // of the calls, in their order
     {
       ScratchDir dir;
       set_up(dir);
       testing_support::HookedPlatform counting;
+      counting.after = [&](int, std::string_view call) { names.emplace_back(call); };
       ASSERT_TRUE(replace(dir, c.name)) << c.name;
       calls = counting.calls();
       EXPECT_EQ(dir.read(c.file), "new\r\n") << c.name;
@@ -674,10 +677,18 @@ TEST(Replacement, EveryCallFailingLeavesTheFileOldOrNew) {
       } else {
         EXPECT_EQ(now, c.existed ? "old" : "(none)") << c.name << ", call " << n << ": " << replaced.error().message();
       }
-      std::vector<std::string> game_after = dir.names("game");
+      std::vector<std::string> game_after = dir.names("game"), other_after = dir.names("other");
       if (!c.existed) std::erase(game_after, std::string(c.name));
+      // The removal of the private folder failing itself (the look that
+      // knows it again, or the removal) leaves it, empty.
+      const bool removal_failed = names[n - 1] == "remove_folder_in" ||
+                                  (n < calls && names[n - 1] == "status_in" && names[n] == "remove_folder_in");
+      for (auto [folder, after] : {std::pair{"game", &game_after}, std::pair{"other", &other_after}})
+        std::erase_if(*after, [&, folder = std::string(folder)](const std::string& name) {
+          return removal_failed && name.starts_with(".") && dir.names(folder + "/" + name).empty();
+        });
       EXPECT_EQ(game_after, game) << c.name << ", call " << n;
-      EXPECT_EQ(dir.names("other"), other) << c.name << ", call " << n;
+      EXPECT_EQ(other_after, other) << c.name << ", call " << n;
     }
   }
 }
@@ -686,39 +697,37 @@ TEST(Replacement, EveryCallFailingLeavesTheFileOldOrNew) {
 
 namespace host {
 
-// Another file given the new file's hidden name before the replacement
-// takes the target's (as an attacker watching a shared folder would): it
-// is never put in the target's place as if it were the file written. The
-// commit fails as replaced and the target stays as it was.
-TEST(Replacement, AFileGivenTheHiddenNameIsNeverTakenForTheFileWritten) {
+// The new file is written where another user who may rename in the
+// target's folder (as an attacker watching a shared folder would) can put
+// nothing in its place: a private folder, held open. Moved away and
+// another folder put under its name with a file of the attacker's, it
+// still gives the target the file written, and the attacker's is left
+// alone.
+TEST(Replacement, NoNameAnotherUserCanSwapLeadsToTheFileWritten) {
   for (const bool existed : {true, false}) {
     ScratchDir dir;
     if (existed) dir.write("T.DAT", "old");
     ReplacementFile out;
     ASSERT_TRUE(out.begin(dir.path().string() + "\\T.DAT"));
     ASSERT_TRUE(dos::write_line(out, "new"));
-    const std::vector<std::string> hidden = dir.names();
     testing_support::HookedPlatform host;
-    bool swapped = false;
+    std::string swapped;
     host.after = [&](int, std::string_view call) {
-      if (swapped || call != "set_permissions") return;
+      if (!swapped.empty() || call != "set_permissions") return;
       for (const std::string& name : dir.names())
         if (name.starts_with(".T.DAT.")) {
-          dir.write("theirs", "theirs");
-          std::filesystem::rename(dir / "theirs", dir / name);
-          swapped = true;
+          std::filesystem::rename(dir / name, dir / "moved");
+          dir.write(name + "/T.DAT", "theirs");
+          swapped = name;
         }
     };
     const base::Status committed = out.commit();
-    if (!swapped) {
-      // Made without a name (O_TMPFILE): no name to give another file.
-      EXPECT_TRUE(committed) << committed.error().message();
-      EXPECT_EQ(dir.read("T.DAT"), "new\r\n");
-      continue;
-    }
-    ASSERT_FALSE(committed) << "existed " << existed;
-    EXPECT_TRUE(committed.error().is(base::Failure::replaced)) << committed.error().message();
-    EXPECT_EQ(dir.exists("T.DAT") ? dir.read("T.DAT") : "(none)", existed ? "old" : "(none)");
+    ASSERT_TRUE(committed) << committed.error().message();
+    EXPECT_EQ(dir.read("T.DAT"), "new\r\n");
+    // Made without a name (O_TMPFILE): no folder to move.
+    if (swapped.empty()) continue;
+    EXPECT_EQ(dir.read(swapped + "/T.DAT"), "theirs");
+    EXPECT_EQ(dir.names("moved"), std::vector<std::string>{});
   }
 }
 

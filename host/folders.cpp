@@ -288,36 +288,50 @@ bool only_dots(const std::vector<platform::ListedEntry>& entries) {
 
 }  // namespace
 
-base::Found<WorkFolder> make_folder(const WorkFolder& parent, const std::string& name, platform::FolderAccess access) {
-  platform::FileSystem& host = file_system();
-  base::Found<> made = host.make_folder_in(parent.folder(), name, access);
-  if (!made.found()) return made.failed() ? base::Found<WorkFolder>(made.error()) : base::absent;
-  // Held at once, the name itself and not what a link put in its place
-  // would lead to, and checked to be the folder just made: the user's own,
-  // and empty.
-  std::optional<WorkFolder> folder;
-  auto held = [&]() -> base::Status {
-    base::Result<platform::Folder> opened = host.open_folder_in(parent.folder(), name, Links::dont_follow);
-    if (!opened) return opened.error().within("cannot open the new folder");
-    opened->path = parent.shown(name);
-    folder.emplace(WorkFolder::adopt(std::move(opened.value())));
-    base::Result<platform::FileStatus> status = host.status_of(folder->folder().handle.get());
-    if (!status) return status.error().within("cannot examine the new folder");
-    base::Result<std::vector<platform::ListedEntry>> entries = folder->list();
-    if (!entries) return entries.error();
-    if (status->kind != Kind::folder || !status->owned_by_user || !only_dots(*entries))
-      return base::Error{"cannot create folder", "it was replaced as it was made"};
-    return {};
-  }();
-  if (!held) {
-    // What was made and cannot be used goes again, once let go of, while
-    // it is still an empty folder (one that is not empty stays).
-    folder.reset();
-    (void)host.remove_folder_in(parent.folder(), name);
-    return held.error();
+// A folder just made and checked, and what it is, to know it again.
+struct NewFolder {
+  WorkFolder folder;
+  platform::Identity identity;
+
+  static base::Found<NewFolder> make(const WorkFolder& parent, const std::string& name, platform::FolderAccess access) {
+    platform::FileSystem& host = file_system();
+    base::Found<> made = host.make_folder_in(parent.folder(), name, access);
+    if (!made.found()) return made.failed() ? base::Found<NewFolder>(made.error()) : base::absent;
+    // Held at once, the name itself and not what a link put in its place
+    // would lead to, and checked to be the folder just made: the user's
+    // own, and empty.
+    std::optional<WorkFolder> folder;
+    platform::Identity identity;
+    auto held = [&]() -> base::Status {
+      base::Result<platform::Folder> opened = host.open_folder_in(parent.folder(), name, Links::dont_follow);
+      if (!opened) return opened.error().within("cannot open the new folder");
+      opened->path = parent.shown(name);
+      folder.emplace(WorkFolder::adopt(std::move(opened.value())));
+      base::Result<platform::FileStatus> status = host.status_of(folder->folder().handle.get());
+      if (!status) return status.error().within("cannot examine the new folder");
+      identity = status->identity;
+      base::Result<std::vector<platform::ListedEntry>> entries = folder->list();
+      if (!entries) return entries.error();
+      if (status->kind != Kind::folder || !status->owned_by_user || !only_dots(*entries))
+        return base::Error{"cannot create folder", "it was replaced as it was made"};
+      return {};
+    }();
+    if (!held) {
+      // What was made and cannot be used goes again, once let go of, while
+      // it is still an empty folder (one that is not empty stays).
+      folder.reset();
+      (void)host.remove_folder_in(parent.folder(), name);
+      return held.error();
+    }
+    parent.note_created(name);
+    return NewFolder{std::move(*folder), identity};
   }
-  parent.note_created(name);
-  return std::move(*folder);
+};
+
+base::Found<WorkFolder> make_folder(const WorkFolder& parent, const std::string& name, platform::FolderAccess access) {
+  base::Found<NewFolder> made = NewFolder::make(parent, name, access);
+  if (!made.found()) return made.failed() ? base::Found<WorkFolder>(made.error()) : base::absent;
+  return std::move(made->folder);
 }
 
 // --- TemporaryFolder ---
@@ -326,17 +340,15 @@ TemporaryFolder::TemporaryFolder(WorkFolder folder, WorkFolder parent, std::stri
     : WorkFolder(std::move(folder)), parent_(std::move(parent)), name_(std::move(name)), identity_(identity) {}
 
 base::Found<TemporaryFolder> TemporaryFolder::make(const WorkFolder& parent, const std::string& name) {
-  base::Found<WorkFolder> made = make_folder(parent, name, platform::FolderAccess::private_to_user);
+  base::Found<NewFolder> made = NewFolder::make(parent, name, platform::FolderAccess::private_to_user);
   if (!made.found()) return made.failed() ? base::Found<TemporaryFolder>(made.error()) : base::absent;
-  base::Result<platform::FileStatus> status = file_system().status_of(made->folder().handle.get());
-  if (!status) return status.error();
-  return TemporaryFolder(std::move(made).value(), parent, name, status->identity);
+  return TemporaryFolder(std::move(made->folder), parent, name, made->identity);
 }
 
 TemporaryFolder::~TemporaryFolder() { remove_all(); }
 
 void TemporaryFolder::remove_all() noexcept {
-  if (!is_open()) return;  // moved from
+  if (!is_open() || kept_) return;  // moved from, or kept
   try {
     platform::FileSystem& host = file_system();
     if (base::Result<std::vector<platform::ListedEntry>> entries = list())
@@ -346,8 +358,9 @@ void TemporaryFolder::remove_all() noexcept {
     // Only while the name still is the folder made: a link or another
     // folder that has taken its name is left alone.
     base::Result<platform::FileStatus> now = host.status_in(parent_.folder(), name_);
-    if (now && now->kind == platform::Kind::folder && now->identity == identity_)
-      (void)host.remove_folder_in(parent_.folder(), name_);
+    if (now && now->kind == platform::Kind::folder && now->identity == identity_ &&
+        host.remove_folder_in(parent_.folder(), name_))
+      parent_.note_removed(name_);
   } catch (...) {
     // Out of memory on the way out: the folder stays, nothing else is lost.
   }

@@ -115,8 +115,7 @@ class WorkFolder {
 
  private:
   friend class TemporaryFolder;
-  friend base::Found<WorkFolder> make_folder(const WorkFolder& parent, const std::string& name,
-                                             platform::FolderAccess access);
+  friend struct NewFolder;
   class Shared;
 
   // The host's listing, one at a time for all the holders of the folder.
@@ -170,6 +169,11 @@ class TemporaryFolder : public WorkFolder {
   TemporaryFolder(TemporaryFolder&&) = default;
   TemporaryFolder& operator=(TemporaryFolder&&) = delete;
 
+  // Leaves the folder and what it holds where they are when the object
+  // goes: what it holds is the user's, and the message that fails the
+  // run names it.
+  void keep() { kept_ = true; }
+
  private:
   TemporaryFolder(WorkFolder folder, WorkFolder parent, std::string name, platform::Identity identity);
   void remove_all() noexcept;
@@ -177,6 +181,7 @@ class TemporaryFolder : public WorkFolder {
   WorkFolder parent_;
   std::string name_;
   platform::Identity identity_;
+  bool kept_ = false;
 };
 
 // The value of an environment variable, if set; a failure where the host

@@ -231,18 +231,24 @@ class FileSystem {
   virtual void close(NativeHandle handle) = 0;
 
   // --- Replacing ---
-  // Renames `from` over `to` in one step, both in the folder, and makes the
-  // rename durable.
-  virtual base::Status rename_in(const Folder& folder, const std::string& from, const std::string& to) = 0;
-  // Swaps the names `a` and `b` of the folder in one step, and makes it
-  // durable: absent, and nothing swapped, where the host or its file
-  // system cannot.
-  virtual base::Found<> exchange_in(const Folder& folder, const std::string& a, const std::string& b) = 0;
-  // Renames `from` to `to`, both in the folder, only where nothing has
-  // `to` (a dangling link included), in one step: absent, and nothing
-  // renamed, when something has it. Made durable at once when asked.
-  virtual base::Found<> rename_new_in(const Folder& folder, const std::string& from, const std::string& to,
-                                      Durability durability) = 0;
+  // The renames move a name from one folder to another of the same file
+  // system (or within one folder): a new file goes from the private folder
+  // it was written in to its target's.
+  // Renames `from` of the first folder over `to` of the second in one
+  // step, and makes the rename durable.
+  virtual base::Status rename_in(const Folder& from_folder, const std::string& from, const Folder& to_folder,
+                                 const std::string& to) = 0;
+  // Swaps the name `a` of the first folder and `b` of the second in one
+  // step, and makes it durable: absent, and nothing swapped, where the
+  // host or its file system cannot.
+  virtual base::Found<> exchange_in(const Folder& a_folder, const std::string& a, const Folder& b_folder,
+                                    const std::string& b) = 0;
+  // Renames `from` of the first folder to `to` of the second, only where
+  // nothing has `to` (a dangling link included), in one step: absent, and
+  // nothing renamed, when something has it. Made durable at once when
+  // asked.
+  virtual base::Found<> rename_new_in(const Folder& from_folder, const std::string& from, const Folder& to_folder,
+                                      const std::string& to, Durability durability) = 0;
   virtual base::Status remove_in(const Folder& folder, const std::string& name) = 0;
 };
 

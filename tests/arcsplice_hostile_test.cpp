@@ -43,7 +43,7 @@ TEST(ArcspliceHostile, DestinationLinkOwnedByAnotherUserIsNotFollowed) {
     merge_folder(dir, c.runner);
     make_folder(dir / "real", c.runner, 0755);
     make_file(dir / "real/bristol.dat", kBristol, c.runner, 0644);
-    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), c.folder_mode), 0);
     make_link("real/bristol.dat", dir / "BRISTOL.DAT", c.link_owner);
     const std::vector<std::string> before = dir.names();
 
@@ -52,7 +52,7 @@ TEST(ArcspliceHostile, DestinationLinkOwnedByAnotherUserIsNotFollowed) {
     EXPECT_EQ(dir.names(), before) << c.what;
     if (c.refused) {
       EXPECT_EQ(r.status, 1) << c.what;
-      EXPECT_NE(r.err.find("link owned by another user"), std::string::npos) << c.what << ": " << r.err;
+      EXPECT_NE(r.err.find(c.refusal), std::string::npos) << c.what << ": " << r.err;
       EXPECT_EQ(dir.read("real/bristol.dat"), kBristol) << c.what;
     } else {
       EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
@@ -71,10 +71,10 @@ TEST(ArcspliceHostile, SourceLinkOwnedByAnotherUserIsNotFollowed) {
     const char* source;
     const char* link;
     const char* target;
-    const char* refusal;
+    std::string refusal;  // the message before the reason
   } ways[] = {
-      {"SRC.DAT", "SRC.DAT", "private/atlanta.dat", "arcsplice: SRC.DAT: it is a link owned by another user\n"},
-      {"via/atlanta.dat", "via", "private", "arcsplice: via/atlanta.dat: cannot open: it is a link owned by another user\n"},
+      {"SRC.DAT", "SRC.DAT", "private/atlanta.dat", "arcsplice: SRC.DAT: "},
+      {"via/atlanta.dat", "via", "private", "arcsplice: via/atlanta.dat: cannot open: "},
   };
   for (const LinkCase& c : link_cases()) {
     for (const auto& way : ways) {
@@ -82,7 +82,7 @@ TEST(ArcspliceHostile, SourceLinkOwnedByAnotherUserIsNotFollowed) {
       make_folder(dir / "private", c.runner, 0700);
       make_file(dir / "private/atlanta.dat", kAtlanta, c.runner, 0600);
       make_file(dir / "bristol.dat", kBristol, c.runner, 0644);
-      make_folder(dir.path(), c.runner, 0777);
+      make_folder(dir.path(), c.runner, c.folder_mode);
       make_link(way.target, dir / way.link, c.link_owner);
       const std::vector<std::string> before = dir.names();
 
@@ -90,7 +90,7 @@ TEST(ArcspliceHostile, SourceLinkOwnedByAnotherUserIsNotFollowed) {
       EXPECT_EQ(dir.names(), before) << c.what << ", " << way.source;
       if (c.refused) {
         EXPECT_EQ(r.status, 1) << c.what << ", " << way.source;
-        EXPECT_EQ(r.err, way.refusal) << c.what;
+        EXPECT_EQ(r.err, way.refusal + c.refusal + "\n") << c.what;
         EXPECT_EQ(dir.read("bristol.dat"), kBristol) << c.what << ", " << way.source;
       } else {
         EXPECT_EQ(r.status, 0) << c.what << ", " << way.source << ": " << r.err;
@@ -196,13 +196,14 @@ TEST(ArcspliceHostile, TmpThroughALinkOfAnotherUserIsRefusedWithItsReason) {
     ASSERT_EQ(chown((dir / "BRISTOL.DAT").c_str(), c.runner, c.runner), 0);
     make_folder(dir / "realtmp", c.runner, 0700);
     make_link("realtmp", dir / "tmpl", c.link_owner);
+    ASSERT_EQ(chmod(dir.path().c_str(), c.folder_mode), 0);
     const RunResult r = run_as(c.runner, arcsplice_program(), {"atlanta.dat", "BRISTOL.DAT"}, dir.path(),
                                {"TMP=" + (dir / "tmpl").string()});
     EXPECT_TRUE(dir.names("realtmp").empty()) << c.what;
     if (c.refused) {
       EXPECT_EQ(r.status, 1) << c.what;
       EXPECT_EQ(r.err, "arcsplice: " + (dir / "tmpl/dir2").string() +
-                           ": cannot create folder: it is a link owned by another user\n")
+                           ": cannot create folder: " + c.refusal + "\n")
           << c.what;
       EXPECT_EQ(dir.read("BRISTOL.DAT"), kBristol) << c.what;
     } else {

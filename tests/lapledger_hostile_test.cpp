@@ -83,7 +83,7 @@ TEST(LapledgerHostile, RecordsLinkOwnedByAnotherUserIsNotFollowed) {
     fs::permissions(game / "private/records.txt", fs::perms(0600));
     fs::permissions(game / "private", fs::perms(0700));
     make_folder(game / "tracks", c.runner, 0777);
-    make_folder(game / "tracks/evil", c.link_owner, 0777);
+    make_folder(game / "tracks/evil", c.runner, c.folder_mode);
     make_link("../../private/records.txt", game / "tracks/evil/records.txt", c.link_owner);
     if (c.refused) make_file(game / "tracks/evil/records.000", planted_backup, c.link_owner, 0666);
 
@@ -91,7 +91,7 @@ TEST(LapledgerHostile, RecordsLinkOwnedByAnotherUserIsNotFollowed) {
     EXPECT_EQ(r.status, 1) << c.what;
     EXPECT_TRUE(fs::is_symlink(game / "tracks/evil/records.txt")) << c.what;
     if (c.refused) {
-      EXPECT_NE(r.err.find("link owned by another user"), std::string::npos) << c.what << ": " << r.err;
+      EXPECT_NE(r.err.find(c.refusal), std::string::npos) << c.what << ": " << r.err;
       EXPECT_NE(r.err.find("tracks/evil/records.txt"), std::string::npos) << c.what << ": " << r.err;
       EXPECT_EQ(game.read("private/records.txt"), kPrivateRecords) << c.what;
       EXPECT_EQ(game.read("tracks/evil/records.000").find("PRIVATE LINE"), std::string::npos) << c.what;
@@ -130,13 +130,14 @@ TEST(LapledgerHostile, ReportFileLinkOwnedByAnotherUserIsNotFollowed) {
     ScratchDir game;
     shared_game(game, c.runner);
     make_link("private/notes.txt", game / "records.csv", c.link_owner);
+    fs::permissions(game.path(), fs::perms(c.folder_mode));
 
     const RunResult r = run_as(c.runner, lapledger_path(), {}, game.path());
     EXPECT_EQ(r.out, lapledger_run::kBanner + "demo" + lapledger_run::kDemoConsole) << c.what;
     EXPECT_TRUE(fs::is_symlink(game / "records.csv")) << c.what;
     if (c.refused) {
       EXPECT_EQ(r.status, 2) << c.what;
-      EXPECT_EQ(r.err, "lapledger: records.csv: it is a link owned by another user\n") << c.what;
+      EXPECT_EQ(r.err, "lapledger: records.csv: " + c.refusal + "\n") << c.what;
       EXPECT_EQ(game.read("private/notes.txt"), kPrivateNotes) << c.what;
     } else {
       EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
@@ -155,13 +156,14 @@ TEST(LapledgerHostile, TrackFolderLinkOwnedByAnotherUserIsNotFollowed) {
     ScratchDir game;
     shared_game(game, c.runner);
     make_link("../private", game / "tracks/zz", c.link_owner);
+    fs::permissions(game / "tracks", fs::perms(c.folder_mode));
 
     const RunResult r = run_as(c.runner, lapledger_path(), {"blankall"}, game.path());
     EXPECT_EQ(r.status, 1) << c.what;
     EXPECT_NE(r.out.find(lapledger_run::pair("zz")), std::string::npos) << c.what << ": " << r.out;
     EXPECT_EQ(game.read("tracks/demo/records.txt"), kBlanked) << c.what;
     if (c.refused) {
-      EXPECT_EQ(r.err, "lapledger: tracks/zz: it is a link owned by another user\n") << c.what;
+      EXPECT_EQ(r.err, "lapledger: tracks/zz: " + c.refusal + "\n") << c.what;
       EXPECT_EQ(game.read("private/records.txt"), kPrivateRecords) << c.what;
       EXPECT_EQ(game.names("private"), (std::vector<std::string>{"notes.txt", "records.txt"})) << c.what;
     } else {

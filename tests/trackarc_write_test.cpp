@@ -362,7 +362,7 @@ TEST(TrackarcExtract, MakingTheFolderFollowsNoLinkOfAnotherUser) {
   if (testing_support::wine::active()) GTEST_SKIP() << "links and owners of the POSIX host";
   for (const testing_support::LinkCase& c : testing_support::link_cases()) {
     ScratchDir dir;
-    fs::permissions(dir.path(), fs::perms(0777));
+    fs::permissions(dir.path(), fs::perms(c.folder_mode));
     testing_support::make_folder(dir / "real", c.runner, 0755);
     testing_support::make_file(dir / "t.dat", packed_archive({{"A.TXT", "a"}}), c.runner, 0644);
     testing_support::make_link("real", dir / "via", c.link_owner);
@@ -370,7 +370,7 @@ TEST(TrackarcExtract, MakingTheFolderFollowsNoLinkOfAnotherUser) {
         testing_support::run_as(c.runner, trackarc_program(), {"extract", "t.dat", "-C", "via/deep"}, dir.path());
     if (c.refused) {
       EXPECT_EQ(r.status, 2) << c.what;
-      EXPECT_EQ(r.err, "trackarc: via/deep: it is a link owned by another user\n") << c.what;
+      EXPECT_EQ(r.err, "trackarc: via/deep: " + c.refusal + "\n") << c.what;
       EXPECT_FALSE(fs::exists(dir / "real/deep")) << c.what;
     } else {
       EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
@@ -404,15 +404,15 @@ TEST(TrackarcCreate, FilesReachedThroughALinkOfAnotherUserAreNotPacked) {
       ScratchDir dir;
       testing_support::make_folder(dir / "private", c.runner, 0700);
       testing_support::make_file(dir / "private/notes.txt", "PRIVATE", c.runner, 0600);
-      testing_support::make_folder(dir / "in", c.runner, 0777);
+      testing_support::make_folder(dir / "in", c.runner, c.folder_mode);
       if (way.args[0] == "add") testing_support::make_file(dir / "x.dat", kOld, c.runner, 0644);
-      testing_support::make_folder(dir.path(), c.runner, 0777);
+      testing_support::make_folder(dir.path(), c.runner, c.folder_mode);
       testing_support::make_link(way.target, dir / way.link, c.link_owner);
 
       const RunResult r = testing_support::run_as(c.runner, trackarc_program(), way.args, dir.path());
       if (c.refused) {
         EXPECT_EQ(r.status, 2) << label;
-        EXPECT_EQ(r.err, "trackarc: " + std::string(way.refused_at) + ": it is a link owned by another user\n") << label;
+        EXPECT_EQ(r.err, "trackarc: " + std::string(way.refused_at) + ": " + c.refusal + "\n") << label;
         if (way.args[0] == "add") {
           EXPECT_EQ(dir.read("x.dat"), kOld) << label;
         } else {

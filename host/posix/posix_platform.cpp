@@ -72,6 +72,10 @@ uid_t running_user() {
   static const uid_t user = geteuid();
   return user;
 }
+gid_t running_group() {
+  static const gid_t group = getegid();
+  return group;
+}
 
 FileStatus status_from(const struct stat& st) {
   FileStatus status;
@@ -96,11 +100,13 @@ base::Result<FileStatus> entry_status(int folder, const char* name, const std::s
 //
 // The kernel follows a link whoever owns it. Every open here names one
 // component with O_NOFOLLOW and follows a link it meets itself, hop by
-// hop, and only a link of the running user's own or of root's: Linux's
-// protected_symlinks rule, which the kernel applies in sticky folders
-// only, applied in every folder, since a game folder is often shared
-// without the sticky bit. A link that another user planted anywhere on
-// the way is refused, and nothing it names is read or written.
+// hop, and only a link of the running user's own or of root's, in a
+// folder where no other user may rename: Linux's protected_symlinks rule,
+// which the kernel applies in sticky folders only, applied in every
+// folder, since a game folder is often shared without the sticky bit;
+// there another user could move a link of the user's own onto any name.
+// A link that another user planted or may have moved, anywhere on the
+// way, is refused, and nothing it names is read or written.
 
 // Opened without blocking (a FIFO would wait for a writer). A regular
 // file reads and writes the same with O_NONBLOCK set, so it stays set.
@@ -108,6 +114,22 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC;
 
 base::Error link_of_another_user() {
   return base::Error{"it is a link owned by another user", "", base::Failure::foreign_link};
+}
+
+// Whether another user may rename or create names in the folder, so that
+// a link of the user's own found there may have been moved there from
+// anywhere: a folder of another user (root aside), or one that others, or
+// a group other than the user's own, may write, unless it is sticky (and
+// so lets no one but a name's owner move it).
+bool others_may_rename_in(const struct stat& folder) {
+  const bool trusted_owner = folder.st_uid == running_user() || folder.st_uid == 0;
+  const bool written_by_others =
+      (folder.st_mode & S_IWOTH) != 0 || ((folder.st_mode & S_IWGRP) != 0 && folder.st_gid != running_group());
+  return !trusted_owner || (written_by_others && (folder.st_mode & S_ISVTX) == 0);
+}
+
+base::Error link_in_a_shared_folder() {
+  return base::Error{"it is a link in a folder where other users may rename", "", base::Failure::foreign_link};
 }
 
 base::Result<Handle> opened_or_failed(int fd, const std::string& what) {
@@ -137,6 +159,9 @@ base::Found<std::string> trusted_link_text(int folder, const std::string& name, 
   if (fstatat(at, itself, &before, flags) != 0) return failed(what);
   if (!S_ISLNK(before.st_mode)) return base::absent;
   if (!status_from(before).trusted_owner) return link_of_another_user();
+  struct stat holder;
+  if (fstat(folder, &holder) != 0) return failed(what);
+  if (others_may_rename_in(holder)) return link_in_a_shared_folder();
   // One byte more than the link claims tells a link that grew meanwhile.
   std::string text(static_cast<std::size_t>(before.st_size > 0 ? before.st_size : 256) + 1, '\0');
   const ssize_t length = readlinkat(at, itself, text.data(), text.size());
@@ -552,51 +577,52 @@ class PosixFileSystem final : public FileSystem {
 
   void close(NativeHandle handle) override { ::close(fd_of(handle)); }
 
-  base::Status rename_in(const Folder& folder, const std::string& from, const std::string& to) override {
-    if (renameat(fd_of(folder), from.c_str(), fd_of(folder), to.c_str()) != 0) return failed("cannot rename");
-    sync_names_of(folder);
+  base::Status rename_in(const Folder& from_folder, const std::string& from, const Folder& to_folder,
+                         const std::string& to) override {
+    if (renameat(fd_of(from_folder), from.c_str(), fd_of(to_folder), to.c_str()) != 0) return failed("cannot rename");
+    sync_names_of(to_folder);
     return {};
   }
 
-  base::Found<> exchange_in(const Folder& folder, const std::string& a, const std::string& b) override {
+  base::Found<> exchange_in(const Folder& a_folder, const std::string& a, const Folder& b_folder,
+                            const std::string& b) override {
 #if HOST_LINUX_CALLS
-    const int fd = fd_of(folder);
-    if (renameat2(fd, a.c_str(), fd, b.c_str(), RENAME_EXCHANGE) == 0) {
-      sync_names_of(folder);
+    if (renameat2(fd_of(a_folder), a.c_str(), fd_of(b_folder), b.c_str(), RENAME_EXCHANGE) == 0) {
+      sync_names_of(b_folder);
       return base::present;
     }
     if (errno != EINVAL && errno != ENOSYS) return failed("cannot rename");
 #else
-    (void)folder, (void)a, (void)b;
+    (void)a_folder, (void)a, (void)b_folder, (void)b;
 #endif
     return base::absent;
   }
 
-  base::Found<> rename_new_in(const Folder& folder, const std::string& from, const std::string& to,
-                              Durability durability) override {
-    const int fd = fd_of(folder);
+  base::Found<> rename_new_in(const Folder& from_folder, const std::string& from, const Folder& to_folder,
+                              const std::string& to, Durability durability) override {
+    const int source = fd_of(from_folder), target = fd_of(to_folder);
 #if HOST_LINUX_CALLS
     // Whatever has the name, a link or a FIFO included, fails it with
     // EEXIST. A file system without the flag (EINVAL) takes the portable way.
-    if (renameat2(fd, from.c_str(), fd, to.c_str(), RENAME_NOREPLACE) == 0) return renamed(folder, durability);
+    if (renameat2(source, from.c_str(), target, to.c_str(), RENAME_NOREPLACE) == 0) return renamed(to_folder, durability);
     if (errno == EEXIST) return base::absent;
     if (errno != EINVAL && errno != ENOSYS) return failed("cannot rename");
 #endif
     // A second name, made only where nothing has it, then the first one
     // removed.
-    if (linkat(fd, from.c_str(), fd, to.c_str(), 0) == 0) {
-      if (unlinkat(fd, from.c_str(), 0) != 0) return failed("cannot rename");
-      return renamed(folder, durability);
+    if (linkat(source, from.c_str(), target, to.c_str(), 0) == 0) {
+      if (unlinkat(source, from.c_str(), 0) != 0) return failed("cannot rename");
+      return renamed(to_folder, durability);
     }
     if (errno == EEXIST) return base::absent;
     if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) return failed("cannot rename");
     // A file system without hard links (FAT, exFAT): the name is looked at
     // just before the rename, which leaves a moment between the two.
     struct stat st;
-    if (fstatat(fd, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return base::absent;
+    if (fstatat(target, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return base::absent;
     if (errno != ENOENT) return failed("cannot rename");
-    if (renameat(fd, from.c_str(), fd, to.c_str()) != 0) return failed("cannot rename");
-    return renamed(folder, durability);
+    if (renameat(source, from.c_str(), target, to.c_str()) != 0) return failed("cannot rename");
+    return renamed(to_folder, durability);
   }
 
   base::Status remove_in(const Folder& folder, const std::string& name) override {
@@ -638,6 +664,7 @@ FileSystem& native_file_system() {
 void start_process() {
   (void)new_file_mode();  // read before any thread starts
   (void)running_user();
+  (void)running_group();
   main_thread = pthread_self();
   std::signal(SIGXFSZ, SIG_IGN);
   // Set either way, whatever the parent left: a program started with

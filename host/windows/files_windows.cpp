@@ -112,13 +112,14 @@ base::Status WindowsFileSystem::sync(NativeHandle file) {
 
 void WindowsFileSystem::close(NativeHandle handle) { CloseHandle(to_handle(handle)); }
 
-base::Status WindowsFileSystem::rename_in(const Folder& folder, const std::string& from, const std::string& to) {
+base::Status WindowsFileSystem::rename_in(const Folder& from_folder, const std::string& from, const Folder& to_folder,
+                                         const std::string& to) {
   // `to` is the spelling the folder lists (folds_case): renamed onto
   // "records.txt", a "RECORDS.TXT" keeps its case.
   constexpr DWORD kReplace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
-  const base::Result<std::wstring> source = path_in(folder, from, "cannot rename");
+  const base::Result<std::wstring> source = path_in(from_folder, from, "cannot rename");
   if (!source) return source.error();
-  const base::Result<std::wstring> target = path_in(folder, to, "cannot rename");
+  const base::Result<std::wstring> target = path_in(to_folder, to, "cannot rename");
   if (!target) return target.error();
   // A file another program holds open is not replaced either: Windows
   // refuses it, and the programs close their own readings first.
@@ -126,13 +127,13 @@ base::Status WindowsFileSystem::rename_in(const Folder& folder, const std::strin
   return {};
 }
 
-base::Found<> WindowsFileSystem::rename_new_in(const Folder& folder, const std::string& from, const std::string& to,
-                                              Durability durability) {
+base::Found<> WindowsFileSystem::rename_new_in(const Folder& from_folder, const std::string& from,
+                                              const Folder& to_folder, const std::string& to, Durability durability) {
   // Without MOVEFILE_REPLACE_EXISTING, anything that has the name, in any
   // case, fails the move.
-  const base::Result<std::wstring> source = path_in(folder, from, "cannot rename");
+  const base::Result<std::wstring> source = path_in(from_folder, from, "cannot rename");
   if (!source) return source.error();
-  const base::Result<std::wstring> target = path_in(folder, to, "cannot rename");
+  const base::Result<std::wstring> target = path_in(to_folder, to, "cannot rename");
   if (!target) return target.error();
   const DWORD flags = durability == Durability::synced ? MOVEFILE_WRITE_THROUGH : 0;
   if (MoveFileExW(source->c_str(), target->c_str(), flags)) return base::present;

@@ -153,11 +153,14 @@ class WindowsFileSystem final : public FileSystem {
   std::uint64_t copy_in_kernel(NativeHandle, std::uint64_t, NativeHandle, std::uint64_t) override { return 0; }
   void close(NativeHandle handle) override;
 
-  base::Status rename_in(const Folder& folder, const std::string& from, const std::string& to) override;
+  base::Status rename_in(const Folder& from_folder, const std::string& from, const Folder& to_folder,
+                         const std::string& to) override;
   // Windows has no rename that swaps two names.
-  base::Found<> exchange_in(const Folder&, const std::string&, const std::string&) override { return base::absent; }
-  base::Found<> rename_new_in(const Folder& folder, const std::string& from, const std::string& to,
-                              Durability durability) override;
+  base::Found<> exchange_in(const Folder&, const std::string&, const Folder&, const std::string&) override {
+    return base::absent;
+  }
+  base::Found<> rename_new_in(const Folder& from_folder, const std::string& from, const Folder& to_folder,
+                              const std::string& to, Durability durability) override;
   base::Status remove_in(const Folder& folder, const std::string& name) override;
 };
 

@@ -105,17 +105,19 @@ void HookedPlatform::close(NativeHandle handle) {
   leave(call, "close");
 }
 
-base::Status HookedPlatform::rename_in(const Folder& folder, const std::string& from, const std::string& to) {
-  return pass("rename_in", [&] { return real_.rename_in(folder, from, to); });
+base::Status HookedPlatform::rename_in(const Folder& from_folder, const std::string& from, const Folder& to_folder,
+                                      const std::string& to) {
+  return pass("rename_in", [&] { return real_.rename_in(from_folder, from, to_folder, to); });
 }
 
-base::Found<> HookedPlatform::exchange_in(const Folder& folder, const std::string& a, const std::string& b) {
-  return pass("exchange_in", [&] { return real_.exchange_in(folder, a, b); });
+base::Found<> HookedPlatform::exchange_in(const Folder& a_folder, const std::string& a, const Folder& b_folder,
+                                          const std::string& b) {
+  return pass("exchange_in", [&] { return real_.exchange_in(a_folder, a, b_folder, b); });
 }
 
-base::Found<> HookedPlatform::rename_new_in(const Folder& folder, const std::string& from, const std::string& to,
-                                            Durability durability) {
-  return pass("rename_new_in", [&] { return real_.rename_new_in(folder, from, to, durability); });
+base::Found<> HookedPlatform::rename_new_in(const Folder& from_folder, const std::string& from, const Folder& to_folder,
+                                            const std::string& to, Durability durability) {
+  return pass("rename_new_in", [&] { return real_.rename_new_in(from_folder, from, to_folder, to, durability); });
 }
 
 base::Status HookedPlatform::remove_in(const Folder& folder, const std::string& name) {

@@ -63,9 +63,12 @@ class HookedPlatform final : public host::platform::FileSystem {
   std::uint64_t copy_in_kernel(host::platform::NativeHandle from, std::uint64_t position,
                                host::platform::NativeHandle to, std::uint64_t n) override;
   void close(host::platform::NativeHandle handle) override;
-  base::Status rename_in(const host::platform::Folder& folder, const std::string& from, const std::string& to) override;
-  base::Found<> exchange_in(const host::platform::Folder& folder, const std::string& a, const std::string& b) override;
-  base::Found<> rename_new_in(const host::platform::Folder& folder, const std::string& from, const std::string& to,
+  base::Status rename_in(const host::platform::Folder& from_folder, const std::string& from,
+                         const host::platform::Folder& to_folder, const std::string& to) override;
+  base::Found<> exchange_in(const host::platform::Folder& a_folder, const std::string& a,
+                            const host::platform::Folder& b_folder, const std::string& b) override;
+  base::Found<> rename_new_in(const host::platform::Folder& from_folder, const std::string& from,
+                              const host::platform::Folder& to_folder, const std::string& to,
                               host::platform::Durability durability) override;
   base::Status remove_in(const host::platform::Folder& folder, const std::string& name) override;
 

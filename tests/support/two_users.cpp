@@ -72,11 +72,17 @@ bool readable_by(uid_t user, const fs::path& file) {
 }
 
 std::vector<LinkCase> link_cases() {
-  if (!running_as_root()) return {{"the user's own link", geteuid(), geteuid(), false}};
-  return {{"another user's link, the victim running", kAttacker, kVictim, true},
-          {"another user's link, root running", kAttacker, 0, true},
-          {"the victim's own link", kVictim, kVictim, false},
-          {"root's link, the victim running", 0, kVictim, false}};
+  const std::string foreign = "it is a link owned by another user";
+  const std::string movable = "it is a link in a folder where other users may rename";
+  if (!running_as_root())
+    return {{"the user's own link", geteuid(), geteuid(), 0755, false, ""},
+            {"the user's own link, in a folder others may write", geteuid(), geteuid(), 0777, true, movable}};
+  return {{"another user's link, the victim running", kAttacker, kVictim, 0777, true, foreign},
+          {"another user's link, root running", kAttacker, 0, 0777, true, foreign},
+          {"the victim's own link", kVictim, kVictim, 0755, false, ""},
+          {"root's link, the victim running", 0, kVictim, 0755, false, ""},
+          {"the victim's own link, in a folder others may write", kVictim, kVictim, 0777, true, movable},
+          {"the victim's own link, in a sticky folder others may write", kVictim, kVictim, 01777, false, ""}};
 }
 
 bool ended_within(RunningProgram& run, std::chrono::milliseconds limit) {

@@ -40,14 +40,20 @@ void make_link(const std::string& target, const std::filesystem::path& path, uid
 // the user read it.
 bool readable_by(uid_t user, const std::filesystem::path& file);
 
-// Who owns a link the program meets, who runs the program, and whether the
-// link is one not to follow for writing: another user's is not; the running
-// user's own, or root's, is. Without root, only the user's own link.
+// Who owns a link the program meets, who runs the program, the mode of the
+// runner's folder that holds the link, and whether the link is one not to
+// follow, with the reason the refusal gives: another user's is not
+// followed, nor one of the user's own in a folder where another user may
+// have moved it (one that others may write, and not sticky); the running
+// user's own, or root's, elsewhere is. Without root, only the user's own
+// links.
 struct LinkCase {
   const char* what;
   uid_t link_owner;
   uid_t runner;
+  mode_t folder_mode;
   bool refused;
+  std::string refusal;
 };
 std::vector<LinkCase> link_cases();
 
