@@ -242,7 +242,8 @@ base::Error written_file_swapped() {
 }
 
 // How many names a new private folder tries before it gives up: a folder
-// that holds all of them holds what someone put there on purpose.
+// that holds all of them, or where each was swapped as it was made, holds
+// what someone put there on purpose.
 constexpr int kHiddenNameTries = 100;
 
 // A name ending that no file in the folder is likely to have already.
@@ -258,8 +259,10 @@ std::string random_ending() {
 base::Result<TemporaryFolder> make_staging_folder(const WorkFolder& folder, const std::string& target) {
   for (int attempt = 0; attempt < kHiddenNameTries; ++attempt) {
     base::Found<TemporaryFolder> made = TemporaryFolder::make(folder, "." + target + "." + random_ending());
-    if (made.failed()) return made.error().within("cannot create a new file");
     if (made.found()) return std::move(made).value();
+    // A folder another user moved away as it was made, putting another in
+    // its place, is left to that user: the next name is tried.
+    if (made.failed() && !made.error().is(base::Failure::replaced)) return made.error().within("cannot create a new file");
   }
   return base::Error{"cannot create a new file", "every name tried was taken"};
 }

@@ -313,7 +313,7 @@ struct NewFolder {
       base::Result<std::vector<platform::ListedEntry>> entries = folder->list();
       if (!entries) return entries.error();
       if (status->kind != Kind::folder || !status->owned_by_user || !only_dots(*entries))
-        return base::Error{"cannot create folder", "it was replaced as it was made"};
+        return base::Error{"cannot create folder", "it was replaced as it was made", base::Failure::replaced};
       return {};
     }();
     if (!held) {

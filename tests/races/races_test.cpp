@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -424,3 +425,159 @@ TEST_F(Races, ExtractedMembersNameMadeMeanwhileByTheAttacker) {
   expect_nothing_caught(findings, "after the last round");
   findings.report();
 }
+
+namespace {
+
+// A program that writes files in a folder it shares with the attacker:
+// what it finds there first, how it runs, and the files it writes, which
+// replace those of the same names.
+struct Writer {
+  const char* what;
+  std::string watched;  // the folder its outputs are in, below the shared one
+  std::function<void(const fs::path& shared)> set_up;
+  std::vector<std::string> args;
+  const std::string* program;
+  std::vector<std::string> outputs;  // below the shared folder
+  int done = 0;  // the status of a run that did its work (blanko ends with 1)
+};
+
+const std::string kDescription = "LENGT 1522\r\nBLAP 30500\r\nRELS 2\r\nTTYPE 1\r\n";
+const std::string kRecords = "FASTT 30125\r\nRACEO 30900\r\nRACET 31250\r\n";
+
+void victims_game(const fs::path& shared) {
+  make_file(shared / "nascar2.exe", "", kVictim, 0644);
+  make_file(shared / "tracks/demo/demo.txt", kDescription, kVictim, 0644);
+  make_file(shared / "tracks/demo/records.txt", kRecords, kVictim, 0644);
+  for (const char* folder : {"tracks", "tracks/demo"}) ASSERT_EQ(lchown((shared / folder).c_str(), kVictim, kVictim), 0);
+}
+
+std::vector<Writer> writers() {
+  const std::string big(8 << 20, 'b');
+  return {
+      {"lapledger --html", ".",
+       [](const fs::path& s) {
+         victims_game(s);
+         make_file(s / "records.csv", "old csv\r\n", kVictim, 0644);
+         make_file(s / "records.html", "old page\r\n", kVictim, 0644);
+       },
+       {"--html"}, &kLapledger, {"records.csv", "records.html"}},
+      {"lapledger blanko", "tracks/demo",
+       [](const fs::path& s) {
+         victims_game(s);
+         make_file(s / "tracks/demo/records.000", "old backup\r\n", kVictim, 0644);
+       },
+       {"blanko", "demo"}, &kLapledger, {"tracks/demo/records.txt", "tracks/demo/records.000"}, 1},
+      {"arcsplice", ".",
+       [](const fs::path& s) {
+         make_file(s / "src.dat", packed_archive({{"SRC.TRK", "source"}}), kVictim, 0644);
+         make_file(s / "dst.dat", kOldDestination, kVictim, 0644);
+       },
+       {"src.dat", "dst.dat"}, &kArcsplice, {"dst.dat"}},
+      {"trackarc add", ".",
+       [](const fs::path& s) {
+         make_file(s / "x.dat", packed_archive({{"A.TXT", "a"}}), kVictim, 0644);
+         make_file(s / "b.txt", "b", kVictim, 0644);
+       },
+       {"add", "x.dat", "b.txt"}, &kTrackarc, {"x.dat"}},
+      {"trackarc rename", ".",
+       [](const fs::path& s) { make_file(s / "x.dat", packed_archive({{"A.TXT", "a"}}), kVictim, 0644); },
+       {"rename", "x.dat", "A.TXT", "B.TXT"}, &kTrackarc, {"x.dat"}},
+      {"trackarc extract --force", ".",
+       [](const fs::path& s) {
+         make_file(s / "t.dat", packed_archive({{"WALL.TXT", "new wall"}}), kVictim, 0644);
+         make_file(s / "wall.txt", "old wall", kVictim, 0644);
+       },
+       {"extract", "--force", "t.dat"}, &kTrackarc, {"wall.txt"}},
+      {"trackarc extract, a large member", ".",
+       [big](const fs::path& s) { make_file(s / "t.dat", packed_archive({{"BIG.BIN", big}}), kVictim, 0644); },
+       {"extract", "t.dat"}, &kTrackarc, {"big.bin"}},
+  };
+}
+
+// What the name is: the bytes of a regular file of the victim's, read
+// through no link; "(none)" when nothing has the name; "(not the
+// victim's file)" for anything else (the attacker's link or folder).
+std::string victims_file(const fs::path& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return "(none)";
+  const std::optional<std::string> bytes = regular_file_bytes(path);
+  if (!S_ISREG(st.st_mode) || st.st_uid != kVictim || !bytes) return "(not the victim's file)";
+  return *bytes;
+}
+
+}  // namespace
+
+// The attacker watches the folder where the victim's programs write and,
+// as each new hidden name appears there, renames a link of its own to a
+// private file of the victim's over it, or, for a folder, moves it aside
+// and puts a folder of its own in its place holding such links. Each run
+// leaves every output the victim's own regular file, old or new, new only
+// when the run succeeded; the private file keeps every byte, and nothing
+// of it reaches the attacker. The shared folder is the victim's, writable
+// by all: without the sticky bit and with it.
+class HiddenNameRaces : public Races, public ::testing::WithParamInterface<mode_t> {};
+
+TEST_P(HiddenNameRaces, NoOutputIsEverTheAttackersObject) {
+  const std::string secret = repeated("VICTIM SECRET ", 100);
+  make_folder(at("home"), kVictim, 0700);
+  make_file(at("home/private.txt"), secret, kVictim, 0600);
+  const int n = std::min(rounds(), 300);
+  for (const Writer& writer : writers()) {
+    SCOPED_TRACE(writer.what);
+    // What the writer makes where no one swaps a name.
+    make_folder(at("quiet"), kVictim, 0755);
+    writer.set_up(at("quiet"));
+    const RunResult quiet = run_as(kVictim, *writer.program, writer.args, at("quiet"), {"TMP"});
+    ASSERT_EQ(quiet.status, writer.done) << quiet.err;
+    std::vector<std::string> written, before;
+    for (const std::string& output : writer.outputs) written.push_back(read_file(at("quiet/" + output)));
+    fs::remove_all(at("quiet"));
+
+    make_folder(at("shared"), kVictim, GetParam());
+    const fs::path watched = at("shared") / writer.watched;
+    writer.set_up(at("shared"));
+    for (const std::string& output : writer.outputs) before.push_back(victims_file(at("shared/" + output)));
+    fs::permissions(watched, fs::perms(GetParam()));
+    std::vector<std::string> inner;
+    for (const std::string& output : writer.outputs) inner.push_back(fs::path(output).filename().string());
+    std::vector<std::string> swapper_args{watched.string(), at("home/private.txt").string()};
+    swapper_args.insert(swapper_args.end(), inner.begin(), inner.end());
+    std::unique_ptr<RunningProgram> swapper = start_as(kAttacker, NAME_SWAPPER_BUILT, swapper_args, at("."));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_FALSE(swapper->ended()) << "the swapper did not keep running";
+
+    Findings findings;
+    for (int round = 0; round < n; ++round) {
+      const RunResult r = run_as(kVictim, *writer.program, writer.args, at("shared"), {"TMP"});
+      findings.ran(r);
+      bool all_new = true;
+      for (std::size_t k = 0; k < writer.outputs.size(); ++k) {
+        const std::string now = victims_file(at("shared/" + writer.outputs[k]));
+        const std::string shown = now.starts_with("(") ? now : std::to_string(now.size()) + " bytes";
+        findings.expect(now == written[k] || now == before[k], "an output neither old nor new",
+                        writer.outputs[k] + ": " + shown + ", status " + std::to_string(r.status) + " " + r.err);
+        all_new = all_new && now == written[k];
+      }
+      const bool done = r.status == writer.done && r.err.empty();
+      findings.expect(!done || all_new, "success told for an output that is not the one written", "");
+      findings.expect(done || !r.err.empty(), "a failure without a word", std::to_string(r.status));
+      findings.expect(read_file(at("home/private.txt")) == secret, "the private file written", "");
+      findings.expect(exposed("VICTIM SECRET").empty(), "the secret where the attacker can read it",
+                      exposed("VICTIM SECRET"));
+      // Each run starts from the same files; the attacker's objects go.
+      clear("shared");
+      writer.set_up(at("shared"));
+      fs::permissions(watched, fs::perms(GetParam()));
+      (void)findings.broke();
+    }
+    swapper->kill();
+    swapper->wait();
+    findings.report();
+    fs::remove_all(at("shared"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, HiddenNameRaces, ::testing::Values(mode_t{0777}, mode_t{01777}),
+                         [](const ::testing::TestParamInfo<mode_t>& info) {
+                           return std::string(info.param == 0777 ? "WithoutTheStickyBit" : "Sticky");
+                         });
