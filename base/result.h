@@ -16,6 +16,7 @@ enum class Failure : std::uint8_t {
   other,
   missing,       // nothing has the name (a name on the way to it being no folder too)
   not_a_folder,  // what has the name is no folder, where a folder was needed
+  not_a_file,    // what has the name is no regular file, where a file was needed
   cannot_open,   // an input could not be opened
   cannot_read,   // an input could not be read, or ended where it may not
   cannot_write,  // an output could not be created or written

@@ -34,15 +34,19 @@ base::Status InputFile::open(std::string_view dos_path) {
 }
 
 base::Status InputFile::open(const Location& where) {
-  return adopt(file_system().open_read_in(where.folder.folder(), where.name, Links::follow));
+  return adopt(file_system().open_read_in(where.folder.folder(), where.name, Links::follow, platform::Look::after_opening));
 }
 
 base::Status InputFile::open_in(const WorkFolder& folder, std::string_view name) {
-  return adopt(file_system().open_read_in(folder.folder(), folder.spelling(name), Links::follow));
+  return adopt(file_system().open_read_in(folder.folder(), folder.spelling(name), Links::follow, platform::Look::after_opening));
 }
 
 base::Status InputFile::open_exactly_in(const WorkFolder& folder, const std::string& name) {
-  return adopt(file_system().open_read_in(folder.folder(), name, Links::follow));
+  return adopt(file_system().open_read_in(folder.folder(), name, Links::follow, platform::Look::after_opening));
+}
+
+base::Status InputFile::open_listed_in(const WorkFolder& folder, const std::string& name, Links links) {
+  return adopt(file_system().open_read_in(folder.folder(), name, links, platform::Look::before_opening));
 }
 
 std::size_t InputFile::readable(std::size_t n) const {

@@ -36,6 +36,10 @@ class InputFile final : public base::ByteSource {
   // The same for a name as the folder spells it (one its listing gave),
   // opened without a look-up.
   base::Status open_exactly_in(const WorkFolder& folder, const std::string& name);
+  // The same, a final link followed only when asked, and nothing opened
+  // for reading until it is seen to be a regular file (platform.h, Look):
+  // for a file of a folder others may write in, judged from this opening.
+  base::Status open_listed_in(const WorkFolder& folder, const std::string& name, Links links);
   // What the file was when it was opened.
   const platform::FileStatus& status() const { return status_; }
   // Lets go of the file: Windows renames nothing over a file that is open,

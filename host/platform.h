@@ -84,6 +84,14 @@ enum class Kind : std::uint8_t { missing, regular, folder, link, other };
 // files, for reading or for writing.
 enum class Links : std::uint8_t { follow, dont_follow };
 
+// How an opening for reading makes sure that it has a regular file: by
+// looking at what it opened (a FIFO or a device is then opened, without
+// blocking, only to be refused and closed), or, where the host can (Linux
+// with /proc), by looking before anything is opened for reading, at two
+// calls more: a FIFO that another user puts in a file's place never sees
+// a reader, and a device is never opened.
+enum class Look : std::uint8_t { after_opening, before_opening };
+
 // Whether a new name is made durable at once (its folder synced), or left
 // to the system's own write-back, as tar and cp leave the files they make.
 enum class Durability : std::uint8_t { synced, unsynced };
@@ -196,9 +204,10 @@ class FileSystem {
 
   // --- Files ---
   // Opening never blocks, and only a regular file opens; anything else
-  // fails as a file that cannot be opened. A final link is followed only
-  // when asked.
-  virtual base::Result<OpenedFile> open_read_in(const Folder& folder, const std::string& name, Links links) = 0;
+  // fails as a file that cannot be opened ("not a regular file"). A final
+  // link is followed only when asked.
+  virtual base::Result<OpenedFile> open_read_in(const Folder& folder, const std::string& name, Links links,
+                                                Look look) = 0;
   // Creates the file `name` for writing, only where nothing has the name:
   // absent when something has it. Private to the user until it is given
   // its permissions (POSIX: 0600).

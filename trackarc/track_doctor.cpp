@@ -28,6 +28,8 @@ constexpr std::uint64_t kLargestDescription = 1u << 20;
 // How far apart LENGT and the geometry's length may lie, as a part of LENGT.
 constexpr double kLengthTolerance = 0.01;
 constexpr double kThousandthsPerMile = 1000.0;
+// What a link is that leads to a file of another folder.
+constexpr const char* kLeavesTheFolder = "a link that leads out of the folder, which doctor does not follow";
 // What a member or a loose file is whose name is longer than 8.3.
 constexpr const char* kNotShort = "whose name DOS cannot hold (more than 8.3)";
 
@@ -54,24 +56,40 @@ class LooseFiles {
     return place ? &entries_[*place] : nullptr;
   }
 
-  // Why the entry is no file the game can read; none when it is one. A
-  // link is followed only to a file of this folder.
-  std::optional<std::string> why_unreadable(const host::ListedEntry& entry) const {
+  // Why the entry, as the listing gave it, is no file the game can read;
+  // none when it may be one (a link, until it is opened).
+  static std::optional<std::string> why_unreadable(const host::ListedEntry& entry) {
     switch (entry.kind) {
       case Kind::regular:
+      case Kind::link:
         return std::nullopt;
       case Kind::folder:
         return "a folder, not a file";
-      case Kind::link:
-        break;
       default:
         return "not a regular file (a FIFO, a device or a socket)";
     }
-    base::Result<host::FileStatus> target = folder_.status(entry.name, host::Links::follow);
-    if (!target) return "cannot be read: " + shown(target.error().message());
-    if (target->kind == Kind::missing) return "a link that leads nowhere";
-    if (!holds(target->identity)) return "a link that leads out of the folder, which doctor does not follow";
-    if (target->kind != Kind::regular) return "a link to something that is not a regular file";
+  }
+
+  // The entry opened to be read, once, and judged from that opening: a
+  // regular file, nothing else opened for reading (a FIFO put in its
+  // place meanwhile never sees a reader), and through a link only a file
+  // of this folder. Why it cannot be read, when it cannot.
+  std::optional<std::string> open(const host::ListedEntry& entry, host::InputFile& file) const {
+    if (std::optional<std::string> why = why_unreadable(entry)) return why;
+    const bool link = entry.kind == Kind::link;
+    if (base::Status opened = file.open_listed_in(folder_, entry.name, link ? host::Links::follow : host::Links::dont_follow);
+        !opened) {
+      if (link && opened.error().is(base::Failure::missing)) return "a link that leads nowhere";
+      if (!opened.error().is(base::Failure::not_a_file)) return "cannot be read: " + shown(opened.error().message());
+      if (!link) return "not a regular file (a FIFO, a device or a socket)";
+      // What is outside the folder is told as such, whatever it is.
+      base::Result<host::FileStatus> target = folder_.status(entry.name, host::Links::follow);
+      return target && !holds(target->identity) ? kLeavesTheFolder : "a link to something that is not a regular file";
+    }
+    if (link && !holds(file.status().identity)) {
+      file.close();
+      return kLeavesTheFolder;
+    }
     return std::nullopt;
   }
 
@@ -112,10 +130,12 @@ struct TrackArchive {
   std::size_t place_of(const archive::ArchiveEntry& entry) const { return std::size_t(&entry - survey.entries.data()); }
 };
 
-// Where the game takes a needed file from: a member, or a loose file.
+// Where the game takes a needed file from: a member, or a loose file,
+// opened when it is read.
 struct Source {
   const archive::ArchiveEntry* member = nullptr;
   const host::ListedEntry* loose = nullptr;
+  host::InputFile file;
   std::string name() const { return member ? member->name : loose->name; }
 };
 
@@ -148,12 +168,10 @@ class TrackExamination {
   void open_archive() {
     const host::ListedEntry* entry = loose_.find(track_ + ".dat");
     if (!entry) return;
-    if (std::optional<std::string> why = loose_.why_unreadable(*entry))
-      return add(Level::error, "unreadable", {entry->name}, "the track's archive: " + *why);
     TrackArchive opened{entry->name, {}, {}, {}};
-    base::Status open = opened.file.open_exactly_in(folder_, entry->name);
-    base::Result<archive::DirectorySurvey> survey = open ? archive::survey_directory(opened.file, opened.file.size())
-                                                         : base::Result<archive::DirectorySurvey>(open.error());
+    if (std::optional<std::string> why = loose_.open(*entry, opened.file))
+      return add(Level::error, "unreadable", {entry->name}, "the track's archive: " + *why);
+    base::Result<archive::DirectorySurvey> survey = archive::survey_directory(opened.file, opened.file.size());
     if (!survey)
       return add(Level::error, "unreadable", {entry->name},
                  "the track's archive cannot be read: " + shown(survey.error().message()));
@@ -215,27 +233,29 @@ class TrackExamination {
   // game looks there, else the loose file, when it can be read.
   std::optional<Source> find(const NeededFile& needed, const std::string& name) {
     if (needed.place == Place::archive_or_folder && archive_)
-      if (const archive::ArchiveEntry* member = archive_->find(name)) return Source{member, nullptr};
+      if (const archive::ArchiveEntry* member = archive_->find(name)) return Source{member, nullptr, {}};
     const host::ListedEntry* loose = loose_.find(name);
     if (!loose) return std::nullopt;
-    if (std::optional<std::string> why = loose_.why_unreadable(*loose)) {
+    // Opened when it is read, or when only an opening tells what it is (a
+    // link); else the listing tells.
+    Source source{nullptr, loose, {}};
+    std::optional<std::string> why = needed.content != Content::none || loose->kind == Kind::link
+                                         ? loose_.open(*loose, source.file)
+                                         : LooseFiles::why_unreadable(*loose);
+    if (why) {
       unreadable(needed, loose->name, *why);
       return Source{};
     }
-    return Source{nullptr, loose};
+    return source;
   }
 
   void unreadable(const NeededFile& needed, const std::string& name, const std::string& why) {
     add(needed.missing, "unreadable", {name}, std::string(needed.role) + ": " + why);
   }
 
-  void check_content(const NeededFile& needed, const Source& source) {
+  void check_content(const NeededFile& needed, Source& source) {
     if (needed.content == Content::none || (!source.member && !source.loose)) return;
-    host::InputFile loose;
-    if (source.loose) {
-      if (base::Status opened = loose.open_exactly_in(folder_, source.loose->name); !opened)
-        return unreadable(needed, source.name(), "cannot be read: " + shown(opened.error().message()));
-    }
+    host::InputFile& loose = source.file;
     switch (needed.content) {
       case Content::description:
         read_description(source, loose);

@@ -323,11 +323,18 @@ Kind kind_of_type(unsigned char type) {
 }
 
 // The regular file just opened and what it is; anything else is refused.
+// What an opening for reading found instead of a regular file.
+base::Error not_a_file(const struct stat& st, const std::string& what) {
+  base::Error error = S_ISDIR(st.st_mode) ? failed(what, EISDIR) : base::Error{what, "not a regular file"};
+  error.kind = base::Failure::not_a_file;
+  return error;
+}
+
 base::Result<OpenedFile> regular_only(base::Result<Handle> opened, const std::string& what) {
   if (!opened) return opened.error();
   struct stat st;
   if (fstat(fd_of(opened->get()), &st) != 0) return failed(what);
-  if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? failed(what, EISDIR) : base::Error{what, "not a regular file"};
+  if (!S_ISREG(st.st_mode)) return not_a_file(st, what);
   return OpenedFile{std::move(opened.value()), status_from(st)};
 }
 
@@ -338,6 +345,37 @@ base::Result<OpenedFile> regular_only(base::Result<Handle> opened, const std::st
 bool descriptors_have_paths() {
   static const bool have = access("/proc/self/fd", X_OK) == 0;
   return have;
+}
+
+// The name opened for reading only once it is seen to be a regular file:
+// a path-only opening (O_PATH), which opens nothing, looked at, then
+// opened again for reading through its path in /proc, which is that file
+// whatever has taken the name since. A link is followed as LinkWalk
+// follows it.
+base::Result<OpenedFile> open_seen_regular(int folder, const std::string& name, Links links) {
+  const std::string what = "cannot open";
+  LinkWalk walk(folder, name, what);
+  for (int looked_again = 0;; ++looked_again) {
+    base::Result<Handle> path =
+        opened_or_failed(openat(walk.folder(), walk.name().c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC), what);
+    if (!path) return path.error();
+    struct stat st;
+    if (fstat(fd_of(path->get()), &st) != 0) return failed(what);
+    if (S_ISLNK(st.st_mode)) {
+      if (links == Links::dont_follow) return failed(what, ELOOP);
+      base::Found<> followed = walk.follow();
+      if (followed.failed()) return followed.error();
+      // No link by the time its text is read: looked at again, as often as
+      // a link would be followed.
+      if (followed.absent() && looked_again > kMostLinks) return failed(what, ELOOP);
+      continue;
+    }
+    if (!S_ISREG(st.st_mode)) return not_a_file(st, what);
+    const std::string reopened = "/proc/self/fd/" + std::to_string(fd_of(path->get()));
+    base::Result<Handle> file = opened_or_failed(open(reopened.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), what);
+    if (!file) return file.error();
+    return OpenedFile{std::move(file.value()), status_from(st)};
+  }
 }
 
 // A folder listed with getdents64 straight into a buffer of the caller's:
@@ -463,7 +501,12 @@ class PosixFileSystem final : public FileSystem {
     return {};
   }
 
-  base::Result<OpenedFile> open_read_in(const Folder& folder, const std::string& name, Links links) override {
+  base::Result<OpenedFile> open_read_in(const Folder& folder, const std::string& name, Links links, Look look) override {
+#if HOST_LINUX_CALLS
+    if (look == Look::before_opening && descriptors_have_paths()) return open_seen_regular(fd_of(folder), name, links);
+#else
+    (void)look;
+#endif
     return regular_only(open_in(fd_of(folder), name, O_RDONLY | O_NONBLOCK | O_CLOEXEC, links, "cannot open"), "cannot open");
   }
 

@@ -17,7 +17,7 @@ namespace {
 base::Result<OpenedFile> only_disk_file(OwnedHandle handle, const std::string& what) {
   base::Result<FileStatus> status = status_of_handle(handle.get(), what);
   if (!status) return status.error();
-  if (status->kind != Kind::regular) return base::Error{what, "not a regular file"};
+  if (status->kind != Kind::regular) return base::Error{what, "not a regular file", base::Failure::not_a_file};
   return OpenedFile{handle.to_seam(), *status};
 }
 
@@ -36,7 +36,8 @@ base::Error failed_transfer(const std::string& what) {
 
 }  // namespace
 
-base::Result<OpenedFile> WindowsFileSystem::open_read_in(const Folder& folder, const std::string& name, Links links) {
+base::Result<OpenedFile> WindowsFileSystem::open_read_in(const Folder& folder, const std::string& name, Links links,
+                                                        Look) {
   // Every kind of sharing: reading keeps no one from writing, renaming or
   // removing the file meanwhile, and what this opening reads stays its own.
   const base::Result<std::wstring> path = path_in(folder, name, "cannot open");

@@ -137,7 +137,9 @@ class WindowsFileSystem final : public FileSystem {
   base::Result<std::vector<ListedEntry>> list(Folder& folder) override;
   base::Status remove_folder_in(const Folder& parent, const std::string& name) override;
 
-  base::Result<OpenedFile> open_read_in(const Folder& folder, const std::string& name, Links links) override;
+  // Windows keeps no FIFOs in folders, and a device is no name of a
+  // folder: every look is a look after opening.
+  base::Result<OpenedFile> open_read_in(const Folder& folder, const std::string& name, Links links, Look) override;
   base::Found<Handle> create_new_in(const Folder& folder, const std::string& name) override;
   // Windows makes no file without a name.
   base::Found<Handle> create_unnamed_in(const Folder&) override { return base::absent; }

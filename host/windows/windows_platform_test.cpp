@@ -210,7 +210,7 @@ TEST_F(WindowsPlatform, StatusInTellsWhatANameIs) {
   }
   // The identity is the file's, whichever way it is asked for.
   base::Result<FileStatus> named = host().status_in(folder_, "a.txt");
-  base::Result<OpenedFile> open = host().open_read_in(folder_, "a.txt", Links::dont_follow);
+  base::Result<OpenedFile> open = host().open_read_in(folder_, "a.txt", Links::dont_follow, Look::after_opening);
   ASSERT_TRUE(named && open);
   EXPECT_EQ(open->status.kind, Kind::regular);
   EXPECT_EQ(open->status.size, 5u);
@@ -283,10 +283,10 @@ TEST_F(WindowsPlatform, LinksResolveToTheFolderAndNameTheyLeadTo) {
   EXPECT_EQ(to_folder->found.identity, real_status->identity);
 
   // Followed only when asked, for opening as for holding.
-  base::Result<OpenedFile> read = host().open_read_in(folder_, "to_file", Links::follow);
+  base::Result<OpenedFile> read = host().open_read_in(folder_, "to_file", Links::follow, Look::after_opening);
   ASSERT_TRUE(read) << read.error().message();
   EXPECT_EQ(read_all(read->handle.get(), 16), "linked");
-  EXPECT_FALSE(host().open_read_in(folder_, "to_file", Links::dont_follow));
+  EXPECT_FALSE(host().open_read_in(folder_, "to_file", Links::dont_follow, Look::after_opening));
   base::Result<Folder> followed = host().open_folder_in(folder_, "to_folder", Links::follow);
   ASSERT_TRUE(followed) << followed.error().message();
   EXPECT_EQ(names_of(*followed), (std::vector<std::string>{".", "..", "target.txt"}));
@@ -342,14 +342,14 @@ TEST_F(WindowsPlatform, OnlyRegularFilesOpenOrAreCreated) {
   write_file(at("old.txt"), "old contents");
   // A folder or a device neither opens nor resolves to a file to write.
   for (const char* name : {"sub", "NUL", "CON"}) {
-    EXPECT_FALSE(host().open_read_in(folder_, name, Links::follow)) << name;
-    EXPECT_FALSE(host().open_read_in(folder_, name, Links::dont_follow)) << name;
+    EXPECT_FALSE(host().open_read_in(folder_, name, Links::follow, Look::after_opening)) << name;
+    EXPECT_FALSE(host().open_read_in(folder_, name, Links::dont_follow, Look::after_opening)) << name;
     base::Result<Resolved> resolved = host().resolve_in(folder_, name);
     EXPECT_TRUE(!resolved || (resolved->found.kind != Kind::regular && resolved->found.kind != Kind::missing)) << name;
   }
   EXPECT_EQ(host().status_in(folder_, "sub")->kind, Kind::folder);
   EXPECT_EQ(read_file(at("sub\\inner.txt")), "x");
-  base::Result<OpenedFile> missing = host().open_read_in(folder_, "nothing", Links::follow);
+  base::Result<OpenedFile> missing = host().open_read_in(folder_, "nothing", Links::follow, Look::after_opening);
   ASSERT_FALSE(missing);
   EXPECT_TRUE(missing.error().is(base::Failure::missing)) << missing.error().message();
 
@@ -407,7 +407,7 @@ TEST_F(WindowsPlatform, NewFileRenamedOverExistingOnes) {
 
   // Not over a file that is still open: the name keeps the old bytes, and
   // nothing else is left.
-  base::Result<OpenedFile> reader = host().open_read_in(folder_, "target.txt", Links::dont_follow);
+  base::Result<OpenedFile> reader = host().open_read_in(folder_, "target.txt", Links::dont_follow, Look::after_opening);
   ASSERT_TRUE(reader);
   EXPECT_FALSE(replace("held"));
   EXPECT_EQ(read_all(reader->handle.get(), 16), "new");
@@ -422,7 +422,7 @@ TEST_F(WindowsPlatform, NewFileRenamedOverExistingOnes) {
   ASSERT_TRUE(SetFileAttributesW(w(at("target.txt")).c_str(), FILE_ATTRIBUTE_READONLY));
   for (bool held : {false, true}) {
     base::Result<OpenedFile> holder =
-        held ? host().open_read_in(folder_, "target.txt", Links::dont_follow) : base::Result<OpenedFile>(OpenedFile{});
+        held ? host().open_read_in(folder_, "target.txt", Links::dont_follow, Look::after_opening) : base::Result<OpenedFile>(OpenedFile{});
     ASSERT_TRUE(holder);
     EXPECT_FALSE(replace("refused")) << held;
     holder->handle.reset();
@@ -566,13 +566,13 @@ TEST_F(WindowsPlatform, NamesOfAnyScriptAreTheFilesOfThatName) {
   EXPECT_EQ(names_of(folder_), (std::vector<std::string>{".", "..", "ATLANTA", "\xc4\x80TLANTA",
                                                          "\xe8\xa1\xa8", "\xf0\x9f\x8f\x81" "Flag"}));
   for (const char* name : {"\xc4\x80TLANTA", "ATLANTA", "\xf0\x9f\x8f\x81" "Flag", "\xe8\xa1\xa8"}) {
-    base::Result<OpenedFile> file = host().open_read_in(folder_, name, Links::follow);
+    base::Result<OpenedFile> file = host().open_read_in(folder_, name, Links::follow, Look::after_opening);
     ASSERT_TRUE(file) << name << ": " << file.error().message();
     EXPECT_EQ(read_all(file->handle.get(), 64), name);
   }
   // A name that is no UTF-8 opens nothing and creates nothing.
   EXPECT_TRUE(host().create_new_in(folder_, "\xe9t\xe9").failed());
-  EXPECT_FALSE(host().open_read_in(folder_, "\xc4", Links::follow));
+  EXPECT_FALSE(host().open_read_in(folder_, "\xc4", Links::follow, Look::after_opening));
   EXPECT_FALSE(host().status_in(folder_, "\xc4"));
   EXPECT_FALSE(host().resolve_in(folder_, "\xc4"));
   EXPECT_EQ(names_of(folder_).size(), 6u);
@@ -612,7 +612,7 @@ TEST_F(WindowsPlatform, PathsPastWin32sLimitGoInTheExtendedForm) {
   EXPECT_EQ(host().resolve_in(*deepest, "X.TXT")->found.size, 4u);
   EXPECT_EQ(host().status_in(*deepest, ".")->kind, Kind::folder);
   EXPECT_TRUE(host().rename_in(*deepest, "x.txt", "y.txt"));
-  base::Result<OpenedFile> read = host().open_read_in(*deepest, "y.txt", Links::follow);
+  base::Result<OpenedFile> read = host().open_read_in(*deepest, "y.txt", Links::follow, Look::after_opening);
   ASSERT_TRUE(read) << read.error().message();
   EXPECT_EQ(read_all(read->handle.get(), 16), "deep");
   read->handle.reset();

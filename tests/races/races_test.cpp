@@ -581,3 +581,32 @@ INSTANTIATE_TEST_SUITE_P(Folders, HiddenNameRaces, ::testing::Values(mode_t{0777
                          [](const ::testing::TestParamInfo<mode_t>& info) {
                            return std::string(info.param == 0777 ? "WithoutTheStickyBit" : "Sticky");
                          });
+
+// The description of a track the doctor judges flips between a regular
+// file and a FIFO, both the attacker's, in a track folder the two share:
+// the doctor opens the file once, and nothing but a regular file for
+// reading, so no run opens the FIFO (the attacker watches it for any
+// opening) and none hangs.
+TEST_F(Races, TrackDescriptionFlipsToAFifoUnderTheDoctor) {
+  make_folder(at("game/TRACKS/OVAL"), kVictim, 0777);
+  make_file(at("theirs.txt"), kDescription, kAttacker, 0644);
+  std::unique_ptr<RunningProgram> swapper =
+      start_as(kAttacker, FIFO_SWAPPER_BUILT, {at("game/TRACKS/OVAL/OVAL.TXT").string(), at("theirs.txt").string()},
+               at("."));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_FALSE(swapper->ended()) << "the swapper did not keep running";
+  Findings findings;
+  for (int round = 0; round < std::min(rounds(), 300); ++round) {
+    std::unique_ptr<RunningProgram> run = start_as(kVictim, kTrackarc, {"doctor", "TRACKS/OVAL"}, at("game"));
+    const bool ended = ended_within(*run, std::chrono::seconds(10));
+    findings.expect(ended, "a doctor still running after 10 s", "round " + std::to_string(round));
+    run->kill();
+    const RunResult r = run->wait();
+    findings.ran(r);
+    findings.expect(!fs::exists(at("game/TRACKS/OVAL/OVAL.TXT.caught")), "the attacker's FIFO opened",
+                    "round " + std::to_string(round) + ": " + r.out);
+    if (findings.broke()) fs::remove(at("game/TRACKS/OVAL/OVAL.TXT.caught"));
+  }
+  swapper->kill();
+  findings.report();
+}

@@ -47,8 +47,9 @@ base::Status HookedPlatform::remove_folder_in(const Folder& parent, const std::s
   return pass("remove_folder_in", [&] { return real_.remove_folder_in(parent, name); });
 }
 
-base::Result<OpenedFile> HookedPlatform::open_read_in(const Folder& folder, const std::string& name, Links links) {
-  return pass("open_read_in", [&] { return real_.open_read_in(folder, name, links); });
+base::Result<OpenedFile> HookedPlatform::open_read_in(const Folder& folder, const std::string& name, Links links,
+                                                     Look look) {
+  return pass("open_read_in", [&] { return real_.open_read_in(folder, name, links, look); });
 }
 
 base::Found<Handle> HookedPlatform::create_new_in(const Folder& folder, const std::string& name) {

@@ -48,7 +48,8 @@ class HookedPlatform final : public host::platform::FileSystem {
   base::Result<std::vector<host::platform::ListedEntry>> list(host::platform::Folder& folder) override;
   base::Status remove_folder_in(const host::platform::Folder& parent, const std::string& name) override;
   base::Result<host::platform::OpenedFile> open_read_in(const host::platform::Folder& folder, const std::string& name,
-                                                        host::platform::Links links) override;
+                                                        host::platform::Links links,
+                                                        host::platform::Look look) override;
   base::Found<host::platform::Handle> create_new_in(const host::platform::Folder& folder, const std::string& name) override;
   base::Found<host::platform::Handle> create_unnamed_in(const host::platform::Folder& folder) override;
   base::Found<> link_new_in(host::platform::NativeHandle file, const host::platform::Folder& folder, const std::string& name,
