@@ -198,7 +198,7 @@ class ReplacementFile final : public FileSink {
   base::Status begin(std::string_view dos_target);
   // A complete new file `name` of the folder (a name a look-up found
   // free): made without a name where the host can (Linux: O_TMPFILE), or
-  // under a hidden name of its own, and given `name` only once complete,
+  // in a private folder beside it, and given `name` only once complete,
   // not synced (as tar and cp leave the files they make). A name that
   // something has taken meanwhile is left as it is, and commit() fails as
   // Failure::replaced.
