@@ -494,7 +494,9 @@ TEST(LapledgerPosix, TooFewDescriptorsLeaveNoTrackOutInSilence) {
     const RunResult r = testing_support::run("/bin/sh", {"-c", "ulimit -n \"$0\" && exec \"$1\"", std::to_string(limit), lapledger_path()},
                                              game.path());
     std::string console = kBanner, csv = lapledger_run::kHeader;
-    for (const std::string& name : listing_order(game / "tracks")) {
+    // Too few to list the tracks at all: told, and no track reported.
+    const bool unlisted = r.err.find("lapledger: tracks: cannot list: ") != std::string::npos;
+    for (const std::string& name : unlisted ? std::vector<std::string>{} : listing_order(game / "tracks")) {
       if (name == "." || name == "..") continue;
       const std::string folder = "lapledger: tracks/" + name;
       if (r.err.find(folder + "/records.txt: ") != std::string::npos) {

@@ -393,7 +393,7 @@ TEST_F(WindowsPlatform, NewFileRenamedOverExistingOnes) {
     EXPECT_TRUE(host().write(file->get(), bytes.data(), bytes.size()));
     EXPECT_TRUE(host().sync(file->get()));
     file->reset();
-    base::Status renamed = host().rename_in(folder_, name, "target.txt");
+    base::Status renamed = host().rename_in(folder_, name, folder_, "target.txt");
     if (!renamed) {
       EXPECT_TRUE(host().remove_in(folder_, name));
     }
@@ -441,12 +441,12 @@ TEST_F(WindowsPlatform, NewFileRenamedOnlyToAFreeName) {
   };
   const std::string first = ".new.txt.first0", second = ".new.txt.secnd0";
   make(first, "first");
-  base::Found<> renamed = host().rename_new_in(folder_, first, "new.txt", Durability::unsynced);
+  base::Found<> renamed = host().rename_new_in(folder_, first, folder_, "new.txt", Durability::unsynced);
   ASSERT_FALSE(renamed.failed()) << renamed.error().message();
   EXPECT_TRUE(renamed.found());
   make(second, "second");
   for (const char* taken : {"new.txt", "NEW.TXT"}) {
-    base::Found<> refused = host().rename_new_in(folder_, second, taken, Durability::synced);
+    base::Found<> refused = host().rename_new_in(folder_, second, folder_, taken, Durability::synced);
     ASSERT_FALSE(refused.failed()) << taken << ": " << refused.error().message();
     EXPECT_TRUE(refused.absent()) << taken;
   }
@@ -611,7 +611,7 @@ TEST_F(WindowsPlatform, PathsPastWin32sLimitGoInTheExtendedForm) {
   EXPECT_EQ(host().status_in(*deepest, "X.TXT")->size, 4u);
   EXPECT_EQ(host().resolve_in(*deepest, "X.TXT")->found.size, 4u);
   EXPECT_EQ(host().status_in(*deepest, ".")->kind, Kind::folder);
-  EXPECT_TRUE(host().rename_in(*deepest, "x.txt", "y.txt"));
+  EXPECT_TRUE(host().rename_in(*deepest, "x.txt", *deepest, "y.txt"));
   base::Result<OpenedFile> read = host().open_read_in(*deepest, "y.txt", Links::follow, Look::after_opening);
   ASSERT_TRUE(read) << read.error().message();
   EXPECT_EQ(read_all(read->handle.get(), 16), "deep");

@@ -588,6 +588,9 @@ INSTANTIATE_TEST_SUITE_P(Folders, HiddenNameRaces, ::testing::Values(mode_t{0777
 // reading, so no run opens the FIFO (the attacker watches it for any
 // opening) and none hangs.
 TEST_F(Races, TrackDescriptionFlipsToAFifoUnderTheDoctor) {
+#ifndef PROGRAMS_OPEN_ONLY_REGULAR_FILES
+  GTEST_SKIP() << "a host without O_PATH opens a FIFO swapped in (without blocking) before it can tell";
+#endif
   make_folder(at("game/TRACKS/OVAL"), kVictim, 0777);
   make_file(at("theirs.txt"), kDescription, kAttacker, 0644);
   std::unique_ptr<RunningProgram> swapper =
