@@ -437,8 +437,9 @@ base::Status ReplacementFile::commit() {
   if (done && durability_ == platform::Durability::synced) done = host.sync(file_.get());
   // A file made without a name already has a new file's permissions.
   if (done && (permissions || !unnamed_)) done = host.set_permissions(file_.get(), permissions);
-  // What the file written is, to know it again under the target's name.
-  if (done) {
+  // What the file written is, to know it again under the target's name; a
+  // file made without a name is linked in through its handle, itself.
+  if (done && !unnamed_) {
     base::Result<platform::FileStatus> written = host.status_of(file_.get());
     if (written) written_ = written->identity;
     else done = written.error();
