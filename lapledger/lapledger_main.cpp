@@ -31,7 +31,7 @@ const cli::OptionTable kOptions{.flags = {kPageOption}, .short_options = false};
 // The rec mode's word, in lower case.
 constexpr std::string_view kRecWord = "-x";
 // Every command word and option, for the hint to a word typed for one.
-constexpr std::string_view kCommandWords[] = {"blankall", "blanko", kRecWord, kPageOption, "--help",
+constexpr std::string_view kCommandWords[] = {"blankall",  "blanko", kRecWord, kPageOption, "--help",
                                               "--version", "-h",     "-?",     "/h",        "/?"};
 
 void print_banner() {
