@@ -54,8 +54,19 @@ void tell_outcome(const arcsplice::MergeRequest& request, const arcsplice::Merge
                                    " was not written");
 }
 
+// The words a merge leaves unused, said before it starts: track names
+// count only as a pair, so a third word, or a fifth and more, rename
+// nothing.
+void tell_unused(const std::vector<std::string>& unused) {
+  std::string quoted;
+  for (const std::string& word : unused) quoted += (quoted.empty() ? "'" : " '") + word + "'";
+  host::tell_error(kProgram, "not used: " + quoted + "; track names count only as a pair, so nothing is renamed");
+}
+
 int run(const std::vector<std::string>& arguments) {
-  const cli::CommandLine line = cli::read_command_line(arguments);
+  // A word of a dash and more is an option, and refused, as with the other
+  // programs; after "--" it is a name.
+  const cli::CommandLine line = cli::read_command_line(arguments, {.short_options = true});
   const auto print_help = [] {
     print_usage();
     print_merge_help();
@@ -68,10 +79,11 @@ int run(const std::vector<std::string>& arguments) {
     return cli::answered(kProgram, "the usage text");
   }
   arcsplice::MergeRequest request{args[0], args[1], std::nullopt, std::nullopt};
-  // Track names count only as a pair; a third or a fifth argument is ignored.
   if (args.size() == 4) {
     request.source_track = args[2];
     request.destination_track = args[3];
+  } else if (args.size() > 2) {
+    tell_unused({args.begin() + 2, args.end()});
   }
 
   const base::Result<arcsplice::MergeOutcome> merged =

@@ -1,6 +1,8 @@
 #include "arcsplice/temp_folder.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "dos/names.h"
 #include "host/path.h"
@@ -12,6 +14,7 @@ namespace {
 // "dir" and five digits still make a DOS 8.3 name.
 constexpr int kFirstNumber = 2;
 constexpr int kLastNumber = 99999;
+constexpr const char* kNoFolderName = "no folder can have this name";
 
 // The destination's folder, shown as "." when the destination was given
 // without one.
@@ -21,21 +24,35 @@ base::Result<host::WorkFolder> destination_folder(const host::Location& destinat
   return folder;
 }
 
-// The folder named by TMP, when it is set (an empty TMP names nothing);
-// else the destination's. A TMP that names no folder that can be opened
-// (one that is missing, a file, a name the host cannot hold) is a failure
-// of the folder made in it, told with its path: the user asked for the
-// temporary folder there, and it goes nowhere else behind their back.
+// Whether a path holds a byte no Windows folder name can: a TMP that does
+// so is a mistake, not a folder that has since gone.
+bool holds_no_folder_name(std::string_view path) {
+  return std::any_of(path.begin(), path.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 32 || byte == 127 || std::string_view("<>\"|?*").find(c) != std::string_view::npos;
+  });
+}
+
+// The folder named by TMP, when it is set (an empty TMP names nothing) and
+// names something; else the destination's: a TMP left behind by a folder
+// that has gone is common, and the merge has always fallen back then. A
+// TMP that names something other than a folder that can be opened (a
+// file, a link refused), or that no folder could have as its name, is a
+// failure of the folder made in it, told with its path: the user asked
+// for the temporary folder there.
 base::Result<host::WorkFolder> temp_parent(const host::Location& destination) {
   const base::Found<std::string> tmp = host::environment_variable("TMP");
   if (tmp.failed()) return tmp.error().within("cannot create folder");
   if (tmp.absent() || tmp->empty()) return destination_folder(destination);
   base::Result<host::WorkFolder> folder = host::WorkFolder::open(*tmp);
   if (folder) return folder;
-  // The reason, whether the host gave it (a missing folder) or the refusal
-  // is one of the program's own (a link of another user's).
   const base::Error& why = folder.error();
-  return base::Error{"cannot create folder", why.reason.empty() ? why.what : why.reason}.within(
+  const bool no_name = holds_no_folder_name(*tmp);
+  if (why.is(base::Failure::missing) && !no_name) return destination_folder(destination);
+  // The reason, whether the host gave it (a file in the way) or the
+  // refusal is one of the program's own (a link of another user's).
+  const std::string reason = no_name ? kNoFolderName : why.reason.empty() ? why.what : why.reason;
+  return base::Error{"cannot create folder", reason}.within(
       host::join_path(host::host_path(*tmp), "dir" + std::to_string(kFirstNumber)));
 }
 

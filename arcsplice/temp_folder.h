@@ -9,7 +9,9 @@
 namespace arcsplice {
 
 // Creates the first free dirN in the folder named by TMP, when it is set
-// and names something that exists, else in the destination's folder. Each
+// and names something that exists, else in the destination's folder (which
+// exists: the destination was located in it). A TMP that names a file, a
+// link that is refused, or what no folder can be named, is a failure. Each
 // name is tried with one atomic mkdir, so a name taken in any case, by a
 // file, a folder or a link (a dangling one too), is never used; nor is the
 // destination's own name. Only a name that is taken moves on to the next

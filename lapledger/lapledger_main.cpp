@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/nearest_word.h"
 #include "host/console.h"
 #include "host/files.h"
 #include "host/interruption.h"
@@ -27,6 +28,11 @@ constexpr const char* kPageFile = "records.html";
 constexpr std::string_view kPageOption = "--html";
 // "-x" is a word, not an option.
 const cli::OptionTable kOptions{.flags = {kPageOption}, .short_options = false};
+// The rec mode's word, in lower case.
+constexpr std::string_view kRecWord = "-x";
+// Every command word and option, for the hint to a word typed for one.
+constexpr std::string_view kCommandWords[] = {"blankall",  "blanko", kRecWord, kPageOption, "--help",
+                                              "--version", "-h",     "-?",     "/h",        "/?"};
 
 void print_banner() {
   host::print(
@@ -99,6 +105,16 @@ bool write_page(const lapledger::RecordsPage& page, const std::string& folder) {
   return commit_report_file(file, kPageFile);
 }
 
+// Any single word but the rec mode's leaves records.csv with its header
+// only, as the game's own tool always did: said, with the command word the
+// user may have meant, since a typo would otherwise pass for a report.
+void tell_header_only(const std::string& word) {
+  std::string message = word + ": not a command; " + kReportFile + " holds only its header";
+  if (std::optional<std::string_view> meant = cli::nearest_word(word, kCommandWords))
+    message += "; did you mean " + std::string(*meant) + "?";
+  host::tell_error(kProgram, message);
+}
+
 // The report mode the words ask for, into the console, records.csv and,
 // when asked, records.html: the status it ends with. Every new file that
 // is not put in place is removed on the way out.
@@ -118,8 +134,9 @@ int report(const cli::CommandLine& line) {
   // A folder to report that is not there, or cannot be listed, is a
   // report that did not run; a track whose folder or files are there and
   // cannot be opened, one that did not run whole.
+  const bool header_only = args.size() == 1 && dos::to_lower_ascii(args[0]) != kRecWord;
   if (args.size() == 1) {
-    if (dos::to_lower_ascii(args[0]) == "-x" && !lapledger::report_rec_files(context)) status = 2;
+    if (!header_only && !lapledger::report_rec_files(context)) status = 2;
   } else if (!lapledger::scan_tracks(context)) {
     status = 2;
   }
@@ -130,7 +147,12 @@ int report(const cli::CommandLine& line) {
     host::tell_error(kProgram, std::string("the console report was lost: ") + host::kOutputNotWritten);
     status = 2;
   }
-  if (context.report_stream && !commit_report_file(report_file, kReportFile)) status = 2;
+  if (context.report_stream) {
+    if (!commit_report_file(report_file, kReportFile))
+      status = 2;
+    else if (header_only)
+      tell_header_only(args[0]);
+  }
   if (context.page && !host::interrupted() && !write_page(page, context.reported_folder)) status = 2;
   return status;
 }

@@ -58,6 +58,7 @@ bool report_in_order(ReportContext& context, const host::WorkFolder& folder, con
   bool quiet = true;
   while (std::optional<TrackOutcome> outcome = outcomes.next()) {
     for (const std::string& message : outcome->messages) host::tell_error(kProgram, message);
+    if (outcome->left_out) host::tell_error(kProgram, *outcome->left_out);
     quiet = quiet && outcome->messages.empty();
     if (outcome->lines) emit_track(context, *outcome->lines);
   }
@@ -76,13 +77,21 @@ TrackOutcome read_track_folder(const host::WorkFolder& tracks, const std::string
   }
   const TrackFiles files{*folder, name + ".txt", "records.txt", name + ".dat"};
   TrackReading track = read_track(files, name, game_present);
-  if (!track.described)
-    // No description file: no track, in silence; unless the folder's
-    // entries could not even be looked at, which is told in the folder's
-    // name rather than the file's.
+  if (!track.described) {
+    // The folder's entries that could not even be looked at are told in
+    // the folder's name rather than the file's.
     if (base::Result<host::FileStatus> searchable = folder->status(".", host::Links::follow); !searchable)
       return {{}, {unlisted(folder->path(), searchable.error())}};
-  return {std::move(track.lines), std::move(track.messages)};
+  }
+  TrackOutcome outcome{std::move(track.lines), std::move(track.messages)};
+  // A description that could not be opened is told already; the listing's
+  // own "." and ".." are folders of no track of their own.
+  const bool told = !track.described && !outcome.messages.empty();
+  if (outcome.lines || told || name == "." || name == "..") return outcome;
+  outcome.left_out = folder->path() + ": left out: " +
+                     (track.described ? files.description + " has no LENGT above 0"
+                                      : "no description file " + files.description);
+  return outcome;
 }
 
 bool scan_tracks(ReportContext& context) {

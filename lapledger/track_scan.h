@@ -18,14 +18,19 @@ namespace lapledger {
 inline constexpr std::string_view kRecFolder = "f:\\games\\n2i";
 
 // What an entry of a listing gives: the lines of its track, when it makes
-// one, and the messages to tell on standard error.
+// one, the failures to tell on standard error, and, for a track folder
+// left out of the report with no failure, why, told too but no failure.
 struct TrackOutcome {
   std::optional<TrackLines> lines;
   std::vector<std::string> messages;
+  std::optional<std::string> left_out = {};
 };
 
 // Opens the entry `name` of the tracks folder and reads the track its three
-// files make. Reads only, as read_track does.
+// files make. A folder other than "." and ".." that makes no track, for no
+// description file or no length above 0, is left out with its reason;
+// a plain file or a link to nothing is no track folder, in silence. Reads
+// only, as read_track does.
 TrackOutcome read_track_folder(const host::WorkFolder& tracks, const std::string& name, bool game_present);
 
 // Sets game_present from nascar2.exe in the current folder, then reports

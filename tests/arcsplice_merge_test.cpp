@@ -68,7 +68,8 @@ TEST(ArcspliceMerge, VersionAndHelpCreateNothing) {
 // and version in any case are answered, any other is refused with status 2,
 // even alone. A lone "--" ends the options, so an archive whose name
 // begins with "--" can follow it. Single-dash and slash words ask for help
-// only alone; beside another word they are archive names like any.
+// only alone; beside another word a dash and more is an option too, and
+// refused before anything is made, a slash word an archive name like any.
 TEST(ArcspliceMerge, CommandLineTable) {
   ScratchDir empty;
   const std::string help = arcsplice(empty, {"--help"}).out;
@@ -101,8 +102,13 @@ TEST(ArcspliceMerge, CommandLineTable) {
       {{"--"}, 0, kUsage, ""},
       {{"--", "--help"}, 0, kUsage, ""},
       {{"atlanta.dat", "--", "--help"}, 0, merged, "", "--help"},
-      {{"atlanta.dat", "-h"}, 0, merged, "", "-h"},
-      {{"atlanta.dat", "-H"}, 0, merged, "", "-H"},
+      {{"atlanta.dat", "-v"}, 2, "", refused("-v")},
+      {{"-x", "atlanta.dat", "NEW.DAT"}, 2, "", refused("-x")},
+      {{"atlanta.dat", "-h"}, 2, "", refused("-h")},
+      {{"atlanta.dat", "-H"}, 2, "", refused("-H")},
+      {{"--", "atlanta.dat", "-v.dat"}, 0, merged, "", "-v.dat"},
+      // The lone "-" is a name as it always was.
+      {{"atlanta.dat", "-"}, 0, merged, "", "-"},
   };
   for (const auto& c : cases) {
     std::string joined;
@@ -164,14 +170,26 @@ TEST(ArcspliceMerge, CompletedMergesTellWhatDidNotHappen) {
 
 TEST(ArcspliceMerge, MergeTable) {
   const std::string plain = packed_archive({kAtlantaTrack, kBristolTrack, kAtlantaWall});
+  const auto unused = [](const std::string& words) {
+    return "arcsplice: not used: " + words + "; track names count only as a pair, so nothing is renamed\n";
+  };
   const struct {
     const char* what;
     Names args;
     std::string destination;  // what it holds afterwards
+    std::string err = "";
   } cases[] = {
       {"plain", {"atlanta.dat", "BRISTOL.DAT"}, plain},
-      {"plain, third argument ignored", {"atlanta.dat", "BRISTOL.DAT", "atlanta"}, plain},
-      {"plain, five arguments", {"atlanta.dat", "BRISTOL.DAT", "atlanta", "bristol", "x"}, plain},
+      // Track names count only as a pair: the words that are not used are told.
+      {"plain, third argument ignored", {"atlanta.dat", "BRISTOL.DAT", "atlanta"}, plain, unused("'atlanta'")},
+      {"plain, five arguments",
+       {"atlanta.dat", "BRISTOL.DAT", "atlanta", "bristol", "x"},
+       plain,
+       unused("'atlanta' 'bristol' 'x'")},
+      {"plain, six arguments",
+       {"atlanta.dat", "BRISTOL.DAT", "atlanta", "bristol", "x", "y"},
+       plain,
+       unused("'atlanta' 'bristol' 'x' 'y'")},
       {"renaming", {"atlanta.dat", "BRISTOL.DAT", "atlanta", "bristol"}, packed_archive({kBristolTrack, kBristolWall})},
       {"renaming into a new destination",
        {"atlanta.dat", "NEW.DAT", "ATLANTA", "Bristol"},
@@ -187,7 +205,9 @@ TEST(ArcspliceMerge, MergeTable) {
     dir.write("atlanta.dat", kAtlanta);
     dir.write("BRISTOL.DAT", kBristol);
     RunResult r = arcsplice(dir, c.args);
-    expect_merged(r, testing_support::shown("./dir2"));
+    EXPECT_EQ(r.status, 0) << c.what;
+    EXPECT_EQ(r.out, testing_support::shown("./dir2")) << c.what;
+    EXPECT_EQ(r.err, c.err) << c.what;
     EXPECT_EQ(dir.read(c.args[1]), c.destination) << c.what;
     EXPECT_EQ(dir.read("atlanta.dat"), kAtlanta) << c.what;
     Names expected_names{"BRISTOL.DAT", "atlanta.dat"};
@@ -299,6 +319,9 @@ TEST(ArcspliceMerge, TemporaryFolderPlace) {
       {"TMP unset", nullptr, nullptr, nullptr, "game/dir2"},
       {"TMP an existing folder", "temp", nullptr, nullptr, "temp/dir2"},
       {"TMP empty, which names no folder", "", nullptr, nullptr, "game/dir2"},
+      // A TMP left naming nothing falls back as an unset one.
+      {"TMP a folder that is not there", "gone", nullptr, nullptr, "game/dir2"},
+      {"TMP below a folder that is not there", "gone/deeper", nullptr, nullptr, "game/dir2"},
       {"dir2 taken by a folder", nullptr, "game/dir2", nullptr, "game/dir3"},
       {"dir2 taken by a file", nullptr, nullptr, "game/dir2", "game/dir3"},
       {"DIR2 taken in another case", "temp", nullptr, "temp/DIR2", "temp/dir3"},

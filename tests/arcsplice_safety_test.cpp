@@ -137,17 +137,18 @@ TEST(ArcspliceSafety, DestinationFolderThatDoesNotExist) {
   EXPECT_EQ(dir.names(), (std::vector<std::string>{"atlanta.dat"}));
 }
 
-// A TMP that names no folder in which one can be made abandons the merge,
-// the path named in the message: a file, a folder that is missing (or one
-// on the way to it), and a name that no Windows folder can have. The
-// temporary folder is never made elsewhere in its place.
+// A TMP that names something in which no folder can be made abandons the
+// merge, the path named in the message: a file, and a name that no Windows
+// folder can have, on every host alike (one that names nothing falls back
+// instead: TemporaryFolderPlace). The temporary
+// folder is never made elsewhere in its place.
 TEST(ArcspliceSafety, NoTemporaryFolderCanBeMade) {
   ScratchDir dir;
   dir.write("atlanta.dat", kAtlanta);
   dir.write("BRISTOL.DAT", kBristol);
   dir.write("not-a-folder", "");
   const auto before = snapshot(dir);
-  for (const char* tmp : {"not-a-folder", "missing", "missing/deeper", "bad?name"}) {
+  for (const char* tmp : {"not-a-folder", "bad?name"}) {
     RunResult r = arcsplice(dir, {"atlanta.dat", "BRISTOL.DAT"}, {"TMP=" + (dir / tmp).string()});
     EXPECT_EQ(r.status, 1) << tmp;
     EXPECT_EQ(r.out, "") << tmp;

@@ -298,6 +298,7 @@ TEST(LapledgerPosix, ReportFileThatCannotBeCreatedEndsWithStatusTwo) {
 // (no report), an archive (unopenable: the table gives the length), and a
 // records.csv that is none cannot be written.
 TEST(LapledgerPosix, SpecialFilesAreFilesThatCannotBeOpened) {
+  const char* const kNoDemoDescription = "lapledger: tracks/DEMO: left out: no description file DEMO.txt\n";
   const std::string kZeroTimes =
       " RACET 0.000mph(0.000) RACEO 0.000mph(0.000) BLAP 179.646mph(30.500) FASTT 0.000mph(0.000) RELS 2\n\n";
   const struct {
@@ -306,11 +307,12 @@ TEST(LapledgerPosix, SpecialFilesAreFilesThatCannotBeOpened) {
     bool fifo;            // else a link to /dev/zero
     const char* out;      // after the banner
     int status;
+    const char* err = "";
   } cases[] = {
       {"records file FIFO", "TRACKS/DEMO/RECORDS.TXT", true, "DEMO RACET", 0},
       {"records file link to /dev/zero", "TRACKS/DEMO/RECORDS.TXT", false, "DEMO RACET", 0},
-      {"description file FIFO", "TRACKS/DEMO/DEMO.TXT", true, "", 0},
-      {"description file link to /dev/zero", "TRACKS/DEMO/DEMO.TXT", false, "", 0},
+      {"description file FIFO", "TRACKS/DEMO/DEMO.TXT", true, "", 0, kNoDemoDescription},
+      {"description file link to /dev/zero", "TRACKS/DEMO/DEMO.TXT", false, "", 0, kNoDemoDescription},
       {"records.csv FIFO", "records.csv", true, "DEMO" , 2},
       {"records.csv link to /dev/zero", "records.csv", false, "DEMO", 2},
   };
@@ -333,7 +335,7 @@ TEST(LapledgerPosix, SpecialFilesAreFilesThatCannotBeOpened) {
     if (c.status == 2) {
       EXPECT_TRUE(testing_support::is_diagnostic(r.err, "lapledger: records.csv: cannot create")) << c.what;
     } else {
-      EXPECT_EQ(r.err, "") << c.what;
+      EXPECT_EQ(r.err, c.err) << c.what;
     }
   }
 }
@@ -522,15 +524,18 @@ TEST(LapledgerPosix, TooFewDescriptorsLeaveNoTrackOutInSilence) {
 // file: a description, records file or archive of a track, or a .rec file
 // or its description in the batch, is told of, naming it, and the status
 // is 2; the report is otherwise what it is when a folder has the file's
-// name, which reads as no file at all, in silence. Root reads any file, so
+// name, which reads as no file at all: in silence, but for a description,
+// whose track is told as left out. Root reads any file, so
 // the program runs as an unprivileged user.
 TEST(LapledgerPosix, FilesThatMayNotBeReadAreToldNotTakenForMissing) {
   const uid_t runner = testing_support::running_as_root() ? testing_support::kVictim : geteuid();
   const struct {
     const char* file;   // below the scratch folder
     const char* shown;  // as the message names it
+    const char* left_out = "";  // what is told once the file is a folder
   } cases[] = {
-      {"game/tracks/demo/demo.txt", "tracks/demo/demo.txt"},
+      {"game/tracks/demo/demo.txt", "tracks/demo/demo.txt",
+       "lapledger: tracks/demo: left out: no description file demo.txt\n"},
       {"game/tracks/demo/records.txt", "tracks/demo/records.txt"},
       {"game/tracks/demo/demo.dat", "tracks/demo/demo.dat"},
       {"f/GAMES/N2I/oval.rec", "/mnt/f/games/n2i/oval.rec"},
@@ -562,7 +567,7 @@ TEST(LapledgerPosix, FilesThatMayNotBeReadAreToldNotTakenForMissing) {
     const RunResult no_file = report();
     if (batch && no_file.status != 0 && no_file.out.empty()) continue;  // no private mount namespace here
     EXPECT_EQ(no_file.status, 0) << c.file << ": " << no_file.err;
-    EXPECT_EQ(no_file.err, "") << c.file;
+    EXPECT_EQ(no_file.err, c.left_out) << c.file;
     EXPECT_EQ(denied.status, 2) << c.file;
     EXPECT_TRUE(testing_support::is_diagnostic(denied.err, "lapledger: " + std::string(c.shown) + ": cannot open"))
         << c.file << ": " << denied.err;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -105,6 +106,12 @@ TEST(LapledgerReport, CommandLineTable) {
     no_batch.emplace(game / "f");
   }
   const std::string scan = kBanner + "demo" + kDemoConsole;
+  // One word that is no command leaves the header alone, as it always has,
+  // and says so, with the command or option it is nearest to.
+  const auto header_only = [](const std::string& word, const std::string& meant = "") {
+    return "lapledger: " + word + ": not a command; records.csv holds only its header" +
+           (meant.empty() ? "" : "; did you mean " + meant + "?") + "\n";
+  };
   struct Case {
     std::vector<std::string> args;
     std::string out;
@@ -113,15 +120,24 @@ TEST(LapledgerReport, CommandLineTable) {
     std::string err = "";
   } cases[] = {
       {{}, scan, kHeader + "demo" + kDemoCsv},
-      {{"foo"}, kBanner, kHeader},
+      {{"foo"}, kBanner, kHeader, 0, header_only("foo")},
+      {{"blankal"}, kBanner, kHeader, 0, header_only("blankal", "blankall")},
+      {{"BLANKAL"}, kBanner, kHeader, 0, header_only("BLANKAL", "blankall")},
+      {{"blank"}, kBanner, kHeader, 0, header_only("blank", "blanko")},
+      {{"-html"}, kBanner, kHeader, 0, header_only("-html", "--html")},
+      {{"help"}, kBanner, kHeader, 0, header_only("help", "--help")},
+      {{"-y"}, kBanner, kHeader, 0, header_only("-y", "-x")},
+      // Two bytes off a word of two is no nearness.
+      {{"ab"}, kBanner, kHeader, 0, header_only("ab")},
       {{"-x", "extra"}, scan, kHeader + "demo" + kDemoCsv},
       {{"a", "b", "c"}, scan, kHeader + "demo" + kDemoCsv},
       // The batch folder does not exist here: no report ran.
       {{"-X"}, kBanner, kHeader, 2, "lapledger: " + shown_batch_folder() + ": no such folder\n"},
       // A lone "--" ends the options: the words after it are the program's.
       {{"--"}, scan, kHeader + "demo" + kDemoCsv},
-      {{"--", "--verison"}, kBanner, kHeader},
-      {{"--", "-h"}, kBanner, kHeader},
+      {{"--", "--verison"}, kBanner, kHeader, 0, header_only("--verison", "--version")},
+      // Typed as the option is, but after "--": a word, with nothing nearer.
+      {{"--", "-h"}, kBanner, kHeader, 0, header_only("-h")},
       {{"--", "--help", "extra"}, scan, kHeader + "demo" + kDemoCsv},
       // Single-dash and slash words beside others are words like any.
       {{"-h", "extra"}, scan, kHeader + "demo" + kDemoCsv},
@@ -224,12 +240,30 @@ TEST(LapledgerReport, SkipsWhatIsNoTrackAndKeepsTracksWithoutRecords) {
   game.write("tracks/readme.txt", "LENGT 1000\r\n");
   std::filesystem::create_directories(game / "tracks/empty");
   add_track(game, "tracks/short", "short.txt", "records.txt", "LENGT 0\r\nBLAP 30500\r\n");
+  add_track(game, "tracks/negative", "negative.txt", "", "LENGT -1522\r\n");
   add_track(game, "tracks/nolength", "nolength.txt", "records.txt", "BLAP 30500\r\n");
+  add_track(game, "tracks/renamed", "oval.txt", "records.txt");
   add_track(game, "tracks/norecords", "norecords.txt", "");
   // "tracks\.\..txt": an entry is a track whenever its description file exists.
   game.write("tracks/..txt", kDemoDescription);
   RunResult r = lapledger(game);
   EXPECT_EQ(r.status, 0);
+  // Each folder left out is told why, in the listing's order, which is the
+  // host's; "." (a track here), ".." and the plain file in silence.
+  const auto left_out = [](const std::string& folder, const std::string& why) {
+    return "lapledger: " + testing_support::shown("tracks/" + folder) + ": left out: " + why;
+  };
+  std::vector<std::string> told;
+  for (std::size_t at = 0, end; (end = r.err.find('\n', at)) != std::string::npos; at = end + 1)
+    told.push_back(r.err.substr(at, end - at));
+  std::sort(told.begin(), told.end());
+  EXPECT_EQ(told, (std::vector<std::string>{left_out("empty", "no description file empty.txt"),
+                                            left_out("negative", "negative.txt has no LENGT above 0"),
+                                            left_out("nolength", "nolength.txt has no LENGT above 0"),
+                                            left_out("renamed", "no description file renamed.txt"),
+                                            left_out("short", "short.txt has no LENGT above 0")}))
+      << r.err;
+  EXPECT_TRUE(r.err.ends_with("\n")) << r.err;
   const std::string dot_console =
       ". RACET 0.000mph(0.000) RACEO 0.000mph(0.000) BLAP 179.646mph(30.500) FASTT 0.000mph(0.000) RELS 2\n\n";
   const std::string norecords_console =
@@ -327,7 +361,8 @@ TEST(LapledgerReport, TracksComeInListingOrder) {
 // Far more tracks than the report reads ahead of the one it prints, among
 // entries that make none (a folder without a description file, a plain
 // file): each track once, in the listing's order, on the console and in
-// records.csv, the rest in silence.
+// records.csv; each folder left out told in that order, the files in
+// silence.
 TEST(LapledgerReport, ManyTracksComeInListingOrder) {
   ScratchDir game;
   game.write("nascar2.exe", "");
@@ -343,14 +378,18 @@ TEST(LapledgerReport, ManyTracksComeInListingOrder) {
   }
   std::string console = kBanner;
   std::string csv = kHeader;
+  std::string told;
   for (const std::string& name : testing_support::listing_order(game / "tracks"))
     if (game.exists("tracks/" + name + "/" + name + ".txt")) {
       console += name + kDemoConsole;
       csv += name + kDemoCsv;
+    } else if (game.exists("tracks/" + name + "/other.txt")) {
+      told += "lapledger: " + testing_support::shown("tracks/" + name) + ": left out: no description file " + name +
+              ".txt\n";
     }
   const RunResult r = lapledger(game);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, told);
   EXPECT_EQ(r.out, console);
   EXPECT_EQ(game.read("records.csv"), csv);
 }
