@@ -51,12 +51,13 @@ class Listing {
       if (format_ == Format::kJson) print_json(archive.shown, k, survey.entries[k]);
     }
     if (!survey.has_entry_count) {
-      tell(archive.shown + ": not a track archive: the file is shorter than its entry_count");
+      tell(archive.shown + ": " + archive::too_short_words(survey.file_size));
       return kProblems;
     }
     if (survey.entries.size() < survey.entry_count) {
-      tell(host::format("%s: the directory ends after %zu of its %u entries", archive.shown.c_str(),
-                        survey.entries.size(), unsigned(survey.entry_count)));
+      tell(archive.shown + ": " +
+           archive::directory_past_end_words(archive::kDirectoryStart + std::uint64_t(archive::kEntrySize) * survey.entry_count,
+                                             survey.file_size));
       return kProblems;
     }
     return kDone;
