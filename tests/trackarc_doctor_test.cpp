@@ -27,7 +27,9 @@ TEST(TrackarcDoctor, TheTrackKitPasses) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const std::string track = report(kTrack, {});
-    EXPECT_EQ(r.out, args[1] == kTrack ? track : track + report("TRACKS", {}));
+    EXPECT_EQ(r.out, args[1] == kTrack
+                         ? track
+                         : track + tracks_report("TRACKS", {}) + "1 track checked: none with errors, 0 warnings\n");
   }
   EXPECT_EQ(snapshot(kit.dir.path()), before);
 }
@@ -40,7 +42,7 @@ TEST(TrackarcDoctor, EachChangeGivesItsFinding) {
     std::vector<Expected> findings;
     int status;
   };
-  const std::string palette = "not a 256-colour PCX: ";
+  const std::string palette = "; the game needs a 256-colour PCX with its palette at the end: save it as one";
   const std::vector<Case> cases = {
       {"a member removed",
        [](const Kit& kit) { kit.drop_member("OVAL.CAM"); },
@@ -49,12 +51,16 @@ TEST(TrackarcDoctor, EachChangeGivesItsFinding) {
       // A needed member renamed is missing too.
       {"a member renamed past 8.3",
        [](const Kit& kit) { kit.change_member("HORIZ.MIP", [](Member& m) { m.name = "HORIZ.MIPS"; }); },
-       {{"error", "HORIZ.MIPS", "a member of OVAL.DAT whose name DOS cannot hold (more than 8.3)"},
+       {{"error", "HORIZ.MIPS",
+         "a member of OVAL.DAT with an extension of 4 characters, more than the 3 DOS allows, so the game cannot "
+         "find it: trackarc rename OVAL.DAT HORIZ.MIPS HORIZ.MIP"},
         {"error", "HORIZ.MIP", "in neither the folder nor OVAL.DAT: the sky and the horizon"}},
        1},
       {"a loose file past 8.3",
        [](const Kit& kit) { kit.write("README.TEXT", "notes\r\n"); },
-       {{"error", "README.TEXT", "a file whose name DOS cannot hold (more than 8.3)"}},
+       {{"error", "README.TEXT",
+         "a file with an extension of 4 characters, more than the 3 DOS allows, so the game cannot find it: rename "
+         "it, to README.TEX for one"}},
        1},
       {"a .trk added",
        [](const Kit& kit) {
@@ -76,7 +82,9 @@ TEST(TrackarcDoctor, EachChangeGivesItsFinding) {
          members.insert(members.begin(), {"oval.trk", testing_support::geometry_member({testing_support::kMileAndAHalf})});
          kit.set_members(members);
        },
-       {{"error", "OVAL.DAT", "entry 11 \"OVAL.TRK\" has the name of entry 0 \"oval.trk\" without regard to case"}},
+       {{"error", "OVAL.DAT",
+         "the track's archive is malformed: member 11 \"OVAL.TRK\" has the name of member 0 \"oval.trk\" but for "
+         "case: unpacking keeps only the later: pack it again from the track's files (trackarc create)"}},
        1},
       {"the geometry not named after the track",
        [](const Kit& kit) { kit.change_member("OVAL.TRK", [](Member& m) { m.name = "OLD.TRK"; }); },
@@ -86,12 +94,15 @@ TEST(TrackarcDoctor, EachChangeGivesItsFinding) {
       {"LENGT changed by 2 %",
        [](const Kit& kit) { kit.write("OVAL.TXT", "LENGT 1020\r\nBLAP 30000\r\n"); },
        {{"warning", "OVAL.TXT, OVAL.TRK",
-         "LENGT 1020.000 and the sections' 1000.000 thousandths of a mile are more than 1 % apart"}},
+         "LENGT 1020.000 and the sections' 1000.000 thousandths of a mile are more than 1 % apart: if the sections "
+         "are right, write LENGT 1000"}},
        0},
       {"LENGT within 1 %", [](const Kit& kit) { kit.write("OVAL.TXT", "LENGT 1010\r\n"); }, {}, 0},
       {"LENGT 0",
        [](const Kit& kit) { kit.write("OVAL.TXT", "LENGT 0\r\nBLAP 30000\r\n"); },
-       {{"error", "OVAL.TXT", "no LENGT above 0: the records report leaves the track out"}},
+       {{"error", "OVAL.TXT",
+         "no LENGT above 0: the records report leaves the track out: add a line LENGT and the track's length in "
+         "thousandths of a mile (LENGT 1000 for a mile)"}},
        1},
       {"the description removed",
        [](const Kit& kit) { kit.remove("OVAL.TXT"); },
@@ -99,18 +110,18 @@ TEST(TrackarcDoctor, EachChangeGivesItsFinding) {
        1},
       {"a palette cut short",
        [](const Kit& kit) { kit.change_member("SUNNY.PCX", [](Member& m) { m.bytes.pop_back(); }); },
-       {{"error", "SUNNY.PCX", palette + "no palette marker 12 at 769 bytes from the end"}},
+       {{"error", "SUNNY.PCX", "in OVAL.DAT: a 256-colour picture without its palette at the end" + palette}},
        1},
       {"a palette of 4 bits per pixel",
        [](const Kit& kit) { kit.change_member("MAP.PCX", [](Member& m) { m.bytes[3] = 4; }); },
-       {{"error", "MAP.PCX", palette + "4 bits per pixel, not 8"}},
+       {{"error", "MAP.PCX", "in OVAL.DAT: a 16-colour picture" + palette}},
        1},
       {"a loose palette of 0 bytes",
        [](const Kit& kit) {
          kit.drop_member("SUNNY.PCX");
          kit.write("SUNNY.PCX", "");
        },
-       {{"error", "SUNNY.PCX", palette + "0 bytes, too short for a header and a palette"}},
+       {{"error", "SUNNY.PCX", "the loose file: an empty file" + palette}},
        1},
       {"the .lp files removed",
        [](const Kit& kit) {
@@ -137,7 +148,9 @@ TEST(TrackarcDoctor, EachChangeGivesItsFinding) {
          const std::string archive = kit.read("OVAL.DAT");
          kit.write("OVAL.DAT", archive.substr(0, archive.size() - 1));
        },
-       {{"error", "OVAL.DAT", "entry 12 \"SUNNY.PCX\" runs past the end of the file by 1 bytes"}},
+       {{"error", "OVAL.DAT",
+         "the track's archive is malformed: member 12 \"SUNNY.PCX\" is cut short: 1 byte of it lies past the end "
+         "of the file: pack it again from the track's files (trackarc create)"}},
        1},
       // The game takes a member from the folder as well as from the archive.
       {"the geometry and a palette loose",
@@ -182,9 +195,10 @@ TEST(TrackarcDoctor, TracksHoldsOnlyTrackFolders) {
   const RunResult r = trackarc(kit.dir, {"doctor", "tracks"});
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.out, report("tracks/OVAL", {}) +
-                       report("tracks", {{"error", "NOTES.TXT",
-                                          "not a track folder: the game takes every entry of TRACKS for a track, and "
-                                          "stops at this one"}}));
+                       tracks_report("tracks", {{"error", "NOTES.TXT",
+                                                 "not a track folder: the game takes every entry of TRACKS for a "
+                                                 "track, and stops at this one: move it out"}}) +
+                       "1 track checked: none with errors, 0 warnings; in tracks itself, 1 error, 0 warnings\n");
 }
 
 // A folder named against DOS's rules: the folder, and every name made
@@ -201,19 +215,27 @@ TEST(TrackarcDoctor, ATrackFolderNameDosCannotHold) {
   fs::rename(folder / "OVAL.TXT", folder / "OVAL+1.TXT");
   const RunResult r = trackarc(kit.dir, {"doctor", "TRACKS/OVAL+1"});
   EXPECT_EQ(r.status, 1) << r.err;
-  const std::string member = "a member of OVAL+1.DAT whose name DOS cannot hold (more than 8.3)";
-  const std::string loose = "a file whose name DOS cannot hold (more than 8.3)";
+  const auto member = [](const char* name) {
+    return std::string("a member of OVAL+1.DAT with the character + in its name, which DOS does not allow, so the "
+                       "game cannot find it: trackarc rename OVAL+1.DAT OVAL+1.") +
+           name + " OVAL1." + name;
+  };
+  const auto loose = [](const char* name) {
+    return std::string("a file with the character + in its name, which DOS does not allow, so the game cannot find "
+                       "it: rename it, to OVAL1.") +
+           name + " for one";
+  };
   EXPECT_EQ(r.out,
             report("TRACKS/OVAL+1",
                    {{"error", "OVAL+1",
                      "the folder's name is no DOS name the game can find: at most 8 letters, digits or ! # $ % & "
                      "' ( ) - @ ^ _ ` { } ~"},
-                    {"error", "OVAL+1.3DO", member},
-                    {"error", "OVAL+1.CAM", member},
-                    {"error", "OVAL+1.SCR", member},
-                    {"error", "OVAL+1.TRK", member},
-                    {"error", "OVAL+1.DAT", loose},
-                    {"error", "OVAL+1.TXT", loose}}));
+                    {"error", "OVAL+1.3DO", member("3DO")},
+                    {"error", "OVAL+1.CAM", member("CAM")},
+                    {"error", "OVAL+1.SCR", member("SCR")},
+                    {"error", "OVAL+1.TRK", member("TRK")},
+                    {"error", "OVAL+1.DAT", loose("DAT")},
+                    {"error", "OVAL+1.TXT", loose("TXT")}}));
 }
 
 // Files too large to read whole, in a sparse file of 4 GiB: each is
@@ -228,7 +250,9 @@ TEST(TrackarcDoctor, HugeFilesAreJudgedAtOnce) {
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_EQ(r.out, report(kTrack, {{"error", "OVAL.TXT",
                                     "the track's description: 4294967296 bytes, far more than one holds: not read"},
-                                   {"error", "SUNNY.PCX", "not a 256-colour PCX: byte 0 is 0, not 10"}}));
+                                   {"error", "SUNNY.PCX",
+                                    "the loose file: no PCX picture (its first byte is 0, not 10); the game needs a "
+                                    "256-colour PCX with its palette at the end: save it as one"}}));
 }
 
 TEST(TrackarcDoctor, JsonForScripts) {
@@ -259,7 +283,7 @@ TEST(TrackarcDoctor, JsonForScripts) {
           "{\"folder\": \"TRACKS\", \"track\": null, \"errors\": 1, \"warnings\": 0, \"findings\": [\n"
           "  {\"level\": \"error\", \"code\": \"stray\", \"files\": [\"NOTES.TXT\"], \"message\": \"not a track "
           "folder: "
-          "the game takes every entry of TRACKS for a track, and stops at this one\"}\n"
+          "the game takes every entry of TRACKS for a track, and stops at this one: move it out\"}\n"
           "]}\n"
           "]\n");
 }
@@ -276,9 +300,7 @@ TEST(TrackarcDoctor, FoldersThatCannotBeReadAndWrongCommandLines) {
        "trackarc: usage: trackarc doctor FOLDER... [--format=text|json]\nTry 'trackarc doctor --help' for more "
        "information.\n"},
       {{"doctor", "--format=tsv", kTrack}, "", "trackarc: unknown format 'tsv': text or json\n"},
-      {{"doctor", "."},
-       "",
-       "trackarc: .: the folder must be named by its own name, which is the track's (or TRACKS)\n"},
+      {{"doctor", ""}, "", "trackarc: : the folder must be named by its own name, which is the track's (or TRACKS)\n"},
       {{"doctor", "TRACKS/MISSING"}, "", "trackarc: " + shown("TRACKS/MISSING")},
       // The others are still judged.
       {{"doctor", "TRACKS/MISSING", kTrack}, report(kTrack, {}), "trackarc: " + shown("TRACKS/MISSING")},
