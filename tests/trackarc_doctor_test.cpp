@@ -14,6 +14,15 @@ namespace {
 
 using namespace doctor_test;
 
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; at < text.size(); at = end + 1) {
+    end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+  }
+  return lines;
+}
+
 const char* const kAiLines =
     "MAXPANIC.LP, MAXRACE.LP, MINPANIC.LP, MINRACE.LP, PACE.LP, PASS1.LP, PASS2.LP, PIT.LP, RACE.LP";
 
@@ -169,6 +178,64 @@ TEST(TrackarcDoctor, EachChangeGivesItsFinding) {
        },
        {},
        0},
+      {"a 24-bit palette",
+       [](const Kit& kit) { kit.change_member("SUNNY.PCX", [](Member& m) { m.bytes[65] = 3; }); },
+       {{"error", "SUNNY.PCX", "in OVAL.DAT: a 24-bit picture" + palette}},
+       1},
+      // The archive's copy is the one the game loads, and the one told.
+      {"a bad palette in the archive beside a good loose one",
+       [](const Kit& kit) {
+         for (const Member& member : kit.members())
+           if (member.name == "SUNNY.PCX") kit.write(member.name, member.bytes);
+         kit.change_member("SUNNY.PCX", [](Member& m) { m.bytes[3] = 4; });
+       },
+       {{"warning", "SUNNY.PCX", "OVAL.DAT holds it too, and the archive's copy is what the game loads"},
+        {"error", "SUNNY.PCX", "in OVAL.DAT: a 16-colour picture" + palette}},
+       1},
+      {"a loose file with a space in its name",
+       [](const Kit& kit) { kit.write("A B.STP", "picture\r\n"); },
+       {{"error", "A B.STP",
+         "a file with a space in its name, which DOS does not allow, so the game cannot find it: rename it, to "
+         "AB.STP for one"}},
+       1},
+      {"a member with a space in its name",
+       [](const Kit& kit) { kit.change_member("HIRES.STP", [](Member& m) { m.name = "HI RES.STP"; }); },
+       {{"error", "HI RES.STP",
+         "a member of OVAL.DAT with a space in its name, which DOS does not allow, so the game cannot find it: "
+         "trackarc rename OVAL.DAT \"HI RES.STP\" HIRES.STP"},
+        {"error", "HIRES.STP", "in neither the folder nor OVAL.DAT: the track-selection pictures"}},
+       1},
+      {"LENGT in lower case",
+       [](const Kit& kit) { kit.write("OVAL.TXT", "lengt 1000\r\nBLAP 30000\r\n"); },
+       {{"error", "OVAL.TXT",
+         "no LENGT above 0: the records report leaves the track out: the line \"lengt 1000\" has its key in lower "
+         "case, and keys are read in capitals only: write LENGT"}},
+       1},
+      {"LENGT in miles",
+       [](const Kit& kit) { kit.write("OVAL.TXT", "LENGT 1.0\r\n"); },
+       {{"warning", "OVAL.TXT, OVAL.TRK",
+         "LENGT 1.000 and the sections' 1000.000 thousandths of a mile are 1000 times apart: LENGT counts "
+         "thousandths of a mile (1000 for a mile): write LENGT 1000"}},
+       0},
+      // A malformed archive is one finding: what it would hold is not told
+      // missing.
+      {"an empty archive",
+       [](const Kit& kit) { kit.write("OVAL.DAT", ""); },
+       {{"error", "OVAL.DAT",
+         "the track's archive is malformed: an empty file (0 bytes), not an archive: pack it again from the track's "
+         "files (trackarc create)"}},
+       1},
+      {"a web page saved as the archive",
+       [](const Kit& kit) {
+         kit.write("OVAL.DAT",
+                   "<!DOCTYPE html>\n<html><head><title>Oval track</title></head><body><p>Download the "
+                   "track</p></body></html>\n");
+       },
+       {{"error", "OVAL.DAT",
+         "the track's archive is malformed: it claims 8508 members, more than the 2427 an archive can hold: it is "
+         "no archive (another file saved under its name?), and 12 more (trackarc check OVAL.DAT lists them): pack "
+         "it again from the track's files (trackarc create)"}},
+       1},
       {"a folder in the place of a file",
        [](const Kit& kit) {
          kit.remove("PIT.LP");
@@ -308,4 +375,104 @@ TEST(TrackarcDoctor, FoldersThatCannotBeReadAndWrongCommandLines) {
   for (const auto& c : cases) expect_outcome(trackarc(kit.dir, c.args), {c.args, 2, c.out, c.err});
   EXPECT_NE(trackarc(kit.dir, {"doctor", "--help"}).out.find("Usage: trackarc doctor FOLDER... [--format=text|json]"),
             std::string::npos);
+}
+
+// A cause is one finding, in place of the findings it explains; what is
+// left once the names agree follows it.
+TEST(TrackarcDoctor, TheCauseInPlaceOfItsSymptoms) {
+  const std::string dustbowl = "TRACKS/DUSTBOWL";
+  const struct {
+    const char* change;
+    std::function<void(const Kit&)> make;
+    std::string folder;
+    std::string out;
+  } cases[] = {
+      {"the folder renamed",
+       [&](const Kit& kit) { fs::rename(kit.dir / kTrack, kit.dir / dustbowl); },
+       dustbowl,
+       report(dustbowl,
+              {{"error", "OVAL.DAT, OVAL.TXT",
+                "the track's files carry the name OVAL, not the folder's DUSTBOWL, so the game finds none of them: "
+                "name the folder OVAL again, or rename OVAL.DAT to DUSTBOWL.DAT, OVAL.TXT to DUSTBOWL.TXT, then, in "
+                "the folder, the members: trackarc rename DUSTBOWL.DAT OVAL.3DO DUSTBOWL.3DO; trackarc rename "
+                "DUSTBOWL.DAT OVAL.CAM DUSTBOWL.CAM; trackarc rename DUSTBOWL.DAT OVAL.SCR DUSTBOWL.SCR; trackarc "
+                "rename DUSTBOWL.DAT OVAL.TRK DUSTBOWL.TRK"}})},
+      // Its members renamed, the archive alone keeps another name; the
+      // geometry left as OVAL.TRK is what is still wrong inside it.
+      {"the archive named otherwise",
+       [&](const Kit& kit) {
+         std::vector<Member> members = kit.members();
+         for (Member& member : members)
+           if (member.name.starts_with("OVAL.") && member.name != "OVAL.TRK") member.name.replace(0, 4, "DUSTBOWL");
+         kit.remove("OVAL.DAT");
+         kit.write("DUST.DAT", packed_archive(members));
+         fs::rename(kit.dir / kTrack / "OVAL.TXT", kit.dir / kTrack / "DUSTBOWL.TXT");
+         fs::rename(kit.dir / kTrack, kit.dir / dustbowl);
+       },
+       dustbowl,
+       report(dustbowl, {{"error", "DUST.DAT",
+                          "the track's archive must carry the folder's name for the game to find it: rename "
+                          "DUST.DAT to DUSTBOWL.DAT"},
+                         {"error", "DUSTBOWL.TRK", "in neither the folder nor DUST.DAT: the track's geometry"},
+                         {"warning", "OVAL.TRK",
+                          "a geometry member not named after the track, which the game does not load"}})},
+      {"the track unzipped one folder down",
+       [&](const Kit& kit) {
+         fs::create_directories(kit.dir / dustbowl);
+         fs::rename(kit.dir / kTrack, kit.dir / dustbowl / "DUSTBOWL");
+       },
+       dustbowl,
+       report(dustbowl, {{"error", "DUSTBOWL",
+                          "the track's files are one folder down, in " + shown(dustbowl + "/DUSTBOWL") +
+                              " (as unzipping leaves them), where the game does not look: move them up into " +
+                              shown(dustbowl) + " and remove the empty folder"}})},
+      {"a folder of track folders not named TRACKS",
+       [&](const Kit& kit) { fs::rename(kit.dir / "TRACKS", kit.dir / "STAGING"); },
+       "STAGING",
+       report("STAGING/OVAL", {}) +
+           tracks_report("STAGING", {{"warning", "STAGING",
+                                      "a folder of track folders, not a track: each is checked as the game's TRACKS "
+                                      "would hold it; the game reads tracks from TRACKS alone: copy them there"}}) +
+           "1 track checked: none with errors, 0 warnings; in STAGING itself, 0 errors, 1 warning\n"},
+  };
+  for (const auto& c : cases) {
+    Kit kit;
+    c.make(kit);
+    const RunResult r = trackarc(kit.dir, {"doctor", c.folder});
+    EXPECT_EQ(r.status, c.out.find(": error: ") == std::string::npos ? 0 : 1) << c.change << ": " << r.err;
+    EXPECT_EQ(r.out, c.out) << c.change;
+    EXPECT_EQ(r.err, "") << c.change;
+  }
+}
+
+// More than one folder checked: a last line adds them up, the entries of
+// TRACKS itself apart.
+TEST(TrackarcDoctor, ATotalWhenMoreThanOneFolderIsChecked) {
+  Kit kit;
+  kit.write("OVAL.TXT", "LENGT 1020\r\n");
+  fs::copy(kit.dir / kTrack, kit.dir / "TRACKS/DUSTBOWL");
+  kit.dir.write("TRACKS/NOTES.TXT", "my tracks\r\n");
+  const RunResult tracks = trackarc(kit.dir, {"doctor", "TRACKS"});
+  EXPECT_EQ(tracks.status, 1) << tracks.err;
+  const std::vector<std::string> lines = lines_of(tracks.out);
+  ASSERT_EQ(lines.size(), 8u) << tracks.out;
+  EXPECT_EQ(lines[5], shown("TRACKS") + ": error: NOTES.TXT: not a track folder: the game takes every entry of TRACKS "
+                                        "for a track, and stops at this one: move it out");
+  EXPECT_EQ(lines[6], shown("TRACKS") + ": its own entries: 1 error, 0 warnings");
+  EXPECT_EQ(lines[7], "2 tracks checked: 1 with errors (1 error), 2 warnings; in TRACKS itself, 1 error, 0 warnings");
+  const RunResult three = trackarc(kit.dir, {"doctor", "TRACKS/DUSTBOWL", "TRACKS/DUSTBOWL", kTrack});
+  EXPECT_EQ(three.status, 1) << three.err;
+  EXPECT_EQ(lines_of(three.out).back(), "3 tracks checked: 2 with errors (2 errors), 3 warnings");
+}
+
+// "." and ".." are the folders they stand for, named by their own names.
+TEST(TrackarcDoctor, TheCurrentFolderByItsOwnName) {
+  Kit kit;
+  const RunResult track = testing_support::run(trackarc_program(), {"doctor", "."}, kit.dir / kTrack);
+  EXPECT_EQ(track.status, 0) << track.err;
+  EXPECT_EQ(track.out, report(".", {}));
+  const RunResult tracks = testing_support::run(trackarc_program(), {"doctor", ".."}, kit.dir / kTrack);
+  EXPECT_EQ(tracks.status, 0) << tracks.err;
+  EXPECT_EQ(tracks.out, report("../OVAL", {}) + tracks_report("..", {}) +
+                            "1 track checked: none with errors, 0 warnings\n");
 }

@@ -395,7 +395,7 @@ class TrackExamination {
     }
     std::string what = "no LENGT above 0: the records report leaves the track out: ";
     if (std::optional<std::string> line = key_in_lower_case(file))
-      what += "the line " + command_word(*line) + " has its key in lower case, and keys are read in capitals only";
+      what += "the line " + command_word(*line) + " has its key in lower case, and keys are read in capitals only: write LENGT";
     else
       what += "add a line LENGT and the track's length in thousandths of a mile (LENGT 1000 for a mile)";
     add(Level::error, "no_length", {source.name()}, std::move(what));
