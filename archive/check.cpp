@@ -145,8 +145,6 @@ std::string member_words(const DirectorySurvey& survey, std::size_t k, ShowName 
   return "member " + std::to_string(k) + " \"" + shown(survey.entries[k].name) + "\"";
 }
 
-}  // namespace
-
 std::string too_short_words(std::uint64_t file_size) {
   if (file_size == 0) return "an empty file (0 bytes), not an archive";
   return bytes_words(file_size) + ", too short to be an archive, which starts with the count of its members";
@@ -155,6 +153,14 @@ std::string too_short_words(std::uint64_t file_size) {
 std::string directory_past_end_words(std::uint64_t needed, std::uint64_t file_size) {
   return "the file ends inside its list of members (it needs " + bytes_words(needed) + " for them, the file has " +
          std::to_string(file_size) + "): it is cut short, or no archive at all";
+}
+
+}  // namespace
+
+std::optional<std::string> directory_flaw_words(const DirectorySurvey& survey) {
+  if (!survey.has_entry_count) return too_short_words(survey.file_size);
+  if (directory_end(survey) > survey.file_size) return directory_past_end_words(directory_end(survey), survey.file_size);
+  return std::nullopt;
 }
 
 std::string flaw_words(const DirectorySurvey& survey, const Finding& found, ShowName shown) {

@@ -64,10 +64,10 @@ std::vector<Finding> find_flaws(const DirectorySurvey& survey);
 // it; names go through `shown`, which escapes them for the output.
 using ShowName = std::string (*)(std::string_view);
 std::string flaw_words(const DirectorySurvey& survey, const Finding& found, ShowName shown);
-// The words of a file too short to hold the count of its members.
-std::string too_short_words(std::uint64_t file_size);
-// The words of a directory that claims more entries than the file holds.
-std::string directory_past_end_words(std::uint64_t needed, std::uint64_t file_size);
+// The words of a directory the file does not hold whole (too short for
+// the count of its members, or for the entries it claims), which list and
+// diff tell before anything else; none when the file holds it.
+std::optional<std::string> directory_flaw_words(const DirectorySurvey& survey);
 
 // The first way a well-formed archive differs from what the writer makes
 // of its members, said in a few words; none when it is in that layout. An

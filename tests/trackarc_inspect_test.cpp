@@ -173,6 +173,7 @@ TEST(TrackarcSeveral, EachArchiveByNameAndTheWorstStatus) {
   // Claims three entries, holds one and a half.
   dir.write("cut.dat", raw_archive(3, {{"A.TRK", 1, 83, 5, 1}}, std::string(13, 'x')));
   dir.write("b.dat", packed_archive({{"B.TXT", "bb"}}));
+  dir.write("empty.dat", "");
   const std::string cut_short = "trackarc: cut.dat: the file ends inside its list of members (it needs 83 bytes for them, the file has 42): it is cut short, or no archive at all\n";
   const Outcome cases[] = {
       {{"list", "a.dat", "cut.dat"}, 1,
@@ -193,6 +194,9 @@ TEST(TrackarcSeveral, EachArchiveByNameAndTheWorstStatus) {
        "{\"archive\": \"cut.dat\", \"index\": 0, \"name\": \"A.TRK\", \"size\": 1, \"offset\": 83, \"kind\": 5, \"alt_size\": 1}\n"
        "]\n",
        cut_short},
+      // diff tells a directory the file does not hold in list's words.
+      {{"diff", "a.dat", "cut.dat"}, 2, "", cut_short},
+      {{"diff", "empty.dat", "a.dat"}, 2, "", "trackarc: empty.dat: an empty file (0 bytes), not an archive\n"},
       {{"check", "a.dat", "none.dat", "cut.dat"}, 2,
        "a.dat: in the writer's layout\na.dat: well-formed\n"
        "cut.dat: the file ends inside its list of members (it needs 83 bytes for them, the file has 42): it is cut short, or no archive at all\n"

@@ -50,14 +50,8 @@ class Listing {
       if (format_ == Format::kTsv) print_tsv(archive.shown, k, survey.entries[k]);
       if (format_ == Format::kJson) print_json(archive.shown, k, survey.entries[k]);
     }
-    if (!survey.has_entry_count) {
-      tell(archive.shown + ": " + archive::too_short_words(survey.file_size));
-      return kProblems;
-    }
-    if (survey.entries.size() < survey.entry_count) {
-      tell(archive.shown + ": " +
-           archive::directory_past_end_words(archive::kDirectoryStart + std::uint64_t(archive::kEntrySize) * survey.entry_count,
-                                             survey.file_size));
+    if (std::optional<std::string> why = archive::directory_flaw_words(survey)) {
+      tell(archive.shown + ": " + *why);
       return kProblems;
     }
     return kDone;
