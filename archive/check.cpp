@@ -159,7 +159,8 @@ std::string directory_past_end_words(std::uint64_t needed, std::uint64_t file_si
 
 std::optional<std::string> directory_flaw_words(const DirectorySurvey& survey) {
   if (!survey.has_entry_count) return too_short_words(survey.file_size);
-  if (directory_end(survey) > survey.file_size) return directory_past_end_words(directory_end(survey), survey.file_size);
+  if (directory_end(survey) > survey.file_size)
+    return directory_past_end_words(directory_end(survey), survey.file_size);
   return std::nullopt;
 }
 

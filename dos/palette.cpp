@@ -46,7 +46,8 @@ std::string picture_kind(unsigned bits, unsigned planes) {
 
 base::Found<std::string> palette_flaw(base::ByteSource& picture, std::uint64_t size) {
   if (size == 0) return std::string("an empty file");
-  if (size < kHeaderSize + kPaletteSize) return std::to_string(size) + " bytes, too short for a picture and its palette";
+  if (size < kHeaderSize + kPaletteSize)
+    return std::to_string(size) + " bytes, too short for a picture and its palette";
   std::array<std::uint8_t, kHeaderSize> header;
   if (base::Status read = read_exactly(picture, 0, header.data(), header.size()); !read) return read.error();
   if (header[kManufacturerField] != kManufacturer)

@@ -73,7 +73,8 @@ TEST(TrackarcDoctorHostile, ATrackFolderThatCannotBeOpened) {
   const RunResult r = testing_support::run_as(user, trackarc_program(), {"doctor", "TRACKS"}, kit.dir.path());
   ASSERT_EQ(chmod((kit.dir / "TRACKS" / "LOCKED").c_str(), 0755), 0);
   EXPECT_EQ(r.status, 2) << r.err;
-  EXPECT_EQ(r.out, report(kTrack, {}) + tracks_report("TRACKS", {}) + "1 track checked: none with errors, 0 warnings\n");
+  EXPECT_EQ(r.out,
+            report(kTrack, {}) + tracks_report("TRACKS", {}) + "1 track checked: none with errors, 0 warnings\n");
   EXPECT_TRUE(testing_support::is_diagnostic(r.err, "trackarc: TRACKS/LOCKED: cannot open folder"));
 }
 

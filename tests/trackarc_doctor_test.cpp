@@ -236,6 +236,16 @@ TEST(TrackarcDoctor, EachChangeGivesItsFinding) {
          "no archive (another file saved under its name?), and 12 more (trackarc check OVAL.DAT lists them): pack "
          "it again from the track's files (trackarc create)"}},
        1},
+      // Notes beside the track carry no track's name.
+      {"no archive, no description, and notes",
+       [](const Kit& kit) {
+         for (const Member& member : kit.members()) kit.write(member.name, member.bytes);
+         kit.remove("OVAL.DAT");
+         kit.remove("OVAL.TXT");
+         kit.write("NOTES.TXT", "to do\r\n");
+       },
+       {{"error", "OVAL.TXT", "missing from the folder: the track's description, by which the game finds it"}},
+       1},
       {"a folder in the place of a file",
        [](const Kit& kit) {
          kit.remove("PIT.LP");

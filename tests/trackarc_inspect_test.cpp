@@ -158,7 +158,9 @@ TEST(TrackarcList, ADirectoryCutShortListsWhatIsThere) {
   const RunResult r = trackarc(dir, {"list", "cut.dat"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "    0  A.TRK                  1          83\n");
-  EXPECT_EQ(r.err, "trackarc: cut.dat: the file ends inside its list of members (it needs 83 bytes for them, the file has 42): it is cut short, or no archive at all\n");
+  EXPECT_EQ(r.err,
+            "trackarc: cut.dat: the file ends inside its list of members (it needs 83 bytes for them, the file has "
+            "42): it is cut short, or no archive at all\n");
   const RunResult missing = trackarc(dir, {"list", "none.dat"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_TRUE(testing_support::is_diagnostic(missing.err, "trackarc: none.dat"));
@@ -174,7 +176,9 @@ TEST(TrackarcSeveral, EachArchiveByNameAndTheWorstStatus) {
   dir.write("cut.dat", raw_archive(3, {{"A.TRK", 1, 83, 5, 1}}, std::string(13, 'x')));
   dir.write("b.dat", packed_archive({{"B.TXT", "bb"}}));
   dir.write("empty.dat", "");
-  const std::string cut_short = "trackarc: cut.dat: the file ends inside its list of members (it needs 83 bytes for them, the file has 42): it is cut short, or no archive at all\n";
+  const std::string cut_short =
+      "trackarc: cut.dat: the file ends inside its list of members (it needs 83 bytes for them, the file has 42): it "
+      "is cut short, or no archive at all\n";
   const Outcome cases[] = {
       {{"list", "a.dat", "cut.dat"}, 1,
        "a.dat:\n    0  A.TRK                  4          56\n    1  B.TXT                  2          60\n"
@@ -199,7 +203,8 @@ TEST(TrackarcSeveral, EachArchiveByNameAndTheWorstStatus) {
       {{"diff", "empty.dat", "a.dat"}, 2, "", "trackarc: empty.dat: an empty file (0 bytes), not an archive\n"},
       {{"check", "a.dat", "none.dat", "cut.dat"}, 2,
        "a.dat: in the writer's layout\na.dat: well-formed\n"
-       "cut.dat: the file ends inside its list of members (it needs 83 bytes for them, the file has 42): it is cut short, or no archive at all\n"
+       "cut.dat: the file ends inside its list of members (it needs 83 bytes for them, the file has 42): it is "
+       "cut short, or no archive at all\n"
        "cut.dat: member 0 \"A.TRK\" is cut short: 42 bytes of it lie past the end of the file\ncut.dat: 2 problems\n",
        "trackarc: none.dat: cannot open"},
       {{"info", "a.dat", "none.dat", "b.dat"}, 2,

@@ -89,7 +89,8 @@ class Report {
     if (folders_of_tracks_.errors + folders_of_tracks_.warnings > 0)
       line += "; in " + (folders_of_tracks_.folders == 1 ? shown(folder_of_tracks_) + " itself"
                                                           : std::string("the folders of tracks themselves")) +
-              ", " + counted(folders_of_tracks_.errors, "error") + ", " + counted(folders_of_tracks_.warnings, "warning");
+              ", " + counted(folders_of_tracks_.errors, "error") + ", " +
+              counted(folders_of_tracks_.warnings, "warning");
     host::print("%s\n", line.c_str());
   }
 

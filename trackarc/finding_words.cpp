@@ -61,6 +61,10 @@ std::string command_word(std::string_view name) {
   return shown(name);
 }
 
+std::string rename_command(std::string_view archive, std::string_view from, std::string_view to) {
+  return "trackarc rename " + command_word(archive) + " " + command_word(from) + " " + command_word(to);
+}
+
 std::string length_advice(double lengt, double sections) {
   const std::string both = host::format("LENGT %.3f and the sections' %.3f thousandths of a mile", lengt, sections);
   const std::string write = host::format("LENGT %.0f", sections);

@@ -20,6 +20,10 @@ std::string dos_name_for(std::string_view name);
 // command prompt reads those specially); escaped as shown().
 std::string command_word(std::string_view name);
 
+// The command that renames a member of an archive, its words quoted as
+// command_word() quotes them.
+std::string rename_command(std::string_view archive, std::string_view from, std::string_view to);
+
 // LENGT against the sections' length (both in thousandths of a mile) when
 // they are more than 1 % apart: by how much, and what LENGT to write.
 std::string length_advice(double lengt, double sections);

@@ -168,7 +168,8 @@ class TrackExamination {
     const std::size_t cause_at = findings_.size();
     const host::ListedEntry* archive = choose_archive();
     open_archive(archive);
-    if (std::optional<Finding> cause = misnamed_files(archive)) findings_.insert(findings_.begin() + long(cause_at), *cause);
+    if (std::optional<Finding> cause = misnamed_files(archive))
+      findings_.insert(findings_.begin() + long(cause_at), std::move(*cause));
     check_member_names();
     check_loose_names();
     check_needed_files();
@@ -218,10 +219,29 @@ class TrackExamination {
     std::vector<const host::ListedEntry*> named = loose_with("txt");
     named.insert(named.end(), archives.begin(), archives.end());
     if (named.empty()) return nullptr;
+    const std::string other(base_of(named.front()->name));
     for (const host::ListedEntry* entry : named)
-      if (folded(base_of(entry->name)) != folded(base_of(named.front()->name))) return nullptr;
-    name_ = std::string(base_of(named.front()->name));
+      if (folded(base_of(entry->name)) != folded(other)) return nullptr;
+    if (!carries_track_files(other)) return nullptr;
+    name_ = other;
     return loose_.find(name_ + ".dat");
+  }
+
+  // Whether files other than a description carry the name as a track's
+  // do: its archive, or a needed file named after the track. A stray
+  // README.TXT alone names no track.
+  bool carries_track_files(const std::string& name) const {
+    if (loose_.find(name + ".dat")) return true;
+    for (const NeededFile& needed : needed_files())
+      if (needed.name.starts_with('*') && needed.content != Content::description &&
+          loose_.find(needed_name(needed, name)))
+        return true;
+    return false;
+  }
+
+  // A name that carries the files' name carrying the folder's instead.
+  std::string after_folder(const std::string& name) const {
+    return dos::to_upper_ascii(track_) + name.substr(name_.size());
   }
 
   // The finding that tells why the track's files are not found under the
@@ -238,15 +258,13 @@ class TrackExamination {
     for (const host::ListedEntry& entry : loose_.entries()) {
       if (!is_file(entry) || folded(base_of(entry.name)) != folded(name_)) continue;
       files.push_back(entry.name);
-      renames += (renames.empty() ? "" : ", ") + shown(entry.name) + " to " +
-                 shown(dos::to_upper_ascii(track_) + entry.name.substr(name_.size()));
+      renames += (renames.empty() ? "" : ", ") + shown(entry.name) + " to " + shown(after_folder(entry.name));
     }
     std::string members;
     if (archive_)
       for (const archive::ArchiveEntry& member : archive_->survey.entries)
         if (folded(base_of(member.name)) == folded(name_))
-          members += (members.empty() ? "trackarc rename " : "; trackarc rename ") + command_word(own_archive) + " " + command_word(member.name) + " " +
-                     command_word(dos::to_upper_ascii(track_) + member.name.substr(name_.size()));
+          members += (members.empty() ? "" : "; ") + rename_command(own_archive, member.name, after_folder(member.name));
     return Finding{Level::error, "track_name", std::move(files),
                    "the track's files carry the name " + shown(dos::to_upper_ascii(name_)) + ", not the folder's " +
                        shown(track_) + ", so the game finds none of them: name the folder " +
@@ -292,9 +310,9 @@ class TrackExamination {
       const bool flawed = archive::lacks_nul(member) || !dos::is_safe_file_name(folded(member.name));
       if (!flawed && !dos::is_short_name(member.name))
         add(Level::error, "long_name", {member.name},
-            "a member of " + shown(archive_->name) + " with " + name_fault(member.name) + ", so the game cannot find it: trackarc rename " +
-                command_word(archive_->name) + " " + command_word(member.name) + " " +
-                command_word(dos_name_for(member.name)));
+            "a member of " + shown(archive_->name) + " with " + name_fault(member.name) +
+                ", so the game cannot find it: " +
+                rename_command(archive_->name, member.name, dos_name_for(member.name)));
     }
   }
 
@@ -395,7 +413,8 @@ class TrackExamination {
     }
     std::string what = "no LENGT above 0: the records report leaves the track out: ";
     if (std::optional<std::string> line = key_in_lower_case(file))
-      what += "the line " + command_word(*line) + " has its key in lower case, and keys are read in capitals only: write LENGT";
+      what += "the line " + command_word(*line) +
+              " has its key in lower case, and keys are read in capitals only: write LENGT";
     else
       what += "add a line LENGT and the track's length in thousandths of a mile (LENGT 1000 for a mile)";
     add(Level::error, "no_length", {source.name()}, std::move(what));
