@@ -198,6 +198,14 @@ TEST(TrackarcDoctor, EachChangeGivesItsFinding) {
          "a file with a space in its name, which DOS does not allow, so the game cannot find it: rename it, to "
          "AB.STP for one"}},
        1},
+      // A character of several bytes is told whole; nothing is left of the
+      // name to suggest.
+      {"a loose file named by a letter DOS refuses",
+       [](const Kit& kit) { kit.write("\xc3\xbc.txt", "notes\r\n"); },
+       {{"error", "\xc3\xbc.txt",
+         "a file with the character \xc3\xbc in its name, which DOS does not allow, so the game cannot find it: "
+         "rename it"}},
+       1},
       {"a member with a space in its name",
        [](const Kit& kit) { kit.change_member("HIRES.STP", [](Member& m) { m.name = "HI RES.STP"; }); },
        {{"error", "HI RES.STP",

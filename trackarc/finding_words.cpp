@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "dos/names.h"
+#include "dos/short_names.h"
 #include "host/console.h"
 #include "trackarc/program.h"
 
@@ -10,47 +11,49 @@ namespace trackarc {
 
 namespace {
 
-constexpr std::size_t kBaseLength = 8;
-constexpr std::size_t kExtensionLength = 3;
-
-bool dos_allows(char c) {
-  const unsigned char u = static_cast<unsigned char>(c);
-  if (u >= 0x80) return false;
-  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-  return std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
-}
-
 std::string characters(std::size_t n) { return std::to_string(n) + (n == 1 ? " character" : " characters"); }
+
+// The character that starts at `at`: with the bytes that continue it, when
+// it is one of UTF-8's of several bytes.
+std::string_view utf8_character_at(std::string_view text, std::size_t at) {
+  std::size_t end = at + 1;
+  if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0xC0)
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+  return text.substr(at, end - at);
+}
 
 }  // namespace
 
 std::string name_fault(std::string_view name) {
   if (name.find(' ') != std::string_view::npos) return "a space in its name, which DOS does not allow";
-  for (const char c : name)
-    if (c != '.' && !dos_allows(c))
-      return "the character " + shown(std::string_view(&c, 1)) + " in its name, which DOS does not allow";
+  for (std::size_t k = 0; k < name.size(); ++k)
+    if (name[k] != '.' && !dos::is_short_name_character(name[k]))
+      return "the character " + shown(utf8_character_at(name, k)) + " in its name, which DOS does not allow";
   const std::size_t dot = name.find('.');
   if (dot != std::string_view::npos && name.find('.', dot + 1) != std::string_view::npos)
     return "more than one dot in its name, which DOS does not allow";
   const std::string_view base = name.substr(0, dot);
   if (base.empty()) return "no name before the dot";
-  if (base.size() > kBaseLength) return characters(base.size()) + " before the dot, more than the 8 DOS allows";
-  if (dot != std::string_view::npos && name.size() - dot - 1 > kExtensionLength)
+  if (base.size() > dos::kShortBaseLength) return characters(base.size()) + " before the dot, more than the 8 DOS allows";
+  if (dot != std::string_view::npos && name.size() - dot - 1 > dos::kShortExtensionLength)
     return "an extension of " + characters(name.size() - dot - 1) + ", more than the 3 DOS allows";
   return "a name DOS keeps for a device";
 }
 
-std::string dos_name_for(std::string_view name) {
+std::optional<std::string> dos_name_for(std::string_view name) {
   const std::size_t dot = name.rfind('.');
   auto kept = [](std::string_view part, std::size_t most) {
     std::string out;
     for (const char c : part)
-      if (dos_allows(c) && out.size() < most) out += c;
+      if (dos::is_short_name_character(c) && out.size() < most) out += c;
     return dos::to_upper_ascii(out);
   };
-  const std::string base = kept(name.substr(0, dot), kBaseLength);
-  const std::string extension = dot == std::string_view::npos ? "" : kept(name.substr(dot + 1), kExtensionLength);
-  return extension.empty() ? base : base + "." + extension;
+  const std::string base = kept(name.substr(0, dot), dos::kShortBaseLength);
+  const std::string extension =
+      dot == std::string_view::npos ? "" : kept(name.substr(dot + 1), dos::kShortExtensionLength);
+  std::string made = extension.empty() ? base : base + "." + extension;
+  if (!dos::is_short_name(made)) return std::nullopt;
+  return made;
 }
 
 std::string command_word(std::string_view name) {

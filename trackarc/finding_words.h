@@ -2,6 +2,7 @@
 // name or a length, and what to type or do about it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,8 +13,9 @@ namespace trackarc {
 std::string name_fault(std::string_view name);
 
 // A name DOS can hold made from it: the characters DOS refuses left out,
-// the base cut to 8 characters and the extension to 3, in capitals.
-std::string dos_name_for(std::string_view name);
+// the base cut to 8 characters and the extension to 3, in capitals; none
+// when that is still no such name (a device's, or nothing left).
+std::optional<std::string> dos_name_for(std::string_view name);
 
 // The name as a command line takes it: in double quotes when it holds
 // anything but letters, digits and . _ - + @ % ^ , = : (no shell or

@@ -312,17 +312,19 @@ class TrackExamination {
         add(Level::error, "long_name", {member.name},
             "a member of " + shown(archive_->name) + " with " + name_fault(member.name) +
                 ", so the game cannot find it: " +
-                rename_command(archive_->name, member.name, dos_name_for(member.name)));
+                rename_command(archive_->name, member.name, dos_name_for(member.name).value_or("NEWNAME")));
     }
   }
 
   void check_loose_names() {
     for (const host::ListedEntry& entry : loose_.entries()) {
       if (entry.kind == Kind::folder) continue;
-      if (!dos::is_short_name(entry.name))
+      if (!dos::is_short_name(entry.name)) {
+        const std::optional<std::string> suggested = dos_name_for(entry.name);
         add(Level::error, "long_name", {entry.name},
-            "a file with " + name_fault(entry.name) + ", so the game cannot find it: rename it, to " +
-                shown(dos_name_for(entry.name)) + " for one");
+            "a file with " + name_fault(entry.name) + ", so the game cannot find it: rename it" +
+                (suggested ? ", to " + shown(*suggested) + " for one" : ""));
+      }
       if (archive_ && archive_->find(entry.name))
         add(Level::warning, "shadowed", {entry.name},
             shown(archive_->name) + " holds it too, and the archive's copy is what the game loads");
