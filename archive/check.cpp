@@ -134,3 +134,68 @@ std::optional<std::string> writer_layout_difference(const DirectorySurvey& surve
 }
 
 }  // namespace archive
+
+namespace archive {
+
+namespace {
+
+std::string bytes_words(std::uint64_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
+
+std::string member_words(const DirectorySurvey& survey, std::size_t k, ShowName shown) {
+  return "member " + std::to_string(k) + " \"" + shown(survey.entries[k].name) + "\"";
+}
+
+std::string too_short_words(std::uint64_t file_size) {
+  if (file_size == 0) return "an empty file (0 bytes), not an archive";
+  return bytes_words(file_size) + ", too short to be an archive, which starts with the count of its members";
+}
+
+std::string directory_past_end_words(std::uint64_t needed, std::uint64_t file_size) {
+  return "the file ends inside its list of members (it needs " + bytes_words(needed) + " for them, the file has " +
+         std::to_string(file_size) + "): it is cut short, or no archive at all";
+}
+
+}  // namespace
+
+std::optional<std::string> directory_flaw_words(const DirectorySurvey& survey) {
+  if (!survey.has_entry_count) return too_short_words(survey.file_size);
+  if (directory_end(survey) > survey.file_size)
+    return directory_past_end_words(directory_end(survey), survey.file_size);
+  return std::nullopt;
+}
+
+std::string flaw_words(const DirectorySurvey& survey, const Finding& found, ShowName shown) {
+  const std::string count = std::to_string(found.count);
+  const std::string member = found.entry < survey.entries.size() ? member_words(survey, found.entry, shown) : "";
+  switch (found.flaw) {
+    case Flaw::kNoEntryCount: return too_short_words(survey.file_size);
+    case Flaw::kNoMembers: return "an archive of no members";
+    case Flaw::kSignedCount:
+      return "it claims " + std::to_string(survey.entry_count) +
+             " members, 32768 or more, and the game's unpacking then sees none";
+    case Flaw::kTooManyMembers:
+      return "it claims " + count + " members, more than the " + member_limit_words() +
+             " an archive can hold: it is no archive (another file saved under its name?)";
+    case Flaw::kDirectoryPastEnd: return directory_past_end_words(found.count, found.first);
+    case Flaw::kMemberPastEnd:
+      return member + " is cut short: " + bytes_words(found.count) + " of it " + (found.count == 1 ? "lies" : "lie") +
+             " past the end of the file";
+    case Flaw::kOverlapsDirectory: return member + " starts inside the list of members";
+    case Flaw::kOverlap: return member + " shares bytes with " + member_words(survey, found.other, shown);
+    case Flaw::kNameWithoutNul: return member + ": its name fills the whole name field, with no end";
+    case Flaw::kNameNotAFile: return member + ": a name no file can have";
+    case Flaw::kNameCollision:
+      return member + " has the name of " + member_words(survey, found.other, shown) +
+             " but for case: unpacking keeps only the later";
+    case Flaw::kUncovered:
+      if (found.count == 1) return "1 byte (at " + std::to_string(found.first) + ") belongs to no member";
+      return count + " bytes (" + std::to_string(found.first) + " to " + std::to_string(found.first + found.count - 1) +
+             ") belong to no member";
+    case Flaw::kTooLarge:
+      return std::string("its members add up to more than ") + kLargestArchiveWords +
+             ", more than an archive can hold";
+  }
+  return "";
+}
+
+}  // namespace archive

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "archive/format.h"
@@ -58,6 +59,15 @@ struct Finding {
 
 // Every flaw, in the order of the enumeration, each kind in file order.
 std::vector<Finding> find_flaws(const DirectorySurvey& survey);
+
+// Each flaw in plain words, as every command that reads an archive tells
+// it; names go through `shown`, which escapes them for the output.
+using ShowName = std::string (*)(std::string_view);
+std::string flaw_words(const DirectorySurvey& survey, const Finding& found, ShowName shown);
+// The words of a directory the file does not hold whole (too short for
+// the count of its members, or for the entries it claims), which list and
+// diff tell before anything else; none when the file holds it.
+std::optional<std::string> directory_flaw_words(const DirectorySurvey& survey);
 
 // The first way a well-formed archive differs from what the writer makes
 // of its members, said in a few words; none when it is in that layout. An

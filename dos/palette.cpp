@@ -29,20 +29,34 @@ base::Status read_exactly(base::ByteSource& source, std::uint64_t position, std:
   return {};
 }
 
+// What the picture is, by its bits per pixel and planes: "a 24-bit
+// picture".
+std::string picture_kind(unsigned bits, unsigned planes) {
+  switch (bits * planes) {
+    case 1: return "a black-and-white picture";
+    case 2: return "a 4-colour picture";
+    case 4: return "a 16-colour picture";
+    case 24: return "a 24-bit picture";
+    case 32: return "a 32-bit picture";
+    default: return std::to_string(bits) + " bits per pixel in " + std::to_string(planes) + " planes";
+  }
+}
+
 }  // namespace
 
 base::Found<std::string> palette_flaw(base::ByteSource& picture, std::uint64_t size) {
-  if (size < kHeaderSize + kPaletteSize) return std::to_string(size) + " bytes, too short for a header and a palette";
+  if (size == 0) return std::string("an empty file");
+  if (size < kHeaderSize + kPaletteSize)
+    return std::to_string(size) + " bytes, too short for a picture and its palette";
   std::array<std::uint8_t, kHeaderSize> header;
   if (base::Status read = read_exactly(picture, 0, header.data(), header.size()); !read) return read.error();
   if (header[kManufacturerField] != kManufacturer)
-    return "byte 0 is " + std::to_string(header[kManufacturerField]) + ", not 10";
-  if (header[kBitsPerPixelField] != kBitsPerPixel)
-    return std::to_string(header[kBitsPerPixelField]) + " bits per pixel, not 8";
-  if (header[kPlanesField] != kPlanes) return std::to_string(header[kPlanesField]) + " planes, not 1";
+    return "no PCX picture (its first byte is " + std::to_string(header[kManufacturerField]) + ", not 10)";
+  if (header[kBitsPerPixelField] != kBitsPerPixel || header[kPlanesField] != kPlanes)
+    return picture_kind(header[kBitsPerPixelField], header[kPlanesField]);
   std::uint8_t marker = 0;
   if (base::Status read = read_exactly(picture, size - kPaletteSize, &marker, 1); !read) return read.error();
-  if (marker != kPaletteMarker) return std::string("no palette marker 12 at 769 bytes from the end");
+  if (marker != kPaletteMarker) return std::string("a 256-colour picture without its palette at the end");
   return base::absent;
 }
 

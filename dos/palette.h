@@ -10,10 +10,12 @@
 
 namespace dos {
 
-// What keeps the picture of `size` bytes from being a 256-colour PCX, in
-// a few words: byte 0 not 10, not 8 bits per pixel (byte 3), not one
-// plane (byte 65), no marker 12 exactly 769 bytes from the end, or too
-// short to hold a header and a palette; absent when it is one. Reads the
+// What the picture of `size` bytes is, when it is no 256-colour PCX, in
+// a track builder's words: no PCX (byte 0 not 10), "a 24-bit picture" or
+// another kind (bits per pixel, byte 3, and planes, byte 65, other than 8
+// and 1), a 256-colour one without the marker 12 of its palette exactly
+// 769 bytes from the end, or too short for a header and a palette;
+// absent when it is one. Reads the
 // header and the marker, nothing between; failed when the source cannot be
 // read.
 base::Found<std::string> palette_flaw(base::ByteSource& picture, std::uint64_t size);

@@ -40,17 +40,25 @@ std::string with(std::string bytes, std::size_t at, char value) {
 TEST(Palette, A256ColourPcxAndEveryWayAPictureIsNotOne) {
   const std::string good = picture();
   EXPECT_EQ(flaw_of(good), std::nullopt);
+  // One bit per pixel in four planes: the other way to 16 colours.
+  std::string planar = with(good, 3, 1);
+  planar[65] = 4;
   const struct {
     std::string bytes;
     const char* flaw;
   } cases[] = {
-      {"", "0 bytes, too short for a header and a palette"},
-      {good.substr(0, 896), "896 bytes, too short for a header and a palette"},
-      {with(good, 0, 11), "byte 0 is 11, not 10"},
-      {with(good, 3, 4), "4 bits per pixel, not 8"},
-      {with(good, 65, 3), "3 planes, not 1"},
-      {good.substr(0, good.size() - 1), "no palette marker 12 at 769 bytes from the end"},  // cut short
-      {good + '\0', "no palette marker 12 at 769 bytes from the end"},
+      {"", "an empty file"},
+      {good.substr(0, 896), "896 bytes, too short for a picture and its palette"},
+      {with(good, 0, 11), "no PCX picture (its first byte is 11, not 10)"},
+      {with(good, 3, 4), "a 16-colour picture"},
+      {planar, "a 16-colour picture"},
+      {with(good, 65, 3), "a 24-bit picture"},
+      {with(good, 3, 1), "a black-and-white picture"},
+      {with(good, 3, 2), "a 4-colour picture"},
+      {with(good, 65, 4), "a 32-bit picture"},
+      {with(good, 65, 2), "8 bits per pixel in 2 planes"},
+      {good.substr(0, good.size() - 1), "a 256-colour picture without its palette at the end"},  // cut short
+      {good + '\0', "a 256-colour picture without its palette at the end"},
   };
   for (const auto& c : cases) EXPECT_EQ(flaw_of(c.bytes), std::optional<std::string>(c.flaw)) << c.flaw;
 }

@@ -4,15 +4,12 @@
 
 namespace dos {
 
-namespace {
-
-constexpr std::size_t kBaseLength = 8;
-constexpr std::size_t kExtensionLength = 3;
-
 bool is_short_name_character(char c) {
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
   return std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
 }
+
+namespace {
 
 bool is_part(std::string_view part, std::size_t most) {
   if (part.empty() || part.size() > most) return false;
@@ -26,8 +23,8 @@ bool is_part(std::string_view part, std::size_t most) {
 bool is_short_name(std::string_view name) {
   const std::size_t dot = name.find('.');
   const std::string_view base = name.substr(0, dot);
-  if (!is_part(base, kBaseLength) || !is_safe_file_name(name)) return false;
-  return dot == std::string_view::npos || is_part(name.substr(dot + 1), kExtensionLength);
+  if (!is_part(base, kShortBaseLength) || !is_safe_file_name(name)) return false;
+  return dot == std::string_view::npos || is_part(name.substr(dot + 1), kShortExtensionLength);
 }
 
 bool is_short_base_name(std::string_view name) {

@@ -5,9 +5,16 @@
 // by which the game would not find the file.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace dos {
+
+inline constexpr std::size_t kShortBaseLength = 8;
+inline constexpr std::size_t kShortExtensionLength = 3;
+
+// Whether DOS allows the character in a base or an extension.
+bool is_short_name_character(char c);
 
 // Whether the name is an 8.3 name that can be a file (safe_names.h: no
 // device name).

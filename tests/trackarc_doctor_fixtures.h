@@ -66,8 +66,10 @@ struct Expected {
   std::string what;
 };
 
-// The lines doctor prints for a folder: one per finding, then the count.
-inline std::string report(const std::string& folder, const std::vector<Expected>& findings) {
+// The lines doctor prints for a folder: one per finding, then the count,
+// which for a folder of tracks is of its own entries.
+inline std::string report(const std::string& folder, const std::vector<Expected>& findings,
+                          const std::string& counting = "") {
   std::string lines;
   std::size_t errors = 0;
   for (const Expected& finding : findings) {
@@ -75,8 +77,12 @@ inline std::string report(const std::string& folder, const std::vector<Expected>
     errors += std::string(finding.level) == "error";
   }
   const std::size_t warnings = findings.size() - errors;
-  return lines + shown(folder) + ": " + std::to_string(errors) + (errors == 1 ? " error, " : " errors, ") +
+  return lines + shown(folder) + ": " + counting + std::to_string(errors) + (errors == 1 ? " error, " : " errors, ") +
          std::to_string(warnings) + (warnings == 1 ? " warning\n" : " warnings\n");
+}
+
+inline std::string tracks_report(const std::string& folder, const std::vector<Expected>& findings) {
+  return report(folder, findings, "its own entries: ");
 }
 
 }  // namespace doctor_test

@@ -73,7 +73,8 @@ TEST(TrackarcDoctorHostile, ATrackFolderThatCannotBeOpened) {
   const RunResult r = testing_support::run_as(user, trackarc_program(), {"doctor", "TRACKS"}, kit.dir.path());
   ASSERT_EQ(chmod((kit.dir / "TRACKS" / "LOCKED").c_str(), 0755), 0);
   EXPECT_EQ(r.status, 2) << r.err;
-  EXPECT_EQ(r.out, report(kTrack, {}) + report("TRACKS", {}));
+  EXPECT_EQ(r.out,
+            report(kTrack, {}) + tracks_report("TRACKS", {}) + "1 track checked: none with errors, 0 warnings\n");
   EXPECT_TRUE(testing_support::is_diagnostic(r.err, "trackarc: TRACKS/LOCKED: cannot open folder"));
 }
 
@@ -84,7 +85,9 @@ TEST(TrackarcDoctorHostile, NamesAreShownEscaped) {
   kit.write("a\x1b[2Jb\\c", "");
   const RunResult r = trackarc(kit.dir, {"doctor", kTrack});
   EXPECT_EQ(r.status, 1) << r.err;
-  EXPECT_EQ(r.out, report(kTrack, {{"error", "a\\e[2Jb\\\\c", "a file whose name DOS cannot hold (more than 8.3)"}}));
+  EXPECT_EQ(r.out, report(kTrack, {{"error", "a\\e[2Jb\\\\c",
+                                    "a file with the character \\e in its name, which DOS does not allow, so the "
+                                    "game cannot find it: rename it, to A2JBC for one"}}));
   const RunResult json = trackarc(kit.dir, {"doctor", "--format=json", kTrack});
   EXPECT_NE(json.out.find("\"files\": [\"a\\u001b[2Jb\\\\c\"]"), std::string::npos) << json.out;
 }

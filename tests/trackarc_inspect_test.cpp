@@ -158,7 +158,9 @@ TEST(TrackarcList, ADirectoryCutShortListsWhatIsThere) {
   const RunResult r = trackarc(dir, {"list", "cut.dat"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "    0  A.TRK                  1          83\n");
-  EXPECT_EQ(r.err, "trackarc: cut.dat: the directory ends after 1 of its 3 entries\n");
+  EXPECT_EQ(r.err,
+            "trackarc: cut.dat: the file ends inside its list of members (it needs 83 bytes for them, the file has "
+            "42): it is cut short, or no archive at all\n");
   const RunResult missing = trackarc(dir, {"list", "none.dat"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_TRUE(testing_support::is_diagnostic(missing.err, "trackarc: none.dat"));
@@ -173,7 +175,10 @@ TEST(TrackarcSeveral, EachArchiveByNameAndTheWorstStatus) {
   // Claims three entries, holds one and a half.
   dir.write("cut.dat", raw_archive(3, {{"A.TRK", 1, 83, 5, 1}}, std::string(13, 'x')));
   dir.write("b.dat", packed_archive({{"B.TXT", "bb"}}));
-  const std::string cut_short = "trackarc: cut.dat: the directory ends after 1 of its 3 entries\n";
+  dir.write("empty.dat", "");
+  const std::string cut_short =
+      "trackarc: cut.dat: the file ends inside its list of members (it needs 83 bytes for them, the file has 42): it "
+      "is cut short, or no archive at all\n";
   const Outcome cases[] = {
       {{"list", "a.dat", "cut.dat"}, 1,
        "a.dat:\n    0  A.TRK                  4          56\n    1  B.TXT                  2          60\n"
@@ -193,10 +198,14 @@ TEST(TrackarcSeveral, EachArchiveByNameAndTheWorstStatus) {
        "{\"archive\": \"cut.dat\", \"index\": 0, \"name\": \"A.TRK\", \"size\": 1, \"offset\": 83, \"kind\": 5, \"alt_size\": 1}\n"
        "]\n",
        cut_short},
+      // diff tells a directory the file does not hold in list's words.
+      {{"diff", "a.dat", "cut.dat"}, 2, "", cut_short},
+      {{"diff", "empty.dat", "a.dat"}, 2, "", "trackarc: empty.dat: an empty file (0 bytes), not an archive\n"},
       {{"check", "a.dat", "none.dat", "cut.dat"}, 2,
        "a.dat: in the writer's layout\na.dat: well-formed\n"
-       "cut.dat: the directory runs past the end of the file: it needs 83 bytes, the file has 42\n"
-       "cut.dat: entry 0 \"A.TRK\" runs past the end of the file by 42 bytes\ncut.dat: 2 problems\n",
+       "cut.dat: the file ends inside its list of members (it needs 83 bytes for them, the file has 42): it is "
+       "cut short, or no archive at all\n"
+       "cut.dat: member 0 \"A.TRK\" is cut short: 42 bytes of it lie past the end of the file\ncut.dat: 2 problems\n",
        "trackarc: none.dat: cannot open"},
       {{"info", "a.dat", "none.dat", "b.dat"}, 2,
        "a.dat:\ngeometry: A.TRK (entry 0), its header cut short\n"
@@ -232,35 +241,37 @@ TEST(TrackarcCheck, EveryMalformationOnALineOfItsOwn) {
        "not in the writer's layout (a merge would rewrite it): entry 0 does not start where the one before it ends\n"
        "well-formed\n"},
       {"directory past the end", raw_archive(300, {{"A.TRK", 1, 8102, 5, 1}}), 1,
-       "the directory runs past the end of the file: it needs 8102 bytes, the file has 29\n"
-       "entry 0 \"A.TRK\" runs past the end of the file by 8074 bytes\n2 problems\n"},
+       "the file ends inside its list of members (it needs 8102 bytes for them, the file has 29): it is cut short, or "
+       "no archive at all\n"
+       "member 0 \"A.TRK\" is cut short: 8074 bytes of it lie past the end of the file\n2 problems\n"},
       {"member past the end", raw_archive(1, {{"A.TRK", 10, 29, 5, 10}}, "aaaa"), 1,
-       "entry 0 \"A.TRK\" runs past the end of the file by 6 bytes\n1 problem\n"},
+       "member 0 \"A.TRK\" is cut short: 6 bytes of it lie past the end of the file\n1 problem\n"},
       {"overlap", raw_archive(2, {{"A.TRK", 4, 56, 5, 4}, {"B.TRK", 4, 58, 5, 4}}, "aaaabb"), 1,
-       "entry 1 \"B.TRK\" overlaps entry 0 \"A.TRK\"\n1 problem\n"},
+       "member 1 \"B.TRK\" shares bytes with member 0 \"A.TRK\"\n1 problem\n"},
       {"shared member", raw_archive(2, {{"A.TRK", 4, 56, 5, 4}, {"B.TRK", 4, 56, 5, 4}}, "aaaa"), 1,
-       "entry 1 \"B.TRK\" overlaps entry 0 \"A.TRK\"\n1 problem\n"},
+       "member 1 \"B.TRK\" shares bytes with member 0 \"A.TRK\"\n1 problem\n"},
       {"over the directory", raw_archive(1, {{"A.TRK", 4, 27, 5, 4}}, "aa"), 1,
-       "entry 0 \"A.TRK\" overlaps the directory\n1 problem\n"},
+       "member 0 \"A.TRK\" starts inside the list of members\n1 problem\n"},
       {"no NUL", raw_archive(1, {{"ABCDEFGHIJKLM", 1, 29, 5, 1}}, "a"), 1,
-       "entry 0 \"ABCDEFGHIJKLM\": the name has no NUL\n1 problem\n"},
+       "member 0 \"ABCDEFGHIJKLM\": its name fills the whole name field, with no end\n1 problem\n"},
       {"not a file", raw_archive(2, {{"AUX.TXT", 1, 56, 5, 1}, {"\x1b" "A/B", 1, 57, 5, 1}}, "ab"), 1,
-       "entry 0 \"AUX.TXT\": the name cannot be a file\nentry 1 \"\\eA/B\": the name cannot be a file\n2 problems\n"},
+       "member 0 \"AUX.TXT\": a name no file can have\nmember 1 \"\\eA/B\": a name no file can have\n2 problems\n"},
       {"the console's and the ports' other names",
        raw_archive(4, {{"COM\xc2\xb9.TRK", 1, 110, 5, 1}, {"CONIN$", 1, 111, 5, 1}, {"CONOUT$.TXT", 1, 112, 5, 1},
                        {"LPT\xc2\xb3", 1, 113, 5, 1}}, "abcd"),
        1,
-       "entry 0 \"COM\xc2\xb9.TRK\": the name cannot be a file\nentry 1 \"CONIN$\": the name cannot be a file\n"
-       "entry 2 \"CONOUT$.TXT\": the name cannot be a file\nentry 3 \"LPT\xc2\xb3\": the name cannot be a file\n"
+       "member 0 \"COM\xc2\xb9.TRK\": a name no file can have\nmember 1 \"CONIN$\": a name no file can have\n"
+       "member 2 \"CONOUT$.TXT\": a name no file can have\nmember 3 \"LPT\xc2\xb3\": a name no file can have\n"
        "4 problems\n"},
       {"case collision", raw_archive(2, {{"A.TRK", 1, 56, 5, 1}, {"a.trk", 1, 57, 5, 1}}, "ab"), 1,
-       "entry 1 \"a.trk\" has the name of entry 0 \"A.TRK\" without regard to case\n1 problem\n"},
+       "member 1 \"a.trk\" has the name of member 0 \"A.TRK\" but for case: unpacking keeps only the later\n"
+       "1 problem\n"},
       {"uncovered bytes", raw_archive(2, {{"A.TRK", 1, 58, 5, 1}, {"B.TRK", 1, 60, 5, 1}}, "..a.b..."), 1,
-       "bytes 56 to 57 (2) are in no member\nbytes 59 to 59 (1) are in no member\n"
-       "bytes 61 to 63 (3) are in no member\n3 problems\n"},
-      {"no members", raw_archive(0, {}), 1, "no members: entry_count is 0\n1 problem\n"},
+       "2 bytes (56 to 57) belong to no member\n1 byte (at 59) belongs to no member\n"
+       "3 bytes (61 to 63) belong to no member\n3 problems\n"},
+      {"no members", raw_archive(0, {}), 1, "an archive of no members\n1 problem\n"},
       {"shorter than entry_count", std::string("\x01"), 1,
-       "the file is too short to hold an entry_count\n1 problem\n"},
+       "1 byte, too short to be an archive, which starts with the count of its members\n1 problem\n"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -283,10 +294,12 @@ TEST(TrackarcCheck, CountsAMergeWouldRefuse) {
   // 2428 empty members: one too many for the writer. 40000 entries: an
   // unpacking takes the count as negative and sees none.
   const std::vector<std::pair<unsigned, std::string>> cases = {
-      {2428, "t.dat: 2428 members, more than 2427: a merge would refuse it\nt.dat: 1 problem\n"},
+      {2428, "t.dat: it claims 2428 members, more than the 2427 an archive can hold: it is no archive (another file saved "
+       "under its name?)\nt.dat: 1 problem\n"},
       {40000,
-       "t.dat: entry_count 40000 is 32768 or more: unpacking sees no member\n"
-       "t.dat: 40000 members, more than 2427: a merge would refuse it\nt.dat: 2 problems\n"},
+       "t.dat: it claims 40000 members, 32768 or more, and the game's unpacking then sees none\n"
+       "t.dat: it claims 40000 members, more than the 2427 an archive can hold: it is no archive (another file saved "
+       "under its name?)\nt.dat: 2 problems\n"},
   };
   for (const auto& [count, expected] : cases) {
     std::vector<RawEntry> entries;

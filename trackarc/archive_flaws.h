@@ -1,15 +1,16 @@
-// The words of each way an archive is malformed, as check prints them and
-// doctor reports them.
+// The words of each way an archive is malformed (archive/check.h), names
+// shown escaped as Trackarc's output shows them, for check and doctor.
 #pragma once
 
 #include <string>
 
 #include "archive/check.h"
+#include "trackarc/program.h"
 
 namespace trackarc {
 
-// One flaw in a few words: "entry 3 "OVAL.TRK" runs past the end of the
-// file by 12 bytes". Names are shown escaped (program.h, shown).
-std::string describe_flaw(const archive::DirectorySurvey& survey, const archive::Finding& found);
+inline std::string describe_flaw(const archive::DirectorySurvey& survey, const archive::Finding& found) {
+  return archive::flaw_words(survey, found, shown);
+}
 
 }  // namespace trackarc

@@ -14,47 +14,6 @@ namespace trackarc {
 
 namespace {
 
-std::string entry_named(const archive::DirectorySurvey& survey, std::size_t k) {
-  return host::format("entry %zu \"%s\"", k, shown(survey.entries[k].name).c_str());
-}
-
-}  // namespace
-
-std::string describe_flaw(const archive::DirectorySurvey& survey, const archive::Finding& found) {
-  using archive::Flaw;
-  const auto count = static_cast<unsigned long long>(found.count);
-  const auto first = static_cast<unsigned long long>(found.first);
-  switch (found.flaw) {
-    case Flaw::kNoEntryCount: return "the file is too short to hold an entry_count";
-    case Flaw::kNoMembers: return "no members: entry_count is 0";
-    case Flaw::kSignedCount:
-      return host::format("entry_count %u is 32768 or more: unpacking sees no member", unsigned(survey.entry_count));
-    case Flaw::kTooManyMembers:
-      return host::format("%llu members, more than %s: a merge would refuse it", count,
-                          archive::member_limit_words().c_str());
-    case Flaw::kDirectoryPastEnd:
-      return host::format("the directory runs past the end of the file: it needs %llu bytes, the file has %llu", count,
-                          first);
-    case Flaw::kMemberPastEnd:
-      return entry_named(survey, found.entry) + host::format(" runs past the end of the file by %llu bytes", count);
-    case Flaw::kOverlapsDirectory: return entry_named(survey, found.entry) + " overlaps the directory";
-    case Flaw::kOverlap: return entry_named(survey, found.entry) + " overlaps " + entry_named(survey, found.other);
-    case Flaw::kNameWithoutNul: return entry_named(survey, found.entry) + ": the name has no NUL";
-    case Flaw::kNameNotAFile: return entry_named(survey, found.entry) + ": the name cannot be a file";
-    case Flaw::kNameCollision:
-      return entry_named(survey, found.entry) + " has the name of " + entry_named(survey, found.other) +
-             " without regard to case";
-    case Flaw::kUncovered:
-      return host::format("bytes %llu to %llu (%llu) are in no member", first, first + count - 1, count);
-    case Flaw::kTooLarge:
-      return std::string("the members add up to more than ") + archive::kLargestArchiveWords +
-             ": a merge would refuse it";
-  }
-  return "";
-}
-
-namespace {
-
 // One archive's lines, each carrying its name; its status.
 int check_one(const std::string& path) {
   base::Result<SurveyedArchive> surveyed = survey_archive(path);

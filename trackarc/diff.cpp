@@ -7,6 +7,7 @@
 #include "host/console.h"
 #include "dos/names.h"
 #include "host/interruption.h"
+#include "archive/check.h"
 #include "archive/format.h"
 #include "base/stream.h"
 #include "trackarc/commands.h"
@@ -80,15 +81,20 @@ std::string described(const MemberPrint& member) {
 }  // namespace
 
 int run_diff(const cli::CommandLine& line) {
-  base::Result<OpenedArchive> first = open_archive(line.words[0]);
-  base::Result<OpenedArchive> second = first ? open_archive(line.words[1]) : first.error();
+  base::Result<SurveyedArchive> first = survey_archive(line.words[0]);
+  base::Result<SurveyedArchive> second = first ? survey_archive(line.words[1]) : first.error();
   if (!second) return cannot_run(second.error());
-  base::Result<std::map<std::string, MemberPrint>> a = members_of(*first);
-  base::Result<std::map<std::string, MemberPrint>> b = a ? members_of(*second) : a.error();
+  for (const SurveyedArchive* surveyed : {&*first, &*second})
+    if (std::optional<std::string> why = archive::directory_flaw_words(surveyed->survey)) {
+      tell(surveyed->archive.shown + ": " + *why);
+      return kCannotRun;
+    }
+  base::Result<std::map<std::string, MemberPrint>> a = members_of(first->archive);
+  base::Result<std::map<std::string, MemberPrint>> b = a ? members_of(second->archive) : a.error();
   host::end_if_interrupted();
   if (!b) return cannot_run(b.error());
-  const std::string shown_a = shown(first->shown);
-  const std::string shown_b = shown(second->shown);
+  const std::string shown_a = shown(first->archive.shown);
+  const std::string shown_b = shown(second->archive.shown);
   // --brief: only the members that differ or are in one archive alone.
   const bool brief = line.has("--brief") || line.has("-q");
   bool differ = false;

@@ -29,14 +29,15 @@ std::string joined(const std::vector<std::string>& names, std::string (*escaped)
 std::string counted(std::size_t n, const char* one) { return host::format("%zu %s%s", n, one, n == 1 ? "" : "s"); }
 
 // The findings of each folder judged, printed as each is done: in text,
-// one line per finding and one that counts them; in json, one object per
+// one line per finding and one that counts them, and a last line of the
+// totals when more than one folder is judged; in json, one object per
 // folder in one array.
 class Report {
  public:
   explicit Report(Format format) : format_(format) {}
 
-  // The findings of a track folder, or of TRACKS itself (no track); the
-  // status they give.
+  // The findings of a track folder, or of a folder of tracks itself (no
+  // track); the status they give.
   int add(const std::string& folder, const std::string* track, const std::vector<Finding>& findings) {
     std::size_t errors = 0;
     for (const Finding& finding : findings) errors += finding.level == Level::error;
@@ -44,22 +45,53 @@ class Report {
     if (format_ == Format::kJson)
       print_json(folder, track, findings, errors, warnings);
     else
-      print_text(folder, findings, errors, warnings);
+      print_text(folder, track ? "" : "its own entries: ", findings, errors, warnings);
+    Totals& totals = track ? tracks_ : folders_of_tracks_;
+    if (!track) folder_of_tracks_ = folder;
+    totals.folders += 1;
+    totals.with_errors += errors > 0;
+    totals.errors += errors;
+    totals.warnings += warnings;
     return errors > 0 ? kProblems : kDone;
   }
 
   void end() {
     if (format_ == Format::kJson) host::print("%s]\n", objects_ > 0 ? "\n" : "[\n");
+    if (format_ == Format::kText && tracks_.folders + folders_of_tracks_.folders > 1) print_totals();
   }
 
  private:
-  static void print_text(const std::string& folder, const std::vector<Finding>& findings, std::size_t errors,
-                         std::size_t warnings) {
+  struct Totals {
+    std::size_t folders = 0;
+    std::size_t with_errors = 0;
+    std::size_t errors = 0;
+    std::size_t warnings = 0;
+  };
+
+  static void print_text(const std::string& folder, const char* counting, const std::vector<Finding>& findings,
+                         std::size_t errors, std::size_t warnings) {
     const std::string where = shown(folder);
     for (const Finding& finding : findings)
       host::print("%s: %s: %s: %s\n", where.c_str(), level_word(finding.level), joined(finding.files, shown).c_str(),
                   finding.what.c_str());
-    host::print("%s: %s, %s\n", where.c_str(), counted(errors, "error").c_str(), counted(warnings, "warning").c_str());
+    host::print("%s: %s%s, %s\n", where.c_str(), counting, counted(errors, "error").c_str(),
+                counted(warnings, "warning").c_str());
+  }
+
+  // "3 tracks checked: 2 with errors (9 errors), 1 warning", and what the
+  // folders of tracks themselves hold, when anything.
+  void print_totals() const {
+    std::string line = counted(tracks_.folders, "track") + " checked: ";
+    line += tracks_.with_errors == 0
+                ? std::string("none with errors")
+                : host::format("%zu with errors (%s)", tracks_.with_errors, counted(tracks_.errors, "error").c_str());
+    line += ", " + counted(tracks_.warnings, "warning");
+    if (folders_of_tracks_.errors + folders_of_tracks_.warnings > 0)
+      line += "; in " + (folders_of_tracks_.folders == 1 ? shown(folder_of_tracks_) + " itself"
+                                                          : std::string("the folders of tracks themselves")) +
+              ", " + counted(folders_of_tracks_.errors, "error") + ", " +
+              counted(folders_of_tracks_.warnings, "warning");
+    host::print("%s\n", line.c_str());
   }
 
   void print_json(const std::string& folder, const std::string* track, const std::vector<Finding>& findings,
@@ -79,12 +111,20 @@ class Report {
 
   Format format_;
   std::size_t objects_ = 0;
+  Totals tracks_;
+  Totals folders_of_tracks_;
+  std::string folder_of_tracks_;  // the last one's path
 };
 
-int examine(Report& report, const host::WorkFolder& folder, const std::string& track) {
-  base::Result<std::vector<Finding>> findings = examine_track(folder, track);
-  if (!findings) return cannot_run(findings.error());
-  return report.add(folder.path(), &track, *findings);
+int examine(Report& report, const host::WorkFolder& folder, const std::string& track,
+            std::vector<host::ListedEntry> entries) {
+  return report.add(folder.path(), &track, examine_track(folder, track, std::move(entries)));
+}
+
+base::Result<std::vector<host::ListedEntry>> listing(const host::WorkFolder& folder) {
+  base::Result<std::vector<host::ListedEntry>> entries = folder.sorted_entries();
+  if (!entries) return entries.error().within(folder.path());
+  return entries;
 }
 
 // A folder, or a link to one, as the game would take it for a track.
@@ -95,45 +135,72 @@ bool is_track_folder(const host::WorkFolder& tracks, const host::ListedEntry& en
   return target && target->kind == host::Kind::folder;
 }
 
-// Every entry of TRACKS: each folder (or link to one) a track, anything
-// else a stray file of TRACKS itself, whose findings come last.
-int examine_tracks(Report& report, const host::WorkFolder& tracks) {
-  base::Result<std::vector<host::ListedEntry>> entries = tracks.sorted_entries();
-  if (!entries) return cannot_run(entries.error().within(tracks.path()));
+// Every entry of TRACKS (or of a folder of tracks named otherwise, which
+// is told first): each folder (or link to one) a track, anything else a
+// stray file of TRACKS itself, whose findings come last.
+int examine_tracks(Report& report, const host::WorkFolder& tracks, const std::vector<host::ListedEntry>& entries,
+                   std::vector<Finding> own) {
   int worst = kDone;
-  std::vector<Finding> strays;
-  for (const host::ListedEntry& entry : *entries) {
+  for (const host::ListedEntry& entry : entries) {
     if (!is_track_folder(tracks, entry)) {
-      strays.push_back(stray_file(entry.name));
+      own.push_back(stray_file(entry.name));
       continue;
     }
     base::Result<host::WorkFolder> track = tracks.open_folder_exactly(entry.name);
-    worst = std::max(worst, track ? examine(report, *track, entry.name)
-                                  : cannot_run(track.error().within(tracks.shown(entry.name))));
+    base::Result<std::vector<host::ListedEntry>> track_entries =
+        track ? listing(*track) : track.error().within(tracks.shown(entry.name));
+    worst = std::max(worst, track_entries ? examine(report, *track, entry.name, std::move(track_entries.value()))
+                                          : cannot_run(track_entries.error()));
   }
-  return std::max(worst, report.add(tracks.path(), nullptr, strays));
+  return std::max(worst, report.add(tracks.path(), nullptr, own));
 }
 
-// The name a folder is known by: the last name of its path as typed; none
-// for a path that ends in no name ("", ".", "..", a root).
-std::optional<std::string> folder_name(const std::string& path) {
+// The path without the separators it ends in.
+std::string trimmed(const std::string& path) {
   std::string trimmed = path;
   while (trimmed.size() > 1 && (trimmed.back() == '/' || trimmed.back() == '\\')) trimmed.pop_back();
-  std::string name = host::split_last(trimmed).name;
-  if (name.empty() || name == "." || name == ".." || name.ends_with(':')) return std::nullopt;
+  return trimmed;
+}
+
+// The name the folder has in the one above it, for a path that ends in no
+// name ("." or ".."): found by opening each folder there. None for a
+// root.
+std::optional<std::string> own_name(const host::WorkFolder& folder, const std::string& path) {
+  base::Result<host::WorkFolder> parent = host::WorkFolder::open(path + "/..");
+  if (!parent) return std::nullopt;
+  base::Result<std::vector<host::ListedEntry>> entries = parent->sorted_entries();
+  if (!entries) return std::nullopt;
+  for (const host::ListedEntry& entry : *entries) {
+    if (entry.kind != host::Kind::folder) continue;
+    base::Result<host::WorkFolder> sibling = parent->open_folder_exactly(entry.name);
+    if (sibling && host::same_folder(*sibling, folder)) return entry.name;
+  }
+  return std::nullopt;
+}
+
+// The name a folder is known by: the last name of its path as typed, or
+// its own name where the path ends in "." or ".."; none for "" or a root.
+std::optional<std::string> folder_name(const host::WorkFolder& folder, const std::string& path) {
+  const std::string name = host::split_last(trimmed(path)).name;
+  if (name == "." || name == "..") return own_name(folder, trimmed(path));
+  if (name.empty() || name.ends_with(':')) return std::nullopt;
   return name;
 }
 
 int doctor_one(Report& report, const std::string& path) {
-  const std::optional<std::string> name = folder_name(path);
+  base::Result<host::WorkFolder> folder = host::WorkFolder::open(path);
+  if (!folder) return cannot_run(folder.error().within(host::host_path(path)));
+  const std::optional<std::string> name = folder_name(*folder, path);
   if (!name) {
     tell(path + ": the folder must be named by its own name, which is the track's (or TRACKS)");
     return kCannotRun;
   }
-  base::Result<host::WorkFolder> folder = host::WorkFolder::open(path);
-  if (!folder) return cannot_run(folder.error().within(host::host_path(path)));
-  if (dos::to_lower_ascii(*name) == "tracks") return examine_tracks(report, *folder);
-  return examine(report, *folder, *name);
+  base::Result<std::vector<host::ListedEntry>> entries = listing(*folder);
+  if (!entries) return cannot_run(entries.error());
+  if (dos::to_lower_ascii(*name) == "tracks") return examine_tracks(report, *folder, *entries, {});
+  if (holds_track_folders(*entries, *name))
+    return examine_tracks(report, *folder, *entries, {folder_of_tracks(*name)});
+  return examine(report, *folder, *name, std::move(entries.value()));
 }
 
 }  // namespace

@@ -22,11 +22,19 @@ struct Finding {
   std::string what;                // what is wrong, names in it shown escaped (program.h)
 };
 
-// The findings of the track `track` held in `folder`; an Error when the
-// folder cannot be listed.
-base::Result<std::vector<Finding>> examine_track(const host::WorkFolder& folder, const std::string& track);
+// The findings of the track `track` held in `folder`, from the folder's
+// one listing.
+std::vector<Finding> examine_track(const host::WorkFolder& folder, const std::string& track,
+                                   std::vector<host::ListedEntry> entries);
+
+// Whether a folder named `name` (not TRACKS) holds track folders rather
+// than a track's files: a folder in it, and no description or archive.
+bool holds_track_folders(const std::vector<host::ListedEntry>& entries, const std::string& name);
 
 // The finding of an entry of TRACKS that is no track folder.
 Finding stray_file(const std::string& name);
+
+// The finding of a folder of track folders not named TRACKS.
+Finding folder_of_tracks(const std::string& name);
 
 }  // namespace trackarc
