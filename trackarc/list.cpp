@@ -50,13 +50,8 @@ class Listing {
       if (format_ == Format::kTsv) print_tsv(archive.shown, k, survey.entries[k]);
       if (format_ == Format::kJson) print_json(archive.shown, k, survey.entries[k]);
     }
-    if (!survey.has_entry_count) {
-      tell(archive.shown + ": not a track archive: the file is shorter than its entry_count");
-      return kProblems;
-    }
-    if (survey.entries.size() < survey.entry_count) {
-      tell(host::format("%s: the directory ends after %zu of its %u entries", archive.shown.c_str(),
-                        survey.entries.size(), unsigned(survey.entry_count)));
+    if (const std::optional<base::Error> damage = damage_of(*surveyed)) {
+      tell(damage->message());
       return kProblems;
     }
     return kDone;

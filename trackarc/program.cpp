@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "archive/format.h"
 #include "dos/display.h"
 #include "dos/names.h"
 #include "host/console.h"
@@ -72,6 +73,21 @@ base::Result<SurveyedArchive> survey_archive(std::string_view dos_path) {
   base::Result<archive::DirectorySurvey> survey = archive::survey_directory(opened->file, opened->file.size());
   if (!survey) return survey.error().within(opened->shown);
   return SurveyedArchive{std::move(opened.value()), std::move(survey.value())};
+}
+
+std::optional<base::Error> damage_of(const SurveyedArchive& surveyed) {
+  const archive::DirectorySurvey& survey = surveyed.survey;
+  const std::string& archive = surveyed.archive.shown;
+  if (!survey.has_entry_count)
+    return base::Error{archive + ": not a track archive: the file is shorter than its entry_count", ""};
+  if (survey.entries.size() < survey.entry_count)
+    return base::Error{host::format("%s: the directory ends after %zu of its %u entries", archive.c_str(),
+                                    survey.entries.size(), unsigned(survey.entry_count)),
+                       ""};
+  for (const archive::ArchiveEntry& entry : survey.entries)
+    if (base::Status inside = archive::check_inside(entry, survey.file_size); !inside)
+      return inside.error().within(archive);
+  return std::nullopt;
 }
 
 }  // namespace trackarc
