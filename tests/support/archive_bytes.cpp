@@ -74,4 +74,34 @@ std::string packed_archive(const std::vector<Member>& members) {
   return raw_archive(std::uint16_t(members.size()), entries, body);
 }
 
+std::string cut_short_download() {
+  return raw_archive(2, {{"ATLANTA.TRK", 4, 56, 5, 4}, {"SKY.3DO", 2613, 60, 5, 2613}}, "trk!" + std::string(940, 's'));
+}
+
+std::string tiny_archive_claiming_2_gib() { return raw_archive(1, {{"TINY.TRK", 0x80000000u, 29, 5, 0x80000000u}}); }
+
+std::string pcx_picture() {
+  // Manufacturer 10, version 5, run-length encoded, 8 bits per pixel, a
+  // window of 320 x 200, one plane of 320 bytes a line.
+  std::string picture(128, '\0');
+  picture[0] = 10, picture[1] = 5, picture[2] = 1, picture[3] = 8;
+  put_le32(picture, 8, 319 | (199u << 16));
+  picture[65] = 1;
+  picture[66] = char(320 & 0xFF), picture[67] = char(320 >> 8);
+  // Pixels from a fixed generator, then the palette's marker and 768 bytes.
+  std::uint32_t state = 12345;
+  while (picture.size() < 80000 - 769) {
+    state = state * 1103515245u + 12345u;
+    picture += char(state >> 24);
+  }
+  picture += '\x0C';
+  for (int k = 0; k < 768; ++k) picture += char(k / 3);
+  return picture;
+}
+
+std::string web_page() {
+  return "<!DOCTYPE html>\n<html><head><title>Atlanta</title></head>\n"
+         "<body><p>Not Found: the track you asked for has moved.</p></body></html>\n";
+}
+
 }  // namespace testing_support
