@@ -125,6 +125,27 @@ TEST(TrackarcExtract, FileSizeLimitLeavesNoHalfMember) {
   EXPECT_EQ(dir.read("out/z.txt"), small);
 }
 
+// 29 bytes claiming 2 GiB, extracted under a file-size limit of 1 MiB,
+// into a folder and to standard output: the member is left out and told,
+// and not a byte of it is written, so the limit is never met.
+TEST(TrackarcExtract, NothingWrittenPastWhatTheArchiveHolds) {
+  ScratchDir dir;
+  const std::string tiny = testing_support::tiny_archive_claiming_2_gib();
+  dir.write("tiny.dat", tiny);
+  fs::create_directory(dir / "out");
+  const std::string told = "trackarc: tiny.dat: member \"TINY.TRK\" runs past the end of the archive: 2147483648 of "
+                           "its 2147483648 bytes are missing\n";
+  for (const char* extract : {"extract tiny.dat -C out", "extract -O tiny.dat > out/all"}) {
+    const RunResult r = testing_support::run(
+        "/bin/sh", {"-c", std::string("ulimit -f 2048; exec \"$0\" ") + extract, trackarc_program()}, dir.path());
+    EXPECT_EQ(r.status, 1) << extract;
+    EXPECT_EQ(r.err, told) << extract;
+  }
+  EXPECT_EQ(dir.read("tiny.dat"), tiny);
+  EXPECT_EQ(dir.names("out"), std::vector<std::string>{"all"});
+  EXPECT_EQ(dir.read("out/all"), "");
+}
+
 // However few files the program may hold open, create packs every file of
 // a folder, the same archive byte for byte: those it may hold are held
 // from the listing to their turn, the others opened when it comes.
