@@ -40,8 +40,10 @@ std::vector<DamagedInput> damaged_inputs() {
   const std::string tiny =
       "member \"TINY.TRK\" runs past the end of the archive: 2147483648 of its 2147483648 bytes are missing";
   const std::string offset = "member \"B.TRK\" runs past the end of the archive: 4 of its 4 bytes are missing";
-  const std::string picture = "member \"\xD0\x9FZ[}\\xAA\\xB9\\xDA^\\x96\\x02d\\x05\" runs past the end of the archive: "
-                              "1699882646 of its 1699882646 bytes are missing";
+  const std::string picture = "member \"\\xAAUUUUU\\xFFU\\xFFUU\\xFF\\xFF\" runs past the end of the archive: "
+                              "2863268010 of its 2863268010 bytes are missing";
+  const std::string page =
+      "member \"ml>\\n<html><he\" runs past the end of the archive: 1348031555 of its 1348031555 bytes are missing";
   return {
       {"a download cut short inside a member", testing_support::cut_short_download(), 1, cut, 1,
        {{"atlanta.trk", "trk!"}}, 2, cut, cut, cut},
@@ -50,11 +52,9 @@ std::vector<DamagedInput> damaged_inputs() {
        {{"a.trk", "a"}}, 2, offset, offset, offset},
       {"a directory cut short", raw_archive(3, {{"A.TRK", 0, 0}, {"B.TRK", 0, 0}}, "xx"), 2, kNoArchive, 1, {}, 2,
        "the directory ends after 2 of its 3 entries", kNoArchive, kNoArchive},
-      // Its size-0 entries lie inside it, under names no file may have.
-      {"a PCX picture", testing_support::pcx_picture(), 1, "member name \"\" cannot be a file", 1290, {}, 1290,
-       picture, "member name \"\" cannot be a file", picture},
-      {"a web page", testing_support::web_page(), 2, kNoArchive, 1, {}, 4,
-       "the directory ends after 4 of its 8508 entries", kNoArchive, kNoArchive},
+      // Its first entry, of size 0, lies inside it.
+      {"a PCX picture", testing_support::pcx_picture(), 1, picture, 1289, {{"h", ""}}, 1290, picture, picture, picture},
+      {"a web page", testing_support::web_page(), 1, page, 8508, {}, 8508, page, page, page},
   };
 }
 

@@ -78,8 +78,9 @@ std::string tiny_archive_claiming_2_gib();
 // A 256-colour PCX picture of 80,000 bytes: its first two bytes claim 1,290
 // entries, a directory the file holds, whose members lie far past its end.
 std::string pcx_picture();
-// A web page: its first two bytes ("<!") claim 8,508 entries, more than it
-// holds.
+// A web page of some 240 KB of links: its first two bytes ("<!") claim
+// 8,508 entries, a directory the page holds, whose members lie far past
+// its end.
 std::string web_page();
 
 }  // namespace testing_support
