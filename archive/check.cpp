@@ -178,8 +178,7 @@ std::string flaw_words(const DirectorySurvey& survey, const Finding& found, Show
              " an archive can hold: it is no archive (another file saved under its name?)";
     case Flaw::kDirectoryPastEnd: return directory_past_end_words(found.count, found.first);
     case Flaw::kMemberPastEnd:
-      return member + " is cut short: " + bytes_words(found.count) + " of it " + (found.count == 1 ? "lies" : "lie") +
-             " past the end of the file";
+      return member + " " + cut_short_words(found.count);
     case Flaw::kOverlapsDirectory: return member + " starts inside the list of members";
     case Flaw::kOverlap: return member + " shares bytes with " + member_words(survey, found.other, shown);
     case Flaw::kNameWithoutNul: return member + ": its name fills the whole name field, with no end";

@@ -60,8 +60,7 @@ base::Status read_directory(base::ByteSource& source, DirectoryRules rules, cons
   // A file too short for the directory it claims is no archive at all
   // (most often a text file, whose first two letters claim thousands of
   // entries): told so before any entry is visited, and so before any of
-  // the odd names it would seem to hold. Members may still reach past the
-  // end: they come out padded.
+  // the odd names it would seem to hold.
   if (rules.short_read_fails && count > 0) {
     std::uint8_t last_byte;
     read = read_at(source, entry_position(count) - 1, &last_byte, 1);
@@ -84,6 +83,22 @@ base::Status walk_members(base::ByteSource& source, const EntryVisitor& visit) {
   base::Status walked = read_directory(source, {}, visit);
   if (!walked && walked.error().is(base::Failure::other)) return walked.error().as(base::Failure::cannot_read);
   return walked;
+}
+
+std::uint64_t bytes_missing(const ArchiveEntry& entry, std::uint64_t archive_size) {
+  const std::uint64_t held = entry.offset >= archive_size ? 0 : archive_size - entry.offset;
+  return entry.size > held ? entry.size - held : 0;
+}
+
+std::string cut_short_words(std::uint64_t missing) {
+  return "is cut short: " + std::to_string(missing) + (missing == 1 ? " byte of it lies" : " bytes of it lie") +
+         " past the end of the file";
+}
+
+base::Status check_inside(const ArchiveEntry& entry, std::uint64_t archive_size) {
+  const std::uint64_t missing = bytes_missing(entry, archive_size);
+  if (missing == 0) return {};
+  return base::Error{"member \"" + entry.name + "\" " + cut_short_words(missing), "", base::Failure::cannot_read};
 }
 
 std::uint64_t archive_size(std::size_t member_count, std::uint64_t member_bytes) {

@@ -87,7 +87,9 @@ struct DirectoryRules {
   bool count_is_signed = true;
   // A file too short for the directory it claims is refused, before any
   // entry is visited, as "not a track archive", and a read that comes up
-  // short later is an error; else either quietly ends the walk.
+  // short later is an error; else either quietly ends the walk. Members
+  // are not looked at: whether each lies inside the file is the reader's
+  // to ask (check_inside).
   bool short_read_fails = true;
 };
 
@@ -102,6 +104,20 @@ base::Status read_directory(base::ByteSource& source, DirectoryRules rules, cons
 // a failure of the archive itself, or any other failure of no kind of its
 // own, is cannot_read; a visitor's failure of a kind stays as it is.
 base::Status walk_members(base::ByteSource& source, const EntryVisitor& visit);
+
+// How many of the member's bytes an archive of `archive_size` bytes does
+// not hold: 0 when the member lies wholly inside it.
+std::uint64_t bytes_missing(const ArchiveEntry& entry, std::uint64_t archive_size);
+
+// What a member is whose last `missing` bytes lie past the end of its
+// archive, as every program and the check tell it: "is cut short: 1673
+// bytes of it lie past the end of the file".
+std::string cut_short_words(std::uint64_t missing);
+
+// Fails (cannot_read) a member that does not lie wholly inside its
+// archive: member "SKY.3DO" is cut short: ... (cut_short_words). Such a
+// member is never written, in part or padded.
+base::Status check_inside(const ArchiveEntry& entry, std::uint64_t archive_size);
 
 // The size of the archive that holds members of these sizes.
 std::uint64_t archive_size(std::size_t member_count, std::uint64_t member_bytes);

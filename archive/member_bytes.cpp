@@ -1,7 +1,6 @@
 #include "archive/member_bytes.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace archive {
 
@@ -20,10 +19,8 @@ base::Result<std::size_t> MemberBytes::read(void* buffer, std::size_t n) {
     if (*read == 0) break;
     got += *read;
   }
-  // Past what the archive holds, the member comes out padded.
-  std::memset(out + got, 0xFF, wanted - got);
-  position_ += wanted;
-  return wanted;
+  position_ += got;
+  return got;
 }
 
 }  // namespace archive

@@ -1,6 +1,6 @@
-// One member of an archive read as a source of its own, its bytes as
-// unpacking gives them: `size` bytes from its offset, each past the end of
-// the archive as 0xFF.
+// One member of an archive read as a source of its own: its `size` bytes
+// from its offset, as far as the archive holds them. A member that runs
+// past the end of the archive ends where the archive does.
 #pragma once
 
 #include <cstdint>

@@ -21,7 +21,7 @@ std::string read_all(MemberBytes& member, std::uint64_t from, std::size_t n) {
 
 }  // namespace
 
-TEST(MemberBytes, TheMembersBytesPaddedPastTheEndOfTheArchive) {
+TEST(MemberBytes, TheMembersBytesUpToTheEndOfTheArchive) {
   const std::string archive = "xxABCDEF";
   testing_support::MemorySource source(archive);
   ArchiveEntry entry;
@@ -29,12 +29,13 @@ TEST(MemberBytes, TheMembersBytesPaddedPastTheEndOfTheArchive) {
   entry.size = 6;  // two bytes past the end
   MemberBytes member(source, archive.size(), entry);
   EXPECT_EQ(member.size(), 6u);
-  EXPECT_EQ(read_all(member, 0, 100), "CDEF\xFF\xFF");
-  EXPECT_EQ(read_all(member, 3, 2), "F\xFF");
+  EXPECT_EQ(read_all(member, 0, 100), "CDEF");
+  EXPECT_EQ(read_all(member, 3, 2), "F");
+  EXPECT_EQ(read_all(member, 1, 2), "DE");
   EXPECT_EQ(read_all(member, 6, 1), "");
   entry.offset = 0xFFFFFFF0u;  // wholly past the end
   MemberBytes beyond(source, archive.size(), entry);
-  EXPECT_EQ(read_all(beyond, 0, 3), "\xFF\xFF\xFF");
+  EXPECT_EQ(read_all(beyond, 0, 3), "");
 }
 
 }  // namespace archive

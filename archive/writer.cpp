@@ -1,7 +1,6 @@
 #include "archive/writer.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <optional>
 
@@ -11,24 +10,11 @@ namespace archive {
 
 namespace {
 
-constexpr std::size_t kFillBlockSize = 64 * 1024;
-
-const std::array<std::uint8_t, kFillBlockSize>& fill_block() {
-  static const std::array<std::uint8_t, kFillBlockSize> block = [] {
-    std::array<std::uint8_t, kFillBlockSize> bytes;
-    bytes.fill(0xFF);
-    return bytes;
-  }();
-  return block;
-}
-
-base::Status fill(base::ByteSink& to, std::uint64_t missing) {
-  while (missing > 0) {
-    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(missing, kFillBlockSize));
-    if (base::Status written = to.write(fill_block().data(), n); !written) return written;
-    missing -= n;
-  }
-  return {};
+// A source that gave fewer bytes than its member holds.
+base::Status came_short(std::uint64_t read, std::uint64_t size) {
+  if (read == size) return {};
+  return base::Error{"it came up short: " + std::to_string(read) + " of " + std::to_string(size) + " bytes read", "",
+                     base::Failure::cannot_read};
 }
 
 std::optional<Refusal> first_limit_passed(const std::vector<MemberToWrite>& members) {
@@ -45,19 +31,19 @@ std::optional<Refusal> first_limit_passed(const std::vector<MemberToWrite>& memb
 base::Status copy_member(const MemberToWrite& member, base::ByteSink& out) {
   if (const auto* stretch = std::get_if<FromArchive>(&member.from)) {
     stretch->archive->seek(stretch->offset);
-    return copy_padded(*stretch->archive, out, member.size);
+    return copy_exactly(*stretch->archive, out, member.size);
   }
   if (const auto* opened = std::get_if<FromOpened>(&member.from)) {
     base::Result<std::unique_ptr<base::ByteSource>> source = opened->open();
     if (!source) return source.error().as(base::Failure::cannot_read);
-    base::Status copied = copy_padded(**source, out, member.size);
+    base::Status copied = copy_exactly(**source, out, member.size);
     if (!copied && copied.error().is(base::Failure::cannot_read)) return copied.error().within(opened->shown);
     return copied;
   }
   const std::string& bytes = std::get<FromBytes>(member.from).bytes;
   const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(member.size, bytes.size()));
   if (base::Status written = out.write(bytes.data(), n); !written) return written;
-  return fill(out, member.size - n);
+  return came_short(n, member.size);
 }
 
 }  // namespace
@@ -110,10 +96,10 @@ base::Status Layout::write(base::ByteSink& out) const {
   return {};
 }
 
-base::Status copy_padded(base::ByteSource& from, base::ByteSink& to, std::uint64_t size) {
+base::Status copy_exactly(base::ByteSource& from, base::ByteSink& to, std::uint64_t size) {
   base::Result<std::uint64_t> copied = to.copy_from(from, size);
   if (!copied) return copied.error();
-  return fill(to, size - *copied);
+  return came_short(*copied, size);
 }
 
 }  // namespace archive

@@ -65,9 +65,9 @@ class Layout {
 
   const std::vector<MemberToWrite>& members() const { return members_; }
 
-  // Writes the directory, then each member's `size` bytes; where a source
-  // comes up short, the rest as 0xFF. The first failure ends it: the
-  // sink's, or a source that cannot be opened or read (kind cannot_read).
+  // Writes the directory, then each member's `size` bytes. The first
+  // failure ends it: the sink's, or a source that cannot be opened or read
+  // or that comes up short of its member's size (kind cannot_read).
   base::Status write(base::ByteSink& out) const;
 
  private:
@@ -79,9 +79,11 @@ class Layout {
 };
 
 // Writes exactly `size` bytes to the sink, read from the source's position
-// on and, once the source comes up short, 0xFF: how a member that reaches
-// past the end of its archive comes out. A failure of the source is
-// cannot_read, one of the sink the sink's own.
-base::Status copy_padded(base::ByteSource& from, base::ByteSink& to, std::uint64_t size);
+// on. A source that ends sooner fails it ("it came up short: 1000 of 2673
+// bytes read", cannot_read) with what it held already written, so the sink
+// must be one the caller can throw away; nothing makes up the bytes it
+// lacks. A failure of the source is cannot_read, one of the sink the sink's
+// own.
+base::Status copy_exactly(base::ByteSource& from, base::ByteSink& to, std::uint64_t size);
 
 }  // namespace archive

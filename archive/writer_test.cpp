@@ -56,26 +56,53 @@ class FullSink final : public base::ByteSink {
 }  // namespace
 
 // Members in any order come out sorted by name, back to back; each source
-// gives exactly `size` bytes, 0xFF where it comes up short, and an opened
-// source is opened only once, when its turn comes.
+// gives exactly `size` bytes, and an opened source is opened only once,
+// when its turn comes.
 TEST(Writer, MembersFromEverySourceInTheOneLayout) {
   MemorySource old_archive("..stretch-of-an-archive");
   int opens = 0;
   const std::string bytes = written({
       {"C.TXT", 5, FromBytes{"bytes"}},
       {"A.TRK", 7, FromArchive{&old_archive, 2}},
-      {"E.PAD", 4, FromBytes{"ab"}},
       {"B.CAM", 4, opened("file", &opens)},
-      {"D.END", 6, FromArchive{&old_archive, 20}},  // reaches past its end
+      {"D.END", 3, FromArchive{&old_archive, 20}},  // up to its very end
       {"F.NUL", 0, opened("", &opens)},
   });
   EXPECT_EQ(bytes, packed_archive({{"A.TRK", "stretch"},
                                    {"B.CAM", "file"},
                                    {"C.TXT", "bytes"},
-                                   {"D.END", "ive\xFF\xFF\xFF"},
-                                   {"E.PAD", "ab\xFF\xFF"},
+                                   {"D.END", "ive"},
                                    {"F.NUL", ""}}));
   EXPECT_EQ(opens, 2);
+}
+
+// A source that holds fewer bytes than its member's size fails the writing
+// when it runs out; nothing stands in for the bytes it lacks.
+TEST(Writer, ASourceThatComesUpShortFailsIt) {
+  MemorySource old_archive("..stretch-of-an-archive");
+  int opens = 0;
+  const struct {
+    const char* what;
+    MemberToWrite member;
+    std::string message;
+  } cases[] = {
+      {"a stretch past the archive's end", {"D.END", 6, FromArchive{&old_archive, 20}},
+       "it came up short: 3 of 6 bytes read"},
+      {"a stretch wholly past it", {"D.END", 6, FromArchive{&old_archive, 4000}}, "it came up short: 0 of 6 bytes read"},
+      {"a file shorter than listed", {"B.CAM", 9, opened("file", &opens, "in/b.cam")},
+       "in/b.cam: it came up short: 4 of 9 bytes read"},
+      {"bytes fewer than the size", {"E.PAD", 4, FromBytes{"ab"}}, "it came up short: 2 of 4 bytes read"},
+  };
+  for (const auto& c : cases) {
+    base::Result<Layout> layout = Layout::plan({c.member});
+    ASSERT_TRUE(layout) << c.what;
+    MemorySink out;
+    base::Status written = layout->write(out);
+    ASSERT_FALSE(written) << c.what;
+    EXPECT_EQ(written.error().message(), c.message) << c.what;
+    EXPECT_EQ(written.error().kind, base::Failure::cannot_read) << c.what;
+    EXPECT_EQ(out.bytes.find('\xFF'), std::string::npos) << c.what;
+  }
 }
 
 TEST(Writer, LimitsAtAndPastTheirEdges) {

@@ -1,5 +1,6 @@
 #include "arcsplice/member_copy.h"
 
+#include "archive/writer.h"
 #include "base/stream.h"
 #include "host/interruption.h"
 
@@ -21,8 +22,7 @@ class DroppingSink final : public base::ByteSink {
 
 base::Status read_member(host::InputFile& from, std::uint32_t size) {
   DroppingSink nowhere;
-  if (base::Result<std::uint64_t> read = nowhere.copy_from(from, size); !read) return read.error();
-  return {};
+  return archive::copy_exactly(from, nowhere, size);
 }
 
 }  // namespace arcsplice

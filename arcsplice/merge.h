@@ -46,7 +46,8 @@ base::Result<MergeOutcome> merge(const MergeRequest& request,
 // merge the source's, in a renaming merge the destination's own. A
 // destination that does not exist is created from the source. The merge
 // is abandoned, with the destination as it was, when an archive cannot be
-// read to its end, the source cannot be opened, a member's name cannot be
+// read to its end or does not wholly hold a member, the source cannot be
+// opened, a member's name cannot be
 // a file or the writing fails; the Error then reads "<archive>: <reason>".
 base::Result<MergeOutcome> merge_archives(const MergeRequest& request, host::Location destination);
 

@@ -33,8 +33,9 @@ std::string origin_of(const MergeInput& step, const PlannedMember& member) {
   return "track names " + std::string(*step.source_track) + " " + std::string(*step.destination_track);
 }
 
-// Reads the inputs' directories in turn, every member's name checked as
-// a file name, each archive's claims added up.
+// Reads the inputs' directories in turn, every member checked to lie
+// wholly inside its archive and its name as a file name, each archive's
+// claims added up.
 // Sets plan.renamed where a member is named after the track renamed.
 base::Status list_members(const std::vector<MergeInput>& order, MergePlan& plan) {
   for (std::size_t k = 0; k < order.size(); ++k) {
@@ -45,6 +46,7 @@ base::Status list_members(const std::vector<MergeInput>& order, MergePlan& plan)
     const TrackRename rename(step.source_track, step.destination_track);
     base::Status walked = archive::walk_members(file, [&](const archive::ArchiveEntry& entry) -> base::Status {
       if (host::interrupted()) return host::interruption_error();
+      if (base::Status inside = archive::check_inside(entry, file.size()); !inside) return inside;
       const std::string lowered = dos::to_lower_ascii(entry.name);
       PlannedMember member{.input = k, .entry = entry, .output_name = rename.output_name(lowered)};
       blamed = origin_of(step, member);
@@ -57,8 +59,9 @@ base::Status list_members(const std::vector<MergeInput>& order, MergePlan& plan)
     if (!walked)
       return walked.error().is(base::Failure::not_a_name) ? walked.error().within(blamed)
                                                           : failed_in(step.shown, walked.error());
-    // An archive of a few bytes that claims gigabytes would fill the disk
-    // with 0xFF padding, even where a later member replaces them.
+    // Members that share their bytes may claim gigabytes of a small
+    // archive: refused before they fill the disk, even where a later
+    // member replaces them.
     if (claimed > archive::kLargestArchive)
       return failed_in(step.shown,
                        {std::string("its members add up to more than ") + archive::kLargestArchiveWords, ""});

@@ -55,8 +55,8 @@ struct MergePlan {
 };
 
 // The plan, or why the merge cannot complete: an archive that cannot be
-// read to the end of its directory, or whose members add up to more than
-// the largest archive; a member whose name cannot be a file (the first in
+// read to the end of its directory, that does not wholly hold one of its
+// members, or whose members add up to more than the largest archive; a member whose name cannot be a file (the first in
 // inputs' order); a merged archive that the format cannot hold. A name is
 // blamed on where it came from: the archive that stores it, or the track names typed when renaming made it.
 base::Result<MergePlan> plan_merge(const std::vector<MergeInput>& order, const std::string& shown_destination);

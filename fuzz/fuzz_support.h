@@ -36,8 +36,8 @@ inline std::string read(const std::filesystem::path& path) {
 inline std::string upper(const std::string& name) { return dos::to_upper_ascii(name); }
 
 // The bytes an archive's directory entries claim, as far as they can be
-// read. Unpacking writes every claimed byte (0xFF past the archive's end):
-// inputs that claim much are skipped to keep each run short.
+// read. Members may share their bytes, and unpacking writes every claimed
+// byte: inputs that claim much are skipped to keep each run short.
 inline std::uint64_t claimed_bytes(const std::string& bytes) {
   if (bytes.size() < 2) return 0;
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());

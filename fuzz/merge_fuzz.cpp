@@ -36,11 +36,11 @@ class StringSource final : public base::ByteSource {
   std::uint64_t at_ = 0;
 };
 
-// A member's bytes as unpacking gives them: 0xFF past the archive's end.
+// A member's bytes, which a merge that completed found wholly inside its
+// archive.
 std::string member_bytes(const std::string& archive, const archive::ArchiveEntry& entry) {
-  std::string bytes(entry.size, '\xFF');
-  if (entry.offset < archive.size()) archive.copy(bytes.data(), entry.size, entry.offset);
-  return bytes;
+  if (archive::bytes_missing(entry, archive.size()) > 0) std::abort();
+  return archive.substr(entry.offset, entry.size);
 }
 
 // Upper-cased name -> bytes, for the members of an archive in the packer's

@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (judged != 0 && judged != 1) std::abort();
   for (const auto& entry : std::filesystem::recursive_directory_iterator(tracks))
     if (entry.path() != track && fuzz_support::read(entry.path()) != bytes) std::abort();
-  // Unpacking writes every claimed byte (0xFF past the archive's end).
+  // Members may share their bytes: unpacking writes every claimed byte.
   if (fuzz_support::claimed_bytes(bytes) > (1u << 20)) return 0;
 
   std::filesystem::create_directory(out);

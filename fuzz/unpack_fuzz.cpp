@@ -1,6 +1,7 @@
 // Any bytes as a track archive, taken apart in memory as an extraction
 // takes it (every member's output name checked, the later of two names
-// that fold alike winning, bytes past the end as 0xFF), and the members
+// that fold alike winning, a member the archive does not wholly hold left
+// out), and the members
 // written again by the one writer. It holds that the check of any input
 // finishes, that whatever the writer writes is well-formed and in its own
 // layout, and that taking that apart gives the same members, byte for
@@ -33,9 +34,10 @@ std::optional<Members> taken_apart(const std::string& bytes) {
   base::Status walked = archive::walk_members(source, [&](const archive::ArchiveEntry& entry) -> base::Status {
     const std::string output_name = dos::to_lower_ascii(entry.name);
     if (base::Status checked = archive::check_file_name(output_name); !checked) return checked;
+    if (!archive::check_inside(entry, bytes.size())) return {};
     testing_support::MemorySink member;
     source.seek(entry.offset);
-    if (base::Status copied = archive::copy_padded(source, member, entry.size); !copied) std::abort();
+    if (base::Status copied = archive::copy_exactly(source, member, entry.size); !copied) std::abort();
     members[output_name] = {dos::to_upper_ascii(output_name), member.bytes};
     return {};
   });
@@ -51,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   base::Result<archive::DirectorySurvey> survey = archive::survey_directory(input, bytes.size());
   if (!survey) std::abort();
   (void)archive::find_flaws(*survey);
-  // Every claimed byte is taken out (0xFF past the archive's end).
+  // Members may share their bytes: every claimed byte is taken out.
   if (fuzz_support::claimed_bytes(bytes) > (1u << 20)) return 0;
 
   const std::optional<Members> members = taken_apart(bytes);

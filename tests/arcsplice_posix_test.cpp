@@ -79,6 +79,27 @@ TEST(ArcsplicePosix, FileSizeLimitLeavesTheDestinationOldOrCompletelyMerged) {
   EXPECT_EQ(completed, 3);
 }
 
+// 29 bytes claiming 2 GiB, merged under a file-size limit of 1 MiB: the
+// merge is refused before anything is written, so the limit is never met.
+TEST(ArcsplicePosix, NothingWrittenPastWhatTheArchivesHold) {
+  const std::string tiny = testing_support::tiny_archive_claiming_2_gib();
+  for (const std::vector<std::string>& merge : {std::vector<std::string>{"tiny.dat", "OUT.DAT"},
+                                                std::vector<std::string>{"tiny.dat", "BRISTOL.DAT"}}) {
+    ScratchDir dir;
+    dir.write("tiny.dat", tiny);
+    dir.write("BRISTOL.DAT", kBristol);
+    const auto before = testing_support::snapshot(dir);
+    RunResult r = testing_support::run(
+        "/bin/sh", {"-c", "ulimit -f 2048 && exec \"$0\" \"$1\" \"$2\"", arcsplice_program(), merge[0], merge[1]},
+        dir.path(), {"TMP"});
+    EXPECT_EQ(r.status, 1) << merge[1];
+    EXPECT_EQ(r.out, "./dir2") << merge[1];
+    EXPECT_EQ(r.err, "arcsplice: tiny.dat: member \"TINY.TRK\" is cut short: 2147483648 bytes of it lie past the end of the file\n")
+        << merge[1];
+    EXPECT_EQ(testing_support::snapshot(dir), before) << merge[1];
+  }
+}
+
 // SIGINT, SIGTERM or SIGHUP at two steps of a merge: once its temporary
 // folder is made, and while the new destination is written. The program removes its temporary folder and its half-written
 // replacement, leaves the destination as it was and ends by the signal.

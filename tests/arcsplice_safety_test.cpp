@@ -31,6 +31,16 @@ std::string numbered_archive(char tag, int count) {
   return raw_archive(std::uint16_t(count), entries);
 }
 
+// An archive of `count` members named <tag>0 ... that all share one stretch
+// of `size` bytes: gigabytes claimed by a file of a few megabytes that
+// holds every one of them.
+std::string shared_bytes_archive(char tag, int count, std::uint32_t size) {
+  std::vector<testing_support::RawEntry> entries;
+  const std::uint32_t start = 2 + 27 * std::uint32_t(count);
+  for (int i = 0; i < count; ++i) entries.push_back({tag + std::to_string(i), size, start});
+  return raw_archive(std::uint16_t(count), entries, std::string(size, tag));
+}
+
 }  // namespace
 
 TEST(ArcspliceSafety, AbandonedMergeChangesNothing) {
@@ -57,13 +67,29 @@ TEST(ArcspliceSafety, AbandonedMergeChangesNothing) {
       // Told as such, not by the first odd name its lines would make.
       {"source that is a text file", "hello\r\nworld\r\n", kBristol, "atlanta.dat: " + kNoArchive},
       {"source that is a longer text file", kTextFile, kBristol, "atlanta.dat: " + kNoArchive},
+      // Damaged: an archive that does not wholly hold a member is merged
+      // neither way, not even where a later member would replace it.
+      {"source cut short inside a member", testing_support::cut_short_download(), kBristol,
+       "atlanta.dat: member \"SKY.3DO\" is cut short: 1673 bytes of it lie past the end of the file"},
+      {"source of 29 bytes claiming 2 GiB", testing_support::tiny_archive_claiming_2_gib(), kBristol,
+       "atlanta.dat: member \"TINY.TRK\" is cut short: 2147483648 bytes of it lie past the end of the file"},
+      {"source member that starts past the end", raw_archive(2, {{"A.TRK", 1, 56}, {"B.TRK", 4, 5000}}, "a"), kBristol,
+       "atlanta.dat: member \"B.TRK\" is cut short: 4 bytes of it lie past the end of the file"},
+      {"destination cut short inside a member", kAtlanta, kBristol.substr(0, kBristol.size() - 5),
+       "BRISTOL.DAT: member \"WALL.TXT\" is cut short: 5 bytes of it lie past the end of the file"},
+      {"destination member replaced by the source's", packed_archive({kAtlantaTrack}),
+       raw_archive(1, {{"ATLANTA.TRK", 100, 29}}, "short"),
+       "BRISTOL.DAT: member \"ATLANTA.TRK\" is cut short: 95 bytes of it lie past the end of the file"},
+      {"source that is a PCX picture", testing_support::pcx_picture(), kBristol,
+       "atlanta.dat: member \"\\xAAUUUUU\\xFFU\\xFFUU\\xFF\\xFF\" is cut short: 2863268010 bytes of it lie past the end of the file"},
+      {"destination that is a web page", kAtlanta, testing_support::web_page(),
+       "BRISTOL.DAT: member \"ml>\\n<html><he\" is cut short: 1348031555 bytes of it lie past the end of the file"},
       {"destination that is a folder", kAtlanta, kFolder, "BRISTOL.DAT: cannot open", true},
       {"source member that would leave the folder", packed_archive({kAtlantaTrack, {"../EVIL", "x"}}), kBristol,
        "atlanta.dat: member name \"../evil\" cannot be a file"},
       {"source member named for a Windows device", packed_archive({kAtlantaTrack, {"CON.TXT", "x"}}), kBristol,
        "atlanta.dat: member name \"con.txt\" cannot be a file"},
-      {"source claiming more than 4 GiB - 1 bytes",
-       raw_archive(2, {{"A.TRK", 0x80000000u, 56}, {"B.TRK", 0x80000000u, 56}}), kBristol,
+      {"source claiming more than 4 GiB - 1 bytes", shared_bytes_archive('S', 32767, 131080), kBristol,
        "atlanta.dat: its members add up to more than 4 GiB - 1 bytes"},
       {"renamed member name too long to pack",
        kAtlanta,
@@ -74,11 +100,11 @@ TEST(ArcspliceSafety, AbandonedMergeChangesNothing) {
       // Blamed on the archive that stores it, not on the one packed.
       {"name of 13 characters stored in the source", raw_archive(1, {{"THIRTEEN.TEXT", 0, 0}}), kBristol,
        "atlanta.dat: member name \"THIRTEEN.TEXT\" is longer than 12 characters"},
-      // Checked together, before a byte of 0xFF padding is written.
-      {"one claimed member of 4 GiB - 1 bytes", raw_archive(1, {{"HUGE.TRK", 0xFFFFFFFFu, 29}}), kBristol,
-       "BRISTOL.DAT: the merged archive would pass 4 GiB - 1 bytes"},
-      {"archives under 4 GiB each, more together", raw_archive(1, {{"HUGE.TRK", 0xC0000000u, 29}}),
-       raw_archive(1, {{"OTHER.TRK", 0x40000000u, 29}}), "BRISTOL.DAT: the merged archive would pass 4 GiB - 1 bytes"},
+      // Checked together, before a byte is written.
+      {"members of 4 GiB - 1 bytes with the directory still to come", shared_bytes_archive('S', 2420, 1774779),
+       kBristol, "BRISTOL.DAT: the merged archive would pass 4 GiB - 1 bytes"},
+      {"archives under 4 GiB each, more together", shared_bytes_archive('S', 1200, 2000000),
+       shared_bytes_archive('D', 1200, 2000000), "BRISTOL.DAT: the merged archive would pass 4 GiB - 1 bytes"},
       {"more than 2427 members together", numbered_archive('S', 1300), numbered_archive('D', 1300),
        "BRISTOL.DAT: the merged archive would hold more than 2427 members"},
       {"a member that would leave the folder, told before what the packing refuses", kAtlanta,

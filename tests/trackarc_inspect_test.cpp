@@ -369,7 +369,7 @@ TEST(TrackarcInfo, TheGeometryAndTheTableThatWins) {
 TEST(TrackarcDiff, MembersOnlyInOneDifferentOrEqual) {
   ScratchDir dir;
   dir.write("a.dat", packed_archive({{"A.TRK", "same"}, {"B.TXT", "old"}, {"C.TXT", "only a"}}));
-  dir.write("b.dat", raw_archive(3, {{"b.txt", 3, 83, 3, 0}, {"a.trk", 4, 86, 5, 4}, {"D.TXT", 5, 200, 5, 5}},
+  dir.write("b.dat", raw_archive(3, {{"b.txt", 3, 83, 3, 0}, {"a.trk", 4, 86, 5, 4}, {"D.TXT", 5, 83, 5, 5}},
                                  "newsame"));
   dir.write("c.dat", raw_archive(2, {{"b.txt", 3, 60, 3, 0}, {"a.trk", 4, 56, 5, 4}}, "sameold"));
   dir.write("d.dat", packed_archive({{"A.TRK", "same"}, {"B.TXT", "old"}}));

@@ -41,14 +41,17 @@ std::uintmax_t bytes_in(const fs::path& folder) {
   return total;
 }
 
-// Three members far past the archive's end, each 32 MiB of 0xFF padding:
-// writing them takes long enough for a signal to land inside any of them.
+// Three members of 32 MiB that share their bytes, a hole in a sparse
+// file: writing them takes long enough for a signal to land inside any of
+// them.
 constexpr std::uint32_t kLargeMember = 32u << 20;
 const std::vector<std::string> kLargeNames{"a.trk", "b.trk", "c.trk"};
 
-std::string large_members() {
-  return raw_archive(3, {{"A.TRK", kLargeMember, 1u << 30}, {"B.TRK", kLargeMember, 1u << 30},
-                         {"C.TRK", kLargeMember, 1u << 30}});
+void write_large_members(const ScratchDir& dir) {
+  const std::uint32_t start = 2 + 3 * 27;
+  dir.write("a.dat", raw_archive(3, {{"A.TRK", kLargeMember, start}, {"B.TRK", kLargeMember, start},
+                                     {"C.TRK", kLargeMember, start}}));
+  fs::resize_file(dir / "a.dat", start + kLargeMember);
 }
 
 // Every file of the folder is a whole member under its own name: no
@@ -69,13 +72,12 @@ void expect_only_whole_members(const ScratchDir& dir, const std::string& when) {
 // its name is whole, no file of one half-written is left, and the same
 // extract again writes what is missing and keeps what is there.
 TEST(TrackarcSignals, InterruptedExtractLeavesNoMemberCutShort) {
-  const std::string archive = large_members();
   int landed = 0;
   for (std::uintmax_t moment : {std::uintmax_t(1) << 20, std::uintmax_t(kLargeMember) * 3 / 2,
                                 std::uintmax_t(kLargeMember) * 5 / 2}) {
     const std::string when = "after " + std::to_string(moment) + " bytes";
     ScratchDir dir;
-    dir.write("a.dat", archive);
+    write_large_members(dir);
     fs::create_directory(dir / "out");
     RunningProgram run(trackarc_program(), {"extract", "a.dat", "-C", "out"}, dir.path());
     const bool reached = wait_for(run, [&] { return bytes_in(dir / "out") >= moment; });
@@ -106,8 +108,11 @@ TEST(TrackarcSignals, InterruptedExtractLeavesNoMemberCutShort) {
 TEST(TrackarcExtract, FileSizeLimitLeavesNoHalfMember) {
   ScratchDir dir;
   const std::string small(1000, 's');
-  dir.write("a.dat", raw_archive(3, {{"A.TXT", 1000, 2 + 81}, {"BIG.TRK", 4u << 20, 1u << 30}, {"Z.TXT", 1000, 2 + 81}},
+  // BIG.TRK is a hole after the small members' bytes.
+  dir.write("a.dat", raw_archive(3, {{"A.TXT", 1000, 2 + 81}, {"BIG.TRK", 4u << 20, 2 + 81 + 1000},
+                                     {"Z.TXT", 1000, 2 + 81}},
                                  small));
+  fs::resize_file(dir / "a.dat", 2 + 81 + 1000 + (4u << 20));
   fs::create_directory(dir / "out");
   // ulimit -f counts 512-byte blocks: 1 MiB.
   const RunResult r = testing_support::run(
@@ -118,6 +123,26 @@ TEST(TrackarcExtract, FileSizeLimitLeavesNoHalfMember) {
   EXPECT_EQ(dir.names("out"), (std::vector<std::string>{"a.txt", "z.txt"}));
   EXPECT_EQ(dir.read("out/a.txt"), small);
   EXPECT_EQ(dir.read("out/z.txt"), small);
+}
+
+// 29 bytes claiming 2 GiB, extracted under a file-size limit of 1 MiB,
+// into a folder and to standard output: the member is left out and told,
+// and not a byte of it is written, so the limit is never met.
+TEST(TrackarcExtract, NothingWrittenPastWhatTheArchiveHolds) {
+  ScratchDir dir;
+  const std::string tiny = testing_support::tiny_archive_claiming_2_gib();
+  dir.write("tiny.dat", tiny);
+  fs::create_directory(dir / "out");
+  const std::string told = "trackarc: tiny.dat: member \"TINY.TRK\" is cut short: 2147483648 bytes of it lie past the end of the file\n";
+  for (const char* extract : {"extract tiny.dat -C out", "extract -O tiny.dat > out/all"}) {
+    const RunResult r = testing_support::run(
+        "/bin/sh", {"-c", std::string("ulimit -f 2048; exec \"$0\" ") + extract, trackarc_program()}, dir.path());
+    EXPECT_EQ(r.status, 1) << extract;
+    EXPECT_EQ(r.err, told) << extract;
+  }
+  EXPECT_EQ(dir.read("tiny.dat"), tiny);
+  EXPECT_EQ(dir.names("out"), std::vector<std::string>{"all"});
+  EXPECT_EQ(dir.read("out/all"), "");
 }
 
 // However few files the program may hold open, create packs every file of

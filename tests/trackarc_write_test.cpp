@@ -21,13 +21,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace trackarc_test;
 
-// Lower-case and duplicate names, another kind, members that overlap and
-// one past the end: 2 + 4 x 27 = 110, then 15 bytes.
+// Lower-case and duplicate names, another kind, members that overlap, one
+// up to the very end: 2 + 4 x 27 = 110, then 15 bytes.
 const std::string kOdd = raw_archive(4,
                                      {{"wall.txt", 4, 110, 3, 9},
                                       {"ATLANTA.TRK", 6, 114, 5, 6},
                                       {"WALL.TXT", 3, 120, 5, 3},
-                                      {"z.bin", 5, 121, 5, 5}},
+                                      {"z.bin", 4, 121, 5, 4}},
                                      "wwwwttttttWWWzz");
 
 void unpack(const fs::path& archive, const fs::path& folder) {
@@ -312,11 +312,11 @@ TEST(TrackarcExtract, WhatTheUnpackerWritesAndOnlyTheNamesAskedFor) {
   const RunResult all = trackarc(dir, {"extract", "-v", "t.dat", "-C", "all"});
   EXPECT_EQ(all.status, 0) << all.err;
   // The later WALL.TXT replaces the file the earlier one made, without
-  // --force; z.bin ends in 0xFF.
+  // --force; z.bin shares its bytes with WALL.TXT.
   EXPECT_EQ(all.out, "written: " + shown("all/wall.txt") + "\nwritten: " + shown("all/atlanta.trk") +
                          "\nreplaced: " + shown("all/wall.txt") + "\nwritten: " + shown("all/z.bin") + "\n");
   EXPECT_EQ(snapshot(dir / "all"), snapshot(dir / "expected"));
-  EXPECT_EQ(dir.read("all/z.bin"), "WWzz\xff");
+  EXPECT_EQ(dir.read("all/z.bin"), "WWzz");
 
   fs::create_directory(dir / "some");
   const RunResult some = trackarc(dir, {"extract", "-C", "some", "t.dat", "*.TRK", "Z?BIN", "nosuch"});
@@ -478,8 +478,8 @@ TEST(TrackarcExtract, ToStandardOutputInDirectoryOrder) {
     int status;
     std::string out;
   } cases[] = {
-      {{"extract", "t.dat", "-O"}, 0, "wwwwttttttWWWWWzz\xff"},
-      {{"extract", "--to-stdout", "t.dat", "Z*", "*.TRK"}, 0, "ttttttWWzz\xff"},
+      {{"extract", "t.dat", "-O"}, 0, "wwwwttttttWWWWWzz"},
+      {{"extract", "--to-stdout", "t.dat", "Z*", "*.TRK"}, 0, "ttttttWWzz"},
       {{"extract", "-O", "b.dat"}, 0, std::string("a\r\nb\n\0\x1b\xff", 8)},
       {{"extract", "t.dat", "-O", "nosuch"}, 1, ""},
   };

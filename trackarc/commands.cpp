@@ -44,7 +44,8 @@ const std::vector<Command>& commands() {
        "members without one) into FOLDER, the current folder by default, under\n"
        "their lower-cased names; FOLDER and its parents are made when missing. A\n"
        "member whose name cannot be a file is refused; one that runs past the end\n"
-       "of the archive comes out padded with 0xFF bytes. An existing file is kept\n"
+       "of the archive is left out and told with the bytes it lacks (status 1):\n"
+       "nothing is written that the archive does not hold. An existing file is kept\n"
        "unless --force is given, which replaces the file itself with a new one,\n"
        "never writing through a link. -O (--to-stdout) writes the members' bytes\n"
        "to standard output instead, one after the other in directory order.\n"
@@ -87,7 +88,8 @@ const std::vector<Command>& commands() {
        "Lists the members only in one archive, those in both whose bytes differ\n"
        "(with their sizes and hashes), and those that are equal; --brief (-q)\n"
        "leaves out those that are equal. Status 0 when both hold the same\n"
-       "members, 1 when they differ, 2 when one cannot be read.\n",
+       "members, 1 when they differ, 2 when one cannot be read or holds a member\n"
+       "that runs past its end.\n",
        {.flags = {"--brief", "-q"}, .short_options = true}, 2, 2, run_diff},
       {"doctor", "FOLDER... [--format=text|json]", "whether the game will load a track, and why not",
        "Checks a track folder (TRACKS/<track>) as the game will read it, or every\n"

@@ -9,6 +9,7 @@
 #include "host/interruption.h"
 #include "archive/check.h"
 #include "archive/format.h"
+#include "archive/writer.h"
 #include "base/stream.h"
 #include "trackarc/commands.h"
 #include "trackarc/program.h"
@@ -23,18 +24,16 @@ struct MemberPrint {
   std::uint64_t hash = 0;
 };
 
-// FNV-1a over the member's bytes as unpacking writes them: 0xFF past the
-// end of the archive. The bytes come as a sink's; an interruption stops
-// it, as it stops a file being written.
+// FNV-1a over the member's bytes. The bytes come as a sink's; an
+// interruption stops it, as it stops a file being written.
 class MemberHash final : public base::ByteSink {
  public:
   base::Status write(const void* data, std::size_t n) override {
     if (host::interrupted()) return host::interruption_error();
     const unsigned char* bytes = static_cast<const unsigned char*>(data);
-    for (std::size_t k = 0; k < n; ++k) add_byte(bytes[k]);
+    for (std::size_t k = 0; k < n; ++k) value_ = (value_ ^ bytes[k]) * 0x100000001b3ull;
     return {};
   }
-  void add_byte(unsigned char byte) { value_ = (value_ ^ byte) * 0x100000001b3ull; }
   std::uint64_t value() const { return value_; }
 
  private:
@@ -44,14 +43,13 @@ class MemberHash final : public base::ByteSink {
 base::Result<std::uint64_t> hash_member(host::InputFile& archive, const archive::ArchiveEntry& entry) {
   MemberHash hash;
   archive.seek(entry.offset);
-  base::Result<std::uint64_t> read = hash.copy_from(archive, entry.size);
-  if (!read) return read.error();
-  for (std::uint64_t left = entry.size - *read; left > 0; --left) hash.add_byte(0xFF);
+  if (base::Status read = archive::copy_exactly(archive, hash, entry.size); !read) return read.error();
   return hash.value();
 }
 
 // The members as unpacking would leave them, by folded name: the later of
-// two names that fold alike wins.
+// two names that fold alike wins. An archive that does not wholly hold one
+// of its members is damaged: there is nothing to compare it by.
 base::Result<std::map<std::string, MemberPrint>> members_of(OpenedArchive& archive) {
   std::vector<archive::ArchiveEntry> entries;
   base::Status walked = archive::walk_members(archive.file, [&](const archive::ArchiveEntry& entry) {
@@ -61,6 +59,9 @@ base::Result<std::map<std::string, MemberPrint>> members_of(OpenedArchive& archi
   });
   if (!walked) return walked.error().within(archive.shown);
   std::map<std::string, MemberPrint> members;
+  for (const archive::ArchiveEntry& entry : entries)
+    if (base::Status inside = archive::check_inside(entry, archive.file.size()); !inside)
+      return inside.error().within(archive.shown);
   for (const archive::ArchiveEntry& entry : entries) {
     base::Result<std::uint64_t> hash = hash_member(archive.file, entry);
     if (!hash) return hash.error().within(archive.shown);

@@ -47,11 +47,14 @@ class Extraction {
 
   base::Status visit(const archive::ArchiveEntry& entry, const std::string& output_name) {
     if (!wanted(entry.name)) return {};
+    // A member the archive does not wholly hold is left out, told.
+    if (base::Status inside = archive::check_inside(entry, archive_.file.size()); !inside)
+      return told(inside.error().within(archive_.shown));
     if (!folder_) {
       // The member's bytes as they are, in directory order; an archive
       // that cannot be read or an output that fails ends it all.
       archive_.file.seek(entry.offset);
-      return archive::copy_padded(archive_.file, *standard_output_, entry.size);
+      return archive::copy_exactly(archive_.file, *standard_output_, entry.size);
     }
     host::WorkFolder& folder = *folder_;
     if (base::Status checked = archive::check_file_name(output_name); !checked)

@@ -49,6 +49,10 @@ int info_one(const std::string& path, ArchiveHeadings& headings) {
                 shown(track).c_str());
   else
     host::print("table: no built-in length for track %s\n", shown(track).c_str());
+  if (const std::optional<base::Error> damage = damage_of(*surveyed)) {
+    tell(damage->message());
+    return kProblems;
+  }
   return found ? kDone : kProblems;
 }
 

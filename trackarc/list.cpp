@@ -50,8 +50,8 @@ class Listing {
       if (format_ == Format::kTsv) print_tsv(archive.shown, k, survey.entries[k]);
       if (format_ == Format::kJson) print_json(archive.shown, k, survey.entries[k]);
     }
-    if (std::optional<std::string> why = archive::directory_flaw_words(survey)) {
-      tell(archive.shown + ": " + *why);
+    if (const std::optional<base::Error> damage = damage_of(*surveyed)) {
+      tell(damage->message());
       return kProblems;
     }
     return kDone;

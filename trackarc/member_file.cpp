@@ -14,9 +14,9 @@ namespace {
 base::Status fill_and_commit(base::ByteSource& archive, host::ReplacementFile& out, const std::string& shown,
                              const archive::ArchiveEntry& entry) {
   archive.seek(entry.offset);
-  base::Status copied = archive::copy_padded(archive, out, entry.size);
-  // An archive that cannot be read is no end of it: its member is not
-  // padded, the extraction fails.
+  base::Status copied = archive::copy_exactly(archive, out, entry.size);
+  // An archive that cannot be read, or ends inside the member, is the
+  // archive's failure: the file begun is dropped, the extraction fails.
   if (!copied && !out.has_failed()) return copied;
   if (copied) copied = out.commit();
   if (!copied && copied.error().is(base::Failure::replaced)) return copied.error().within(shown);

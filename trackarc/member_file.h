@@ -10,14 +10,14 @@
 
 namespace trackarc {
 
-// Writes the member, its `size` bytes from `offset` and 0xFF past the
-// archive's end, as the new file `name` of the folder (a checked output
-// name that a look-up found free): complete under a name of its own
-// first, then given `name` only while nothing has it. Absent, and nothing
-// left, when something has taken the name meanwhile. An archive that
-// cannot be read fails it as cannot_read, with nothing said of the file;
-// a file that cannot be created or written as cannot_write. Whatever
-// stops it (a failure, an interruption) leaves no file behind.
+// Writes the member, its `size` bytes from `offset`, as the new file
+// `name` of the folder (a checked output name that a look-up found free):
+// complete under a name of its own first, then given `name` only while
+// nothing has it. Absent, and nothing left, when something has taken the
+// name meanwhile. An archive that cannot be read, or that ends inside the
+// member, fails it as cannot_read, with nothing said of the file; a file
+// that cannot be created or written as cannot_write. Whatever stops it (a
+// failure, an interruption) leaves no file behind.
 base::Found<> write_new_member_file(base::ByteSource& archive, const host::WorkFolder& folder, const std::string& name,
                                     const archive::ArchiveEntry& entry);
 

@@ -50,6 +50,7 @@ base::Status NewArchive::take_members_of(host::InputFile& old, const std::string
   archive_ = &old;
   base::Status walked = archive::walk_members(old, [&](const archive::ArchiveEntry& entry) -> base::Status {
     if (host::interrupted()) return host::interruption_error();
+    if (base::Status inside = archive::check_inside(entry, old.size()); !inside) return inside;
     const std::string output_name = dos::to_lower_ascii(entry.name);
     if (base::Status checked = archive::check_file_name(output_name); !checked) return checked;
     put({dos::to_upper_ascii(output_name), entry.size, FromArchive{entry.offset}});

@@ -53,9 +53,9 @@ class NewArchive {
   explicit NewArchive(LeftOut left_out_of_folders) : left_out_of_folders_(left_out_of_folders) {}
 
   // The members of the open archive as extracting it would leave them as
-  // files: a name that cannot be a file is refused, the later of two members whose
-  // names fold alike takes the earlier one's place, and bytes past the end
-  // read as 0xFF.
+  // files: a name that cannot be a file is refused, and so is a member the
+  // archive does not wholly hold; the later of two members whose names
+  // fold alike takes the earlier one's place.
   base::Status take_members_of(host::InputFile& archive, const std::string& shown);
 
   // The file, or a folder's files in the order of their upper-cased names,
@@ -84,9 +84,9 @@ class NewArchive {
 
   // Refused, before anything is written, when the format cannot hold the
   // members. Then the archive is written beside the target and renamed
-  // over it once complete. A file that has come up short since it was
-  // listed is padded with 0xFF to its listed size; one that is no longer
-  // the file listed fails the writing, and the target stays as it was.
+  // over it once complete. A file that has come up short of its listed
+  // size since it was listed, or is no longer the file listed, fails the
+  // writing, and the target stays as it was.
   base::Status write(host::WriteTarget target);
 
  private:

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "archive/check.h"
+#include "archive/format.h"
 #include "dos/display.h"
 #include "dos/names.h"
 #include "host/console.h"
@@ -72,6 +74,16 @@ base::Result<SurveyedArchive> survey_archive(std::string_view dos_path) {
   base::Result<archive::DirectorySurvey> survey = archive::survey_directory(opened->file, opened->file.size());
   if (!survey) return survey.error().within(opened->shown);
   return SurveyedArchive{std::move(opened.value()), std::move(survey.value())};
+}
+
+std::optional<base::Error> damage_of(const SurveyedArchive& surveyed) {
+  const archive::DirectorySurvey& survey = surveyed.survey;
+  const std::string& archive = surveyed.archive.shown;
+  if (std::optional<std::string> why = archive::directory_flaw_words(survey)) return base::Error{archive + ": " + *why, ""};
+  for (const archive::ArchiveEntry& entry : survey.entries)
+    if (base::Status inside = archive::check_inside(entry, survey.file_size); !inside)
+      return inside.error().within(archive);
+  return std::nullopt;
 }
 
 }  // namespace trackarc

@@ -87,4 +87,10 @@ struct SurveyedArchive {
 };
 base::Result<SurveyedArchive> survey_archive(std::string_view dos_path);
 
+// Why the surveyed archive is damaged, "<archive>: <why>", as list and info
+// tell it after showing what it holds: a file too short for its
+// entry_count or its directory, else the first member the file does not
+// wholly hold. None when it is whole.
+std::optional<base::Error> damage_of(const SurveyedArchive& surveyed);
+
 }  // namespace trackarc

@@ -74,4 +74,45 @@ std::string packed_archive(const std::vector<Member>& members) {
   return raw_archive(std::uint16_t(members.size()), entries, body);
 }
 
+std::string cut_short_download() {
+  return raw_archive(2, {{"ATLANTA.TRK", 4, 56, 5, 4}, {"SKY.3DO", 2613, 60, 5, 2613}}, "trk!" + std::string(940, 's'));
+}
+
+std::string tiny_archive_claiming_2_gib() { return raw_archive(1, {{"TINY.TRK", 0x80000000u, 29, 5, 0x80000000u}}); }
+
+std::string pcx_picture() {
+  // Manufacturer 10, version 5, run-length encoded, 8 bits per pixel, a
+  // window of 320 x 200 at 72 dpi, the 16 colours of EGA, one plane of
+  // 320 bytes a line.
+  std::string picture(128, '\0');
+  picture[0] = 10, picture[1] = 5, picture[2] = 1, picture[3] = 8;
+  put_le32(picture, 8, 319 | (199u << 16));
+  put_le32(picture, 12, 72 | (72u << 16));
+  for (int colour = 0; colour < 16; ++colour) {
+    const int bright = colour & 8 ? 0x55 : 0;
+    picture[16 + 3 * colour] = char((colour & 4 ? 0xAA : 0) + bright);
+    picture[17 + 3 * colour] = char((colour == 6 ? 0x55 : colour & 2 ? 0xAA : 0) + bright);
+    picture[18 + 3 * colour] = char((colour & 1 ? 0xAA : 0) + bright);
+  }
+  picture[65] = 1;
+  picture[66] = char(320 & 0xFF), picture[67] = char(320 >> 8);
+  // Pixels from a fixed generator, then the palette's marker and 768 bytes.
+  std::uint32_t state = 12345;
+  while (picture.size() < 80000 - 769) {
+    state = state * 1103515245u + 12345u;
+    picture += char(state >> 24);
+  }
+  picture += '\x0C';
+  for (int k = 0; k < 768; ++k) picture += char(k / 3);
+  return picture;
+}
+
+std::string web_page() {
+  std::string page = "<!DOCTYPE html>\n<html><head><title>Atlanta - Track downloads</title></head>\n<body>\n";
+  for (int k = 0; k < 3600; ++k)
+    page += "<p><a href=\"/tracks/atlanta-" + std::to_string(k) + ".zip\">Atlanta, version " + std::to_string(k) +
+            "</a></p>\n";
+  return page + "</body></html>\n";
+}
+
 }  // namespace testing_support

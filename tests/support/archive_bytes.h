@@ -68,4 +68,19 @@ struct Member {
 // the directory.
 std::string packed_archive(const std::vector<Member>& members);
 
+// Damaged archives and files that are none, as users meet them.
+//
+// A download that failed after 1,000 of 2,673 bytes: ATLANTA.TRK (4 bytes
+// at 56) whole, SKY.3DO (2,613 bytes at 60) lacking 1,673.
+std::string cut_short_download();
+// 29 bytes whose one entry, TINY.TRK, claims 2 GiB from offset 29.
+std::string tiny_archive_claiming_2_gib();
+// A 256-colour PCX picture of 80,000 bytes: its first two bytes claim 1,290
+// entries, a directory the file holds, whose members lie far past its end.
+std::string pcx_picture();
+// A web page of some 240 KB of links: its first two bytes ("<!") claim
+// 8,508 entries, a directory the page holds, whose members lie far past
+// its end.
+std::string web_page();
+
 }  // namespace testing_support

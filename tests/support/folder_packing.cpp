@@ -103,6 +103,7 @@ base::Result<std::size_t> unpack_archive(std::string_view archive_path, host::Wo
     if (name.find(lowered_filter) == std::string::npos) return {};
     const std::string output_name = rename.output_name(name);
     if (base::Status checked = archive::check_file_name(output_name); !checked) return checked;
+    if (base::Status inside = archive::check_inside(entry, archive.size()); !inside) return inside;
     // The later of two members whose names fold alike replaces the
     // earlier one's file.
     base::Status unpacked = unpack_member(archive, target, output_name, entry);

@@ -1,5 +1,6 @@
-// unpack_archive on real files: member files, result codes, the 0xFF fill
-// and names that match existing files without regard to case.
+// unpack_archive on real files: member files, result codes, members the
+// archive does not wholly hold and names that match existing files
+// without regard to case.
 #include <gtest/gtest.h>
 
 #include "archive_bytes.h"
@@ -64,19 +65,6 @@ TEST(UnpackArchive, MemberReplacesAFileOfTheSameNameInAnyCase) {
   EXPECT_EQ(dir.read("out/Bristol.trk"), "newer");
 }
 
-TEST(UnpackArchive, BytesPastTheEndComeOutAs0xFF) {
-  ScratchDir dir;
-  dir.write("out/.keep", "");
-  // One member starts past the end; the other runs past it across more than
-  // one copy block.
-  const std::uint32_t start = 2 + 54;
-  const std::string present(70000, 'x');
-  dir.write("a.dat", raw_archive(2, {{"GONE.TRK", 5, 1000000}, {"LONG.TRK", 200000, start}}, present));
-  EXPECT_EQ(unpack(dir), 2);
-  EXPECT_EQ(dir.read("out/gone.trk"), std::string(5, '\xFF'));
-  EXPECT_EQ(dir.read("out/long.trk"), present + std::string(200000 - present.size(), '\xFF'));
-}
-
 TEST(UnpackArchive, ResultCodes) {
   const struct {
     const char* what;
@@ -97,6 +85,12 @@ TEST(UnpackArchive, ResultCodes) {
       {"name that climbs out", raw_archive(2, {{"A.TRK", 0, 0}, {"../EVIL", 0, 0}}), code_of(not_a_name), {"a.trk"}},
       {"name with a drive", raw_archive(1, {{"C:EVIL", 0, 0}}), code_of(not_a_name), {}},
       {"empty name", raw_archive(1, {{"", 0, 0}}), code_of(not_a_name), {}},
+      // A member the archive does not wholly hold stops it before its file
+      // is begun: the members before it stay written.
+      {"member that starts past the end", raw_archive(2, {{"A.TRK", 1, 56}, {"GONE.TRK", 5, 1000000}}, "a"),
+       code_of(cannot_read), {"a.trk"}},
+      {"member that runs past the end across more than one copy block",
+       raw_archive(1, {{"LONG.TRK", 200000, 29}}, std::string(70000, 'x')), code_of(cannot_read), {}},
   };
   for (const auto& c : cases) {
     ScratchDir dir;
