@@ -86,8 +86,10 @@ else()
       list(APPEND example_folders ${doc_dir}/examples/${entry})
     endif()
   endforeach()
+  # Where bash-completion looks for a command's completion, by its name.
+  set(bash_completion_dir ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
   add_install_folders(${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${doc_dir}/docs
-                      ${doc_dir}/examples/game ${example_folders})
+                      ${doc_dir}/examples/game ${example_folders} ${bash_completion_dir})
 endif()
 
 # Before any file is in place: the folders this install is about to make.
@@ -150,6 +152,7 @@ else()
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs DESTINATION ${doc_dir})
   # The demo folder, to try the programs on a copy of it.
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/game DESTINATION ${doc_dir}/examples)
+  install(FILES ${PROJECT_SOURCE_DIR}/completion/trackarc.bash DESTINATION ${bash_completion_dir} RENAME trackarc)
 
   set(CPACK_DEBIAN_PACKAGE_NAME ${PACKAGE_NAME})
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

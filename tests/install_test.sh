@@ -29,7 +29,7 @@ manifest_of_build >"$scratch/build-manifest"
 
 doc=share/doc/$package
 for file in bin/lapledger bin/arcsplice bin/trackarc share/man/man1/lapledger.1.gz share/man/man1/arcsplice.1.gz \
-            share/man/man1/trackarc.1.gz \
+            share/man/man1/trackarc.1.gz share/bash-completion/completions/trackarc \
             "$doc/README.md" "$doc/copyright" "$doc/changelog.gz" "$doc/docs/formats.md" \
             "$doc/examples/game/TRACKS/HOMETOWN/HOMETOWN.DAT"; do
   [ -f "$prefix/$file" ] || fail "$file is not installed"

@@ -1,0 +1,183 @@
+# Bash completion for trackarc: its commands, each command's options,
+# archives (*.dat) and folders where they are expected, and the members of
+# the archive already on the line where a command takes member names.
+# Plain compgen only, so it needs nothing beyond bash itself.
+
+_trackarc_commands="list check extract create add remove rename info diff doctor"
+
+# The options of each command, as its --help gives them.
+_trackarc_options() {
+  case $1 in
+    list | doctor) echo "--format= --help" ;;
+    extract) echo "-C -O --to-stdout --force -v --verbose --help" ;;
+    create | add | remove | rename) echo "-v --verbose --help" ;;
+    diff) echo "--brief -q --help" ;;
+    *) echo "--help" ;;
+  esac
+}
+
+# The formats --format takes.
+_trackarc_formats() {
+  case $1 in
+    list) echo "text tsv json" ;;
+    doctor) echo "text json" ;;
+  esac
+}
+
+# A word as the shell will hand it to the program: quotes and backslashes
+# removed, a leading ~/ made the home folder. Done by hand, not by eval, so
+# that nothing on the line is ever run.
+_trackarc_dequote() {
+  local word=$1 out="" quote="" c i
+  if [[ $word == "~" || $word == "~/"* ]]; then
+    out=$HOME
+    word=${word:1}
+  fi
+  for ((i = 0; i < ${#word}; i++)); do
+    c=${word:i:1}
+    if [[ $quote == "'" ]]; then
+      [[ $c == "'" ]] && quote="" || out+=$c
+    elif [[ $c == "\\" ]]; then
+      ((i++))
+      # Inside double quotes a backslash stays but before $ ` " \.
+      [[ $quote == '"' && ${word:i:1} != [\$\`\"\\] ]] && out+="\\"
+      out+=${word:i:1}
+    elif [[ $c == '"' ]]; then
+      [[ $quote == '"' ]] && quote="" || quote='"'
+    elif [[ $c == "'" && -z $quote ]]; then
+      quote="'"
+    else
+      out+=$c
+    fi
+  done
+  printf '%s' "$out"
+}
+
+# The member names of ARCHIVE from the program's tsv listing, its escapes
+# undone, one a line.
+_trackarc_members() {
+  local program=$1 archive=$2 name
+  "$program" list --format=tsv -- "$archive" 2>/dev/null | {
+    read -r _  # the header
+    while IFS=$'\t' read -r _ name _; do
+      printf '%b\n' "$name"
+    done
+  }
+}
+
+# Offers the members of ARCHIVE that begin with PREFIX in any case, quoted
+# for the shell; in lower case when the prefix is typed in lower case, as
+# the names are matched in any case and extracted in lower case.
+_trackarc_complete_members() {
+  local program=$1 archive=$2 prefix=$3 name lower=""
+  [[ $prefix == *[a-z]* && $prefix != *[A-Z]* ]] && lower=1
+  while IFS= read -r name; do
+    [[ ${name,,} == "${prefix,,}"* ]] || continue
+    [[ -n $lower ]] && name=${name,,}
+    COMPREPLY+=("$(printf '%q' "$name")")
+  done < <(_trackarc_members "$program" "$archive")
+}
+
+# Files and folders that begin with PREFIX; with "dat", only folders and
+# *.dat files in any case; with "folders", only folders. Each name is
+# quoted by bash itself (compopt -o filenames), which also marks folders.
+_trackarc_complete_files() {
+  local kind=$1 prefix=$2 name
+  compopt -o filenames 2>/dev/null
+  if [[ $kind == folders ]]; then
+    mapfile -t COMPREPLY < <(compgen -d -- "$prefix")
+    return
+  fi
+  while IFS= read -r name; do
+    if [[ $kind != dat || -d $name || ${name,,} == *.dat ]]; then
+      COMPREPLY+=("$name")
+    fi
+  done < <(compgen -f -- "$prefix")
+}
+
+_trackarc() {
+  COMPREPLY=()
+  local cword=$COMP_CWORD cur=${COMP_WORDS[COMP_CWORD]}
+  local prev=${COMP_WORDS[COMP_CWORD - 1]}
+  local program
+  program=$(_trackarc_dequote "$1")
+
+  if ((cword == 1)); then
+    if [[ $cur == -* ]]; then
+      mapfile -t COMPREPLY < <(compgen -W "--help --version" -- "$cur")
+    else
+      mapfile -t COMPREPLY < <(compgen -W "$_trackarc_commands" -- "$cur")
+    fi
+    return
+  fi
+  local command=${COMP_WORDS[1]}
+
+  # --format's value, given as --format=VALUE (which bash splits at the =
+  # when = is a word break) or as the next word.
+  local formats
+  formats=$(_trackarc_formats "$command")
+  if [[ -n $formats ]]; then
+    if [[ $cur == --format=* ]]; then
+      mapfile -t COMPREPLY < <(compgen -P "--format=" -W "$formats" -- "${cur#--format=}")
+      return
+    elif [[ $cur == "=" && $prev == --format ]]; then
+      mapfile -t COMPREPLY < <(compgen -W "$formats" -- "")
+      return
+    elif [[ $prev == "=" && ${COMP_WORDS[cword - 2]} == --format ]] || [[ $prev == --format ]]; then
+      mapfile -t COMPREPLY < <(compgen -W "$formats" -- "$cur")
+      return
+    fi
+  fi
+  if [[ $command == extract && $prev == -C ]]; then
+    _trackarc_complete_files folders "$(_trackarc_dequote "$cur")"
+    return
+  fi
+
+  # The words before this one that are not options: ARCHIVE first. A lone
+  # -- ends the options.
+  local positionals=() options_end="" word i
+  for ((i = 2; i < cword; i++)); do
+    word=${COMP_WORDS[i]}
+    if [[ -z $options_end ]]; then
+      case $word in
+        --) options_end=1; continue ;;
+        -C) ((i++)); continue ;;
+        # Its value next, after an = of its own where bash split there.
+        --format) [[ ${COMP_WORDS[i + 1]} == "=" ]] && ((i++)); ((i++)); continue ;;
+        -?*) continue ;;
+      esac
+    fi
+    positionals+=("$(_trackarc_dequote "$word")")
+  done
+
+  if [[ -z $options_end && $cur == -* ]]; then
+    mapfile -t COMPREPLY < <(compgen -W "$(_trackarc_options "$command")" -- "$cur")
+    [[ ${#COMPREPLY[@]} == 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace 2>/dev/null
+    return
+  fi
+
+  local prefix
+  prefix=$(_trackarc_dequote "$cur")
+  local count=${#positionals[@]}
+  case $command in
+    list | check | info) _trackarc_complete_files dat "$prefix" ;;
+    diff) ((count < 2)) && _trackarc_complete_files dat "$prefix" ;;
+    doctor) _trackarc_complete_files folders "$prefix" ;;
+    create | add)
+      if ((count == 0)); then
+        _trackarc_complete_files dat "$prefix"
+      else
+        _trackarc_complete_files any "$prefix"
+      fi
+      ;;
+    extract | remove | rename)
+      if ((count == 0)); then
+        _trackarc_complete_files dat "$prefix"
+      elif [[ $command != rename ]] || ((count == 1)); then
+        _trackarc_complete_members "$program" "${positionals[0]}" "$prefix"
+      fi
+      ;;
+  esac
+}
+
+complete -F _trackarc trackarc
