@@ -120,11 +120,10 @@ _trackarc() {
     if [[ $cur == --format=* ]]; then
       mapfile -t COMPREPLY < <(compgen -P "--format=" -W "$formats" -- "${cur#--format=}")
       return
-    elif [[ $cur == "=" && $prev == --format ]]; then
-      mapfile -t COMPREPLY < <(compgen -W "$formats" -- "")
-      return
-    elif [[ $prev == "=" && ${COMP_WORDS[cword - 2]} == --format ]] || [[ $prev == --format ]]; then
-      mapfile -t COMPREPLY < <(compgen -W "$formats" -- "$cur")
+    elif [[ $prev == --format || ($prev == "=" && ${COMP_WORDS[cword - 2]} == --format) ]]; then
+      # A lone = is where the value begins, not part of it.
+      local value=${cur#=}
+      mapfile -t COMPREPLY < <(compgen -W "$formats" -- "$value")
       return
     fi
   fi
