@@ -29,7 +29,7 @@ TEST(TrackarcCommandLine, RefusalsAndAnswersChangeNothing) {
   const std::string try_help = "Try 'trackarc --help' for more information.\n";
   const std::vector<Case> cases = {
       {{"--verison"}, 2, "", "trackarc: unrecognized option '--verison'\n" + try_help},
-      {{"list", "s.dat", "--verbose"}, 2, "", "trackarc: unrecognized option '--verbose'\nTry 'trackarc list --help' for more information.\n"},
+      {{"list", "s.dat", "--force"}, 2, "", "trackarc: unrecognized option '--force'\nTry 'trackarc list --help' for more information.\n"},
       {{"extract", "s.dat", "--force=yes"}, 2, "",
        "trackarc: unrecognized option '--force=yes'\nTry 'trackarc extract --help' for more information.\n"},
       // A short option no command takes, even one a letter's case away
@@ -44,7 +44,7 @@ TEST(TrackarcCommandLine, RefusalsAndAnswersChangeNothing) {
        "trackarc: option '--format' needs a value\nTry 'trackarc list --help' for more information.\n"},
       {{"frob", "s.dat"}, 2, "", "trackarc: unknown command 'frob'\n" + try_help},
       {{}, 2, "", "trackarc: no command given\n" + try_help},
-      {{"list"}, 2, "", "trackarc: usage: trackarc list ARCHIVE... [--format=text|tsv|json]\nTry 'trackarc list --help' for more information.\n"},
+      {{"list"}, 2, "", "trackarc: usage: trackarc list ARCHIVE... [-v] [--format=text|tsv|json]\nTry 'trackarc list --help' for more information.\n"},
       {{"rename", "s.dat", "A.TRK"}, 2, "",
        "trackarc: usage: trackarc rename ARCHIVE OLD NEW\nTry 'trackarc rename --help' for more information.\n"},
       {{"--version"}, 0, std::string("Trackarc ") + cli::kVersion + "\n", ""},
