@@ -233,7 +233,8 @@ TEST(TrackarcCommandLine, AnUnknownCommandSaysTheNearestOne) {
   ScratchDir dir;
   dir.write("s.dat", kSmall);
   for (const auto& c : cases) {
-    const RunResult r = trackarc(dir, {c.word, "s.dat"});
+    // With an option only the command meant takes, the hint comes all the same.
+    const RunResult r = trackarc(dir, {c.word, "-v", "s.dat", "--format=json"});
     EXPECT_EQ(r.status, 2) << c.word;
     EXPECT_EQ(r.out, "") << c.word;
     EXPECT_EQ(r.err, "trackarc: unknown command '" + c.word + "'; did you mean " + c.meant +

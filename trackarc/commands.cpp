@@ -188,9 +188,15 @@ int run_trackarc(const std::vector<std::string>& words) {
   const std::vector<std::string> rest(words.begin() + (command ? 1 : 0), words.end());
   const cli::CommandLine line = cli::read_command_line(rest, command ? command->options : kNoOptions);
   const auto help = [&] { print_help(command); };
-  if (std::optional<int> status =
-          cli::answer(line, kProgram, "Trackarc", help, help_command(command), [] { return finish_output(kDone); }))
-    return *status;
+  // A mistyped command is told as such, with the one meant, before any
+  // option that only the one meant takes (trackarc ls -v X.DAT).
+  const bool mistyped = !command && !words.empty() && !words[0].starts_with('-');
+  const bool refused_for_the_command = mistyped && line.request == cli::CommandLine::Request::refused;
+  if (!refused_for_the_command) {
+    if (std::optional<int> status =
+            cli::answer(line, kProgram, "Trackarc", help, help_command(command), [] { return finish_output(kDone); }))
+      return *status;
+  }
   if (!command)
     return cli::refuse(kProgram, words.empty() ? "no command given" : unknown_command(words[0]), help_command(nullptr));
   const std::size_t given = line.words.size();
