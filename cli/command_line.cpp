@@ -21,10 +21,25 @@ bool listed(const std::vector<std::string_view>& names, std::string_view name) {
 }
 
 // Help or version, when the option asks for one.
-std::optional<CommandLine::Request> answered_request(const std::string& option) {
+std::optional<CommandLine::Request> answered_request(const std::string& option, const OptionTable& known) {
   const std::string lowered = dos::to_lower_ascii(option);
-  if (lowered == "--help") return CommandLine::Request::help;
+  if (lowered == "--help" || (known.help_anywhere && lowered == "-h")) return CommandLine::Request::help;
   if (lowered == "--version") return CommandLine::Request::version;
+  return std::nullopt;
+}
+
+// The name an option is taken under: its first one, for another spelling.
+std::string taken_name(const OptionTable& known, const std::string& name) {
+  for (const auto& [spelling, first] : known.same_as)
+    if (spelling == name) return std::string(first);
+  return name;
+}
+
+// The option of `followed` the argument starts with, its value written
+// after it in the same word ("-CDIR"); none for any other argument.
+std::optional<std::string_view> followed_written_together(const OptionTable& known, const std::string& arg) {
+  for (std::string_view name : known.followed)
+    if (name.size() == 2 && arg.size() > 2 && arg.starts_with(name)) return name;
   return std::nullopt;
 }
 
@@ -41,7 +56,7 @@ CommandLine read_command_line(const std::vector<std::string>& args, const Option
   CommandLine line;
   const auto options_end = std::find(args.begin(), args.end(), "--");
   for (auto arg = args.begin(); arg != options_end; ++arg)
-    if (std::optional<CommandLine::Request> request = answered_request(*arg)) {
+    if (std::optional<CommandLine::Request> request = answered_request(*arg, known)) {
       line.request = *request;
       return line;
     }
@@ -54,8 +69,12 @@ CommandLine read_command_line(const std::vector<std::string>& args, const Option
     const bool has_value = arg + 1 != options_end && arg + 1 != args.end();
     if (listed(known.followed, *arg)) {
       if (!has_value) return refused("option '" + *arg + "' needs a value");
-      line.options[*arg] = *(arg + 1);
+      line.options[taken_name(known, *arg)] = *(arg + 1);
       ++arg;
+      continue;
+    }
+    if (std::optional<std::string_view> together = followed_written_together(known, *arg)) {
+      line.options[taken_name(known, std::string(*together))] = arg->substr(together->size());
       continue;
     }
     const bool short_option = known.short_options && arg->size() > 1 && arg->front() == '-' &&
@@ -66,14 +85,15 @@ CommandLine read_command_line(const std::vector<std::string>& args, const Option
     }
     const std::size_t equals = arg->find('=');
     const std::string name = arg->substr(0, equals);
+    const std::string taken = taken_name(known, name);
     if (equals == std::string::npos && listed(known.flags, name)) {
-      line.options[name] = "";
+      line.options[taken] = "";
     } else if (equals != std::string::npos && listed(known.valued, name)) {
-      line.options[name] = arg->substr(equals + 1);
+      line.options[taken] = arg->substr(equals + 1);
     } else if (listed(known.valued, name)) {
       // "--format json": the value is the next word.
       if (!has_value) return refused("option '" + *arg + "' needs a value");
-      line.options[name] = *(arg + 1);
+      line.options[taken] = *(arg + 1);
       ++arg;
     } else {
       return refused("unrecognized option '" + *arg + "'");

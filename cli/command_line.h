@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace cli {
@@ -21,10 +22,17 @@ namespace cli {
 struct OptionTable {
   std::vector<std::string_view> flags = {};     // "--force"
   std::vector<std::string_view> valued = {};    // "--format", given as "--format=VALUE" or "--format VALUE"
-  std::vector<std::string_view> followed = {};  // "-C", whose value is the next word
+  std::vector<std::string_view> followed = {};  // "-C", whose value is the next word or, "-CDIR", the rest of it
+  // Other spellings of an option, taken under its first name:
+  // {"--directory", "-C"} reads "--directory=DIR" as "-C DIR". The
+  // spelling must be listed among the flags or valued options too.
+  std::vector<std::pair<std::string_view, std::string_view>> same_as = {};
   // Whether any other word of a dash and more ("-c") is an option too, and
   // so refused; else it is a word.
   bool short_options = false;
+  // Whether "-h" asks for help wherever it stands before "--", as "--help"
+  // does; else only as the single argument.
+  bool help_anywhere = false;
 };
 
 struct CommandLine {
@@ -46,7 +54,8 @@ struct CommandLine {
 // and version are answered wherever they stand, the first of them
 // deciding; else the first option not in the table refuses the line. A
 // single argument -h, -?, /h or /? (in any case) asks for help too; with
-// other words beside it, or after "--", it is a word.
+// other words beside it, or after "--", it is a word, unless the table
+// takes "-h" anywhere.
 CommandLine read_command_line(const std::vector<std::string>& args, const OptionTable& known = {});
 
 // Answers what the command line asks of the program itself: refuses it

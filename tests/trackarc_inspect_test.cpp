@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 #include "trackarc_fixtures.h"
 #include "version.h"
@@ -29,7 +30,7 @@ TEST(TrackarcCommandLine, RefusalsAndAnswersChangeNothing) {
   const std::string try_help = "Try 'trackarc --help' for more information.\n";
   const std::vector<Case> cases = {
       {{"--verison"}, 2, "", "trackarc: unrecognized option '--verison'\n" + try_help},
-      {{"list", "s.dat", "--verbose"}, 2, "", "trackarc: unrecognized option '--verbose'\nTry 'trackarc list --help' for more information.\n"},
+      {{"list", "s.dat", "--force"}, 2, "", "trackarc: unrecognized option '--force'\nTry 'trackarc list --help' for more information.\n"},
       {{"extract", "s.dat", "--force=yes"}, 2, "",
        "trackarc: unrecognized option '--force=yes'\nTry 'trackarc extract --help' for more information.\n"},
       // A short option no command takes, even one a letter's case away
@@ -44,7 +45,7 @@ TEST(TrackarcCommandLine, RefusalsAndAnswersChangeNothing) {
        "trackarc: option '--format' needs a value\nTry 'trackarc list --help' for more information.\n"},
       {{"frob", "s.dat"}, 2, "", "trackarc: unknown command 'frob'\n" + try_help},
       {{}, 2, "", "trackarc: no command given\n" + try_help},
-      {{"list"}, 2, "", "trackarc: usage: trackarc list ARCHIVE... [--format=text|tsv|json]\nTry 'trackarc list --help' for more information.\n"},
+      {{"list"}, 2, "", "trackarc: usage: trackarc list ARCHIVE... [-v] [--format=text|tsv|json]\nTry 'trackarc list --help' for more information.\n"},
       {{"rename", "s.dat", "A.TRK"}, 2, "",
        "trackarc: usage: trackarc rename ARCHIVE OLD NEW\nTry 'trackarc rename --help' for more information.\n"},
       {{"--version"}, 0, std::string("Trackarc ") + cli::kVersion + "\n", ""},
@@ -110,6 +111,135 @@ TEST(TrackarcCommandLine, OptionValuesAsUsersTypeThem) {
     const RunResult r = trackarc(dir, c.args);
     EXPECT_EQ(r.status, 0) << ::testing::PrintToString(c.args) << ": " << r.err;
     EXPECT_EQ(r.out, c.out) << ::testing::PrintToString(c.args);
+  }
+}
+
+// The folder of extract as tar users write it, before, between or after
+// the operands: every spelling writes the same files and says the same.
+TEST(TrackarcCommandLine, TheFolderInEverySpellingAndPlace) {
+  const auto extracted = [](const Words& args) {
+    ScratchDir dir;
+    dir.write("s.dat", kSmall);
+    const RunResult r = trackarc(dir, args);
+    return std::make_tuple(r.status, r.out, r.err, snapshot(dir.path()));
+  };
+  const auto canonical = extracted({"extract", "-v", "-C", "out", "s.dat", "a.trk"});
+  ASSERT_EQ(std::get<0>(canonical), 0) << std::get<2>(canonical);
+  ASSERT_EQ(std::get<3>(canonical).at("out/a.trk"), "aaaa");
+  ASSERT_EQ(std::get<3>(canonical).size(), 2u);
+  const Words spellings[] = {
+      {"extract", "-v", "-Cout", "s.dat", "a.trk"},
+      {"extract", "s.dat", "a.trk", "-Cout", "-v"},
+      {"extract", "--directory", "out", "s.dat", "-v", "a.trk"},
+      {"extract", "s.dat", "--directory=out", "a.trk", "--verbose"},
+      {"extract", "s.dat", "a.trk", "-v", "--directory", "out"},
+      {"extract", "s.dat", "a.trk", "-v", "-C", "out"},
+      // Of several, the last one wins, whichever its spelling.
+      {"extract", "-C", "elsewhere", "s.dat", "--directory=out", "-v", "a.trk"},
+      {"extract", "--directory", "elsewhere", "-v", "s.dat", "a.trk", "-Cout"},
+  };
+  for (const Words& args : spellings) EXPECT_EQ(extracted(args), canonical) << ::testing::PrintToString(args);
+}
+
+// -v on list: kind and alt_size on every line, as in the default text
+// where they differ from what the writer stores; tsv and json carry them
+// already and stay as they are.
+TEST(TrackarcCommandLine, ListVerboseShowsEveryFieldWhereverItStands) {
+  ScratchDir dir;
+  dir.write("s.dat", kSmall);
+  dir.write("odd.dat", raw_archive(2, {{"A.TRK", 3, 56, 5, 3}, {"B.TXT", 0, 59, 3, 9}}, "xyz"));
+  const std::string small =
+      "    0  A.TRK                  4          56  kind 5  alt_size 4\n"
+      "    1  B.TXT                  2          60  kind 5  alt_size 2\n";
+  const std::string odd =
+      "    0  A.TRK                  3          56  kind 5  alt_size 3\n"
+      "    1  B.TXT                  0          59  kind 3  alt_size 9\n";
+  const std::string tsv = trackarc(dir, {"list", "--format=tsv", "s.dat"}).out;
+  const struct {
+    Words args;
+    std::string out;
+  } cases[] = {
+      {{"list", "-v", "s.dat"}, small},
+      {{"list", "s.dat", "-v"}, small},
+      {{"list", "s.dat", "--verbose"}, small},
+      {{"list", "odd.dat", "-v"}, odd},
+      {{"list", "s.dat", "-v", "odd.dat"}, "s.dat:\n" + small + "\nodd.dat:\n" + odd},
+      {{"list", "-v", "--format=tsv", "s.dat"}, tsv},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = trackarc(dir, c.args);
+    EXPECT_EQ(r.status, 0) << ::testing::PrintToString(c.args) << ": " << r.err;
+    EXPECT_EQ(r.out, c.out) << ::testing::PrintToString(c.args);
+  }
+}
+
+// After a lone "--" every word is an operand, -h and a word glued to -C
+// too, wherever the options before it stood.
+TEST(TrackarcCommandLine, AfterLoneDashesEveryWordIsAnOperand) {
+  ScratchDir dir;
+  dir.write("-h", kSmall);
+  dir.write("-v.dat", kSmall);
+  const std::string verbose =
+      "    0  A.TRK                  4          56  kind 5  alt_size 4\n"
+      "    1  B.TXT                  2          60  kind 5  alt_size 2\n";
+  const Outcome cases[] = {
+      {{"list", "-v", "--", "-h"}, 0, verbose, ""},
+      {{"list", "--", "-v.dat"}, 0, "    0  A.TRK                  4          56\n    1  B.TXT                  2          60\n", ""},
+      {{"extract", "-Cout", "--", "-v.dat", "-Cout", "-h"}, 1, "",
+       "trackarc: -v.dat: no member matches -Cout\ntrackarc: -v.dat: no member matches -h\n"},
+  };
+  for (const Outcome& c : cases) expect_outcome(trackarc(dir, c.args), c);
+}
+
+// -h anywhere on a command's line is its --help, and changes nothing.
+TEST(TrackarcCommandLine, DashHAnywhereGivesTheCommandsHelp) {
+  ScratchDir dir;
+  dir.write("s.dat", kSmall);
+  const auto before = snapshot(dir.path());
+  const struct {
+    Words args;
+    Words same_as;
+  } cases[] = {
+      {{"list", "s.dat", "-h"}, {"list", "--help"}},
+      {{"list", "-h", "s.dat"}, {"list", "--help"}},
+      {{"extract", "s.dat", "-C", "out", "a.trk", "-h"}, {"extract", "--help"}},
+      {{"remove", "s.dat", "-H", "*"}, {"remove", "--help"}},
+      {{"diff", "s.dat", "-h", "--", "-x"}, {"diff", "--help"}},
+      {{"doctor", ".", "--format=json", "-h"}, {"doctor", "--help"}},
+      {{"-h", "list"}, {"--help"}},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = trackarc(dir, c.args);
+    const RunResult help = trackarc(dir, c.same_as);
+    ASSERT_TRUE(help.out.starts_with("Trackarc - ")) << help.out;
+    EXPECT_EQ(r.status, 0) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.err, "") << ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.out, help.out) << ::testing::PrintToString(c.args);
+  }
+  EXPECT_EQ(snapshot(dir.path()), before);
+}
+
+// An unknown command is told with the one it most likely meant: a near
+// spelling, or the word tar or a shell takes for it.
+TEST(TrackarcCommandLine, AnUnknownCommandSaysTheNearestOne) {
+  const struct {
+    std::string word;
+    std::string meant;
+  } cases[] = {
+      {"lsit", "list"}, {"LSIT", "list"}, {"extarct", "extract"}, {"chek", "check"}, {"dif", "diff"},
+      {"ls", "list"},   {"t", "list"},    {"x", "extract"},       {"X", "extract"},  {"c", "create"},
+      {"rm", "remove"}, {"mv", "rename"},
+  };
+  ScratchDir dir;
+  dir.write("s.dat", kSmall);
+  for (const auto& c : cases) {
+    // With an option only the command meant takes, the hint comes all the same.
+    const RunResult r = trackarc(dir, {c.word, "-v", "s.dat", "--format=json"});
+    EXPECT_EQ(r.status, 2) << c.word;
+    EXPECT_EQ(r.out, "") << c.word;
+    EXPECT_EQ(r.err, "trackarc: unknown command '" + c.word + "'; did you mean " + c.meant +
+                         "?\nTry 'trackarc --help' for more information.\n")
+        << c.word;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/nearest_word.h"
 #include "dos/names.h"
 #include "host/console.h"
 #include "trackarc/program.h"
@@ -13,25 +14,28 @@ namespace trackarc {
 namespace {
 
 // What a command that takes no options of its own refuses: any word of a
-// dash and more, "-c" as "--x".
-const cli::OptionTable kNoOptions{.short_options = true};
+// dash and more, "-c" as "--x". Every command line takes -h for help
+// wherever it stands, as --help.
+const cli::OptionTable kNoOptions{.short_options = true, .help_anywhere = true};
 // What a command that writes takes: -v, each member it writes, replaces or
 // removes named.
-const cli::OptionTable kVerbose{.flags = {"-v", "--verbose"}, .short_options = true};
+const cli::OptionTable kVerbose{.flags = {"-v", "--verbose"}, .short_options = true, .help_anywhere = true};
 
 }  // namespace
 
 const std::vector<Command>& commands() {
   static const std::vector<Command> table = {
-      {"list", "ARCHIVE... [--format=text|tsv|json]", "one line per directory entry",
+      {"list", "ARCHIVE... [-v] [--format=text|tsv|json]", "one line per directory entry",
        "Shows each directory entry in directory order: its index, name, size and\n"
        "offset, and its kind and alt_size where they differ from what the writer\n"
-       "stores (kind 5, alt_size equal to size). --format=tsv gives a header line\n"
+       "stores (kind 5, alt_size equal to size); -v (--verbose) shows kind and\n"
+       "alt_size on every line. --format=tsv gives a header line\n"
        "and every field, tab-separated; --format=json an array of objects. Names\n"
        "are shown escaped as each format requires. Of several archives, each one's\n"
        "text is headed by its name, and each tsv line and json object carries it\n"
        "first (archive); the status is the worst of them.\n",
-       {.valued = {"--format"}, .short_options = true}, 1, SIZE_MAX, run_list},
+       {.flags = {"-v", "--verbose"}, .valued = {"--format"}, .short_options = true, .help_anywhere = true}, 1,
+       SIZE_MAX, run_list},
       {"check", "ARCHIVE...", "whether the archive is well-formed, and every way it is not",
        "Prints one line per problem, then whether the archive is in the writer's\n"
        "layout (a merge keeps such an archive byte for byte and rewrites any other).\n"
@@ -42,15 +46,22 @@ const std::vector<Command>& commands() {
       {"extract", "ARCHIVE [-C FOLDER | -O] [--force] [-v] [NAME...]", "writes members as files",
        "Writes the members whose names match a NAME (DOS wildcards, any case; all\n"
        "members without one) into FOLDER, the current folder by default, under\n"
-       "their lower-cased names; FOLDER and its parents are made when missing. A\n"
-       "member whose name cannot be a file is refused; one that runs past the end\n"
-       "of the archive is left out and told with the bytes it lacks (status 1):\n"
-       "nothing is written that the archive does not hold. An existing file is kept\n"
+       "their lower-cased names; FOLDER and its parents are made when missing.\n"
+       "-C FOLDER may also be written -CFOLDER, --directory FOLDER or\n"
+       "--directory=FOLDER. A member whose name cannot be a file is refused; one\n"
+       "that runs past the end of the archive is left out and told with the bytes\n"
+       "it lacks (status 1): nothing is written that the archive does not hold.\n"
+       "An existing file is kept\n"
        "unless --force is given, which replaces the file itself with a new one,\n"
        "never writing through a link. -O (--to-stdout) writes the members' bytes\n"
        "to standard output instead, one after the other in directory order.\n"
        "-v (--verbose) names each file written or replaced on standard output.\n",
-       {.flags = {"--force", "-O", "--to-stdout", "-v", "--verbose"}, .followed = {"-C"}, .short_options = true},
+       {.flags = {"--force", "-O", "--to-stdout", "-v", "--verbose"},
+        .valued = {"--directory"},
+        .followed = {"-C"},
+        .same_as = {{"--directory", "-C"}},
+        .short_options = true,
+        .help_anywhere = true},
        1, SIZE_MAX, run_extract},
       {"create", "ARCHIVE FILE_OR_FOLDER...", "packs files into a new archive",
        "Packs the files (of a folder, its regular files; a link to one is followed\n"
@@ -90,7 +101,7 @@ const std::vector<Command>& commands() {
        "leaves out those that are equal. Status 0 when both hold the same\n"
        "members, 1 when they differ, 2 when one cannot be read or holds a member\n"
        "that runs past its end.\n",
-       {.flags = {"--brief", "-q"}, .short_options = true}, 2, 2, run_diff},
+       {.flags = {"--brief", "-q"}, .short_options = true, .help_anywhere = true}, 2, 2, run_diff},
       {"doctor", "FOLDER... [--format=text|json]", "whether the game will load a track, and why not",
        "Checks a track folder (TRACKS/<track>) as the game will read it, or every\n"
        "entry of a folder named TRACKS, where anything but a track folder is a\n"
@@ -109,7 +120,7 @@ const std::vector<Command>& commands() {
        "Nothing is written, and no file is read further than its check needs.\n"
        "--format=json gives one object per folder, in an array. Status 0 no\n"
        "errors, 1 errors found, 2 a folder that cannot be read.\n",
-       {.valued = {"--format"}, .short_options = true}, 1, SIZE_MAX, run_doctor},
+       {.valued = {"--format"}, .short_options = true, .help_anywhere = true}, 1, SIZE_MAX, run_doctor},
   };
   return table;
 }
@@ -142,8 +153,27 @@ void print_help(const Command* command) {
   for (const Command& each : commands())
     host::print("  %-8.*s %.*s\n", int(each.name.size()), each.name.data(), int(each.summary.size()),
                 each.summary.data());
-  host::print("\n'trackarc COMMAND --help' tells more of each; --version the version.\n"
-              "A lone -- ends the options.\n");
+  host::print("\n'trackarc COMMAND --help' (or -h) tells more of each; --version the version.\n"
+              "Options may stand before or after the operands; a lone -- ends them.\n");
+}
+
+// The command a word most likely meant: the one tar, unzip or a shell
+// would run for it (x, t, ls), else the nearest command name.
+std::optional<std::string_view> meant_command(const std::string& word) {
+  static const std::vector<std::pair<std::string_view, std::string_view>> kFamiliarWords = {
+      {"x", "extract"}, {"t", "list"}, {"c", "create"}, {"ls", "list"}, {"rm", "remove"}, {"mv", "rename"}};
+  const std::string lowered = dos::to_lower_ascii(word);
+  for (const auto& [familiar, command] : kFamiliarWords)
+    if (lowered == familiar) return command;
+  std::vector<std::string_view> names;
+  for (const Command& command : commands()) names.push_back(command.name);
+  return cli::nearest_word(word, names);
+}
+
+std::string unknown_command(const std::string& word) {
+  std::string why = "unknown command '" + word + "'";
+  if (std::optional<std::string_view> meant = meant_command(word)) why += "; did you mean " + std::string(*meant) + "?";
+  return why;
 }
 
 // What a refusal points at: the command's own help when there is one.
@@ -158,12 +188,17 @@ int run_trackarc(const std::vector<std::string>& words) {
   const std::vector<std::string> rest(words.begin() + (command ? 1 : 0), words.end());
   const cli::CommandLine line = cli::read_command_line(rest, command ? command->options : kNoOptions);
   const auto help = [&] { print_help(command); };
-  if (std::optional<int> status =
-          cli::answer(line, kProgram, "Trackarc", help, help_command(command), [] { return finish_output(kDone); }))
-    return *status;
+  // A mistyped command is told as such, with the one meant, before any
+  // option that only the one meant takes (trackarc ls -v X.DAT).
+  const bool mistyped = !command && !words.empty() && !words[0].starts_with('-');
+  const bool refused_for_the_command = mistyped && line.request == cli::CommandLine::Request::refused;
+  if (!refused_for_the_command) {
+    if (std::optional<int> status =
+            cli::answer(line, kProgram, "Trackarc", help, help_command(command), [] { return finish_output(kDone); }))
+      return *status;
+  }
   if (!command)
-    return cli::refuse(kProgram, words.empty() ? "no command given" : "unknown command '" + words[0] + "'",
-                         help_command(nullptr));
+    return cli::refuse(kProgram, words.empty() ? "no command given" : unknown_command(words[0]), help_command(nullptr));
   const std::size_t given = line.words.size();
   if (given < command->least_operands || given > command->most_operands)
     return cli::refuse(kProgram, "usage: trackarc " + std::string(command->name) + " " + std::string(command->synopsis),

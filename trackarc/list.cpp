@@ -23,12 +23,13 @@ std::string padded_name(const std::string& name) {
   return padded;
 }
 
-void print_text(std::size_t k, const archive::ArchiveEntry& entry) {
+// Kind and alt_size only where they differ from what the writer stores,
+// unless every field is asked for.
+void print_text(std::size_t k, const archive::ArchiveEntry& entry, bool every_field) {
   std::string line = host::format("%5zu  %s  %10u  %10u", k, padded_name(entry.name).c_str(),
                                   unsigned(entry.size), unsigned(entry.offset));
-  // Only what differs from what the writer stores.
-  if (entry.kind != archive::kWrittenKind) line += host::format("  kind %u", unsigned(entry.kind));
-  if (entry.alt_size != entry.size) line += host::format("  alt_size %u", unsigned(entry.alt_size));
+  if (every_field || entry.kind != archive::kWrittenKind) line += host::format("  kind %u", unsigned(entry.kind));
+  if (every_field || entry.alt_size != entry.size) line += host::format("  alt_size %u", unsigned(entry.alt_size));
   host::print("%s\n", line.c_str());
 }
 
@@ -36,7 +37,8 @@ void print_text(std::size_t k, const archive::ArchiveEntry& entry) {
 // its name, and each tsv line and json object carrying it.
 class Listing {
  public:
-  Listing(Format format, std::size_t archives) : format_(format), several_(archives > 1), headings_(archives) {}
+  Listing(Format format, bool every_field, std::size_t archives)
+      : format_(format), every_field_(every_field), several_(archives > 1), headings_(archives) {}
 
   // The entries of the archive; its status.
   int list(const std::string& path) {
@@ -46,7 +48,7 @@ class Listing {
     const archive::DirectorySurvey& survey = surveyed->survey;
     begin(archive.shown);
     for (std::size_t k = 0; k < survey.entries.size() && !host::interrupted(); ++k) {
-      if (format_ == Format::kText) print_text(k, survey.entries[k]);
+      if (format_ == Format::kText) print_text(k, survey.entries[k], every_field_);
       if (format_ == Format::kTsv) print_tsv(archive.shown, k, survey.entries[k]);
       if (format_ == Format::kJson) print_json(archive.shown, k, survey.entries[k]);
     }
@@ -88,6 +90,7 @@ class Listing {
   }
 
   Format format_;
+  bool every_field_;  // in the text; tsv and json always carry every field
   bool several_;
   ArchiveHeadings headings_;
   bool begun_ = false;
@@ -99,7 +102,7 @@ class Listing {
 int run_list(const cli::CommandLine& line) {
   const std::optional<Format> format = chosen_format(line, {Format::kText, Format::kTsv, Format::kJson});
   if (!format) return kCannotRun;
-  Listing listing(*format, line.words.size());
+  Listing listing(*format, line.has("-v") || line.has("--verbose"), line.words.size());
   const int status = for_each_archive(line.words, [&](const std::string& path) { return listing.list(path); });
   listing.end();
   return finish_output(status);
