@@ -8,8 +8,9 @@ _trackarc_commands="list check extract create add remove rename info diff doctor
 # The options of each command, as its --help gives them.
 _trackarc_options() {
   case $1 in
-    list | doctor) echo "--format= --help" ;;
-    extract) echo "-C -O --to-stdout --force -v --verbose --help" ;;
+    list) echo "-v --verbose --format= --help" ;;
+    doctor) echo "--format= --help" ;;
+    extract) echo "-C --directory -O --to-stdout --force -v --verbose --help" ;;
     create | add | remove | rename) echo "-v --verbose --help" ;;
     diff) echo "--brief -q --help" ;;
     *) echo "--help" ;;
@@ -127,7 +128,10 @@ _trackarc() {
       return
     fi
   fi
-  if [[ $command == extract && $prev == -C ]]; then
+  # The folder of -C or --directory, the latter also after an = that bash
+  # split off.
+  if [[ $command == extract && ($prev == -C || $prev == --directory ||
+        ($prev == "=" && ${COMP_WORDS[cword - 2]} == --directory)) ]]; then
     _trackarc_complete_files folders "$(_trackarc_dequote "$cur")"
     return
   fi
@@ -141,6 +145,7 @@ _trackarc() {
       case $word in
         --) options_end=1; continue ;;
         -C) ((i++)); continue ;;
+        --directory) [[ ${COMP_WORDS[i + 1]} == "=" ]] && ((i++)); ((i++)); continue ;;
         # Its value next, after an = of its own where bash split there.
         --format) [[ ${COMP_WORDS[i + 1]} == "=" ]] && ((i++)); ((i++)); continue ;;
         -?*) continue ;;

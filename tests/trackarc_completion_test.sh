@@ -51,8 +51,9 @@ check "commands by prefix" "remove,rename" re
 check "options before a command" "--help,--version" --
 
 # Each command's options.
-check "extract's long options" "--force,--help,--to-stdout,--verbose" extract --
-check "extract's options after its archive" "--force,--help,--to-stdout,--verbose,-C,-O,-v" extract small.dat -
+check "extract's long options" "--directory,--force,--help,--to-stdout,--verbose" extract --
+check "extract's options after its archive" "--directory,--force,--help,--to-stdout,--verbose,-C,-O,-v" extract small.dat -
+check "list's options" "--format=,--help,--verbose,-v" list -
 check "diff's options" "--brief" diff --b
 check "an option of a command without options" "--help" check --
 check "no option after --" "" remove -- small.dat --
@@ -71,6 +72,9 @@ check "any file to add" "kit,my tracks,notes.txt,small.dat,work" add small.dat "
 check "any file in a folder to add" "kit/MY NOTE.TXT,kit/OVAL.TRK,kit/SKY.PCX,kit/WALL.TXT,kit/parts" add small.dat kit/
 check "folders after -C" "kit,my tracks,work" extract small.dat -C ""
 check "folders inside a folder after -C" "kit/parts" extract small.dat -C kit/
+check "folders after --directory" "kit,my tracks,work" extract small.dat --directory ""
+check "folders after --directory= split by bash" "kit,my tracks,work" extract small.dat --directory = ""
+check "members after --directory and its folder" "OVAL.TRK" extract --directory = work "'my tracks/OVAL.DAT'" O
 check "folders for doctor" "kit,my tracks,work" doctor ""
 check "a quoted folder's archives" "my tracks/OVAL.DAT" list "'my tracks'/"
 
