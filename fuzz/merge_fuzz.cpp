@@ -37,9 +37,10 @@ class StringSource final : public base::ByteSource {
 };
 
 // A member's bytes, which a merge that completed found wholly inside its
-// archive.
+// archive; an empty member may lie anywhere, past the end too.
 std::string member_bytes(const std::string& archive, const archive::ArchiveEntry& entry) {
   if (archive::bytes_missing(entry, archive.size()) > 0) std::abort();
+  if (entry.size == 0) return "";
   return archive.substr(entry.offset, entry.size);
 }
 
