@@ -304,6 +304,61 @@ TEST(TrackarcEdit, RefusalsLeaveTheArchiveAsItWas) {
   }
 }
 
+// Adding to an archive that is not there makes it: the bytes, and with -v
+// the lines, that creating it of the same files gives.
+TEST(TrackarcEdit, AddMakesAMissingArchiveAsCreateWould) {
+  for (const Words& sources : std::vector<Words>{{"in"}, {"in/Wall.Txt", "in/new.txt"}}) {
+    ScratchDir dir;
+    dir.write("in/new.txt", "new!");
+    dir.write("in/Wall.Txt", "another wall");
+    Words add{"add", "-v", "added.dat"}, create{"create", "-v", "created.dat"};
+    add.insert(add.end(), sources.begin(), sources.end());
+    create.insert(create.end(), sources.begin(), sources.end());
+    const RunResult added = trackarc(dir, add);
+    const RunResult created = trackarc(dir, create);
+    EXPECT_EQ(added.status, 0) << added.err;
+    EXPECT_EQ(added.out, "added: NEW.TXT\nadded: WALL.TXT\n");
+    EXPECT_EQ(added.out + added.err, created.out + created.err);
+    EXPECT_EQ(dir.read("added.dat"), packed_archive({{"NEW.TXT", "new!"}, {"WALL.TXT", "another wall"}}));
+    EXPECT_EQ(dir.read("added.dat"), dir.read("created.dat"));
+  }
+}
+
+// A rename by DOS wildcards: each * and ? of the new name keeps what the
+// same one of the old name matched; a plain name renames one member.
+TEST(TrackarcEdit, RenameByPatternRenamesEveryMemberItMatches) {
+  const std::vector<Member> track = {{"OVAL.STP", "s"}, {"OVAL.TRK", "t"}, {"OVAL2.TRK", "2"}, {"RULES.TXT", "r"}};
+  const struct {
+    Words args;
+    std::string out;
+    std::vector<Member> after;
+  } cases[] = {
+      {{"oval.*", "mesa.*"},
+       "renamed: OVAL.STP to MESA.STP\nrenamed: OVAL.TRK to MESA.TRK\n",
+       {{"MESA.STP", "s"}, {"MESA.TRK", "t"}, {"OVAL2.TRK", "2"}, {"RULES.TXT", "r"}}},
+      {{"oval*.trk", "mesa*.old"},
+       "renamed: OVAL.TRK to MESA.OLD\nrenamed: OVAL2.TRK to MESA2.OLD\n",
+       {{"MESA.OLD", "t"}, {"MESA2.OLD", "2"}, {"OVAL.STP", "s"}, {"RULES.TXT", "r"}}},
+      {{"o?al.?t?", "?ld.s?t"},
+       "renamed: OVAL.STP to VLD.SST\n",
+       {{"OVAL.TRK", "t"}, {"OVAL2.TRK", "2"}, {"RULES.TXT", "r"}, {"VLD.SST", "s"}}},
+      {{"rules.txt", "Readme"}, "renamed: RULES.TXT to README\n",
+       {{"OVAL.STP", "s"}, {"OVAL.TRK", "t"}, {"OVAL2.TRK", "2"}, {"README", "r"}}},
+      {{"*.trk", "*"}, "renamed: OVAL.TRK to OVAL\nrenamed: OVAL2.TRK to OVAL2\n",
+       {{"OVAL", "t"}, {"OVAL.STP", "s"}, {"OVAL2", "2"}, {"RULES.TXT", "r"}}},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    dir.write("t.dat", packed_archive(track));
+    Words args{"rename", "-v", "t.dat"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult r = trackarc(dir, args);
+    EXPECT_EQ(r.status, 0) << ::testing::PrintToString(c.args) << ": " << r.err;
+    EXPECT_EQ(r.out, c.out) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(dir.read("t.dat"), packed_archive(c.after)) << ::testing::PrintToString(c.args);
+  }
+}
+
 TEST(TrackarcExtract, WhatTheUnpackerWritesAndOnlyTheNamesAskedFor) {
   ScratchDir dir;
   dir.write("t.dat", kOdd);
