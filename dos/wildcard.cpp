@@ -1,7 +1,5 @@
 #include "dos/wildcard.h"
 
-#include <algorithm>
-
 #include "dos/names.h"
 
 namespace dos {
@@ -43,30 +41,59 @@ std::optional<std::vector<std::string_view>> wildcard_captures(std::string_view 
   return captured;
 }
 
+namespace {
+
+// Which of a name's parts the character at `at` of the pattern stands in:
+// the base (0), before the first dot, or the extension (1).
+std::size_t part_at(std::string_view pattern, std::size_t at) {
+  const std::size_t dot = pattern.find('.');
+  return dot != std::string_view::npos && at > dot ? 1 : 0;
+}
+
+// Each kind of wildcard ('*', '?') of each part, in the pattern's order,
+// with what it stands for.
+struct Wildcards {
+  std::vector<std::string_view> of[2][2];  // [part][kind]
+
+  void add(std::string_view pattern, std::size_t at, std::string_view matched) {
+    of[part_at(pattern, at)][pattern[at] == '?'].push_back(matched);
+  }
+};
+
+Wildcards wildcards_of(std::string_view pattern) {
+  Wildcards found;
+  for (std::size_t k = 0; k < pattern.size(); ++k)
+    if (pattern[k] == '*' || pattern[k] == '?') found.add(pattern, k, {});
+  return found;
+}
+
+}  // namespace
+
 bool fills_wildcards(std::string_view from, std::string_view to) {
-  return std::ranges::count(to, '*') <= std::ranges::count(from, '*') &&
-         std::ranges::count(to, '?') <= std::ranges::count(from, '?');
+  const Wildcards given = wildcards_of(from), wanted = wildcards_of(to);
+  for (std::size_t part = 0; part < 2; ++part)
+    for (std::size_t kind = 0; kind < 2; ++kind)
+      if (wanted.of[part][kind].size() > given.of[part][kind].size()) return false;
+  return true;
 }
 
 std::optional<std::string> renamed_by_wildcard(std::string_view from, std::string_view to, std::string_view name) {
   const std::optional<std::vector<std::string_view>> captured = wildcard_captures(from, name);
   if (!captured) return std::nullopt;
-  // The captures of each kind, in order, to fill the same kind in TO.
-  std::vector<std::string_view> stars, marks;
-  std::size_t k = 0;
-  for (const char c : from) {
-    if (c == '*') stars.push_back((*captured)[k++]);
-    if (c == '?') marks.push_back((*captured)[k++]);
-  }
+  Wildcards given;
+  std::size_t next = 0;
+  for (std::size_t k = 0; k < from.size(); ++k)
+    if (from[k] == '*' || from[k] == '?') given.add(from, k, (*captured)[next++]);
   std::string made;
-  std::size_t star = 0, mark = 0;
-  for (const char c : to) {
-    if (c == '*')
-      made += star < stars.size() ? stars[star++] : "";
-    else if (c == '?')
-      made += mark < marks.size() ? marks[mark++] : "";
-    else
-      made += c;
+  std::size_t used[2][2] = {};
+  for (std::size_t k = 0; k < to.size(); ++k) {
+    if (to[k] != '*' && to[k] != '?') {
+      made += to[k];
+      continue;
+    }
+    const std::size_t part = part_at(to, k), kind = to[k] == '?';
+    const std::vector<std::string_view>& matched = given.of[part][kind];
+    if (used[part][kind] < matched.size()) made += matched[used[part][kind]++];
   }
   if (made.ends_with('.')) made.pop_back();
   return made;

@@ -18,13 +18,16 @@ bool wildcard_match(std::string_view pattern, std::string_view name);
 // dot gives the name and an empty extension.
 std::optional<std::vector<std::string_view>> wildcard_captures(std::string_view pattern, std::string_view name);
 
-// Whether FROM has a '*' for every '*' of TO, and a '?' for every '?'.
+// Whether FROM has a '*' for every '*' of TO, and a '?' for every '?', in
+// the same part of the name: the base, before the first dot, or the
+// extension after it.
 bool fills_wildcards(std::string_view from, std::string_view to);
 
 // The name that `ren FROM TO` gives a name FROM matches: each '*' and '?'
-// of TO stands for what the same one of FROM, counted by kind, matched,
-// and a dot left at the end is dropped; one past those of FROM stands for
-// nothing. None when the name does not match.
+// of TO's base stands for what the same one of FROM's base, counted by
+// kind, matched, and likewise in the extension; one past those of FROM
+// stands for nothing, and a dot left at the end is dropped. None when the
+// name does not match.
 std::optional<std::string> renamed_by_wildcard(std::string_view from, std::string_view to, std::string_view name);
 
 }  // namespace dos
