@@ -8,6 +8,8 @@ bool wildcard_match(std::string_view pattern, std::string_view name) {
   return wildcard_captures(pattern, name).has_value();
 }
 
+bool has_wildcard(std::string_view pattern) { return pattern.find_first_of("*?") != std::string_view::npos; }
+
 std::optional<std::vector<std::string_view>> wildcard_captures(std::string_view pattern, std::string_view name) {
   if (pattern == "*.*" && name.find('.') == std::string_view::npos)
     return std::vector<std::string_view>{name, name.substr(name.size())};

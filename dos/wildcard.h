@@ -12,6 +12,9 @@ namespace dos {
 
 bool wildcard_match(std::string_view pattern, std::string_view name);
 
+// Whether the pattern holds a '*' or a '?'.
+bool has_wildcard(std::string_view pattern);
+
 // What each '*' and '?' of the pattern matched in the name, in the
 // pattern's order; none when the name does not match. A '*' takes as
 // few characters as lets the rest match; "*.*" against a name without a

@@ -159,6 +159,20 @@ struct Renaming {
   std::vector<bool> renamed;
 };
 
+// Why the members at `first` and `second` cannot both have the name the
+// renaming gives the second. Renaming by a pattern names the member that
+// would take another's name.
+std::string clash(const std::vector<NewMember>& members, const Renaming& plan, std::size_t first,
+                  std::size_t second, bool by_pattern) {
+  const std::string& name = plan.names[second];
+  if (plan.renamed[first] && plan.renamed[second])
+    return shown(members[first].name) + " and " + shown(members[second].name) + " would both be named " +
+           shown(name);
+  const std::string& moved = members[plan.renamed[first] ? first : second].name;
+  return (by_pattern ? shown(moved) + " would be named " + shown(name) + ", and " : "") + "a member is named " +
+         name + " already";
+}
+
 base::Result<Renaming> plan_renaming(const std::vector<NewMember>& members, const std::string& from,
                                      const std::string& to, const std::string& shown) {
   if (!dos::fills_wildcards(from, to))
@@ -179,21 +193,9 @@ base::Result<Renaming> plan_renaming(const std::vector<NewMember>& members, cons
   std::vector<base::Error> clashes;
   dos::FoldedNames<std::size_t> taken;
   for (std::size_t k = 0; k < members.size(); ++k) {
-    const std::string& name = plan.names[k];
-    if (const std::size_t* other = taken.find(name)) {
-      const std::size_t moved = plan.renamed[k] ? k : *other;
-      const bool both = plan.renamed[k] && plan.renamed[*other];
-      if (both)
-        clashes.push_back(base::Error{shown, trackarc::shown(members[*other].name) + " and " +
-                                                 trackarc::shown(members[k].name) + " would both be named " + name});
-      else
-        clashes.push_back(base::Error{shown, (from.find_first_of("*?") == std::string::npos
-                                                  ? ""
-                                                  : trackarc::shown(members[moved].name) + " would be named " +
-                                                        name + ", and ") +
-                                                 "a member is named " + name + " already"});
-    }
-    taken.add(name, k);
+    if (const std::size_t* earlier = taken.find(plan.names[k]))
+      clashes.push_back(base::Error{shown, clash(members, plan, *earlier, k, dos::has_wildcard(from))});
+    taken.add(plan.names[k], k);
   }
   if (clashes.empty()) return plan;
   for (std::size_t k = 0; k + 1 < clashes.size(); ++k) tell(clashes[k].message());
