@@ -120,7 +120,7 @@ TEST(TrackarcOutput, WhatIsNotThereIsNamedAndEndsEveryCommandAlike) {
       {{"create", "x.dat", "nofile"}, "nofile"},
       {{"add", "v1.dat", "nofile"}, "nofile"},
       {{"create", "x.dat", "nothere/deep"}, shown("nothere/deep") + ": cannot open folder"},
-      {{"add", "nofile.dat", "in"}, "nofile.dat: cannot open"},
+      {{"add", "nofile.dat", "nofile"}, "nofile"},
       {{"remove", "nofile.dat", "a.trk"}, "nofile.dat: cannot open"},
       {{"rename", "nofile.dat", "a.trk", "b.trk"}, "nofile.dat: cannot open"},
       {{"extract", "nofile.dat"}, "nofile.dat: cannot open"},

@@ -262,6 +262,7 @@ TEST(TrackarcEdit, AddRemoveAndRenameGiveWhatUnpackEditPackGives) {
 
 TEST(TrackarcEdit, RefusalsLeaveTheArchiveAsItWas) {
   const std::string unsafe = packed_archive({{"A.TRK", "a"}, {"CON.TXT", "c"}});
+  const std::string track = packed_archive({{"OTHER.TXT", "o"}, {"OVAL.STP", "s"}, {"OVAL.TRK", "t"}});
   struct Case {
     const char* what;
     std::string archive;
@@ -281,6 +282,17 @@ TEST(TrackarcEdit, RefusalsLeaveTheArchiveAsItWas) {
        "trackarc: \"ABCDEFGHI.TXT\" cannot be a member name: it is longer than 12 characters\n"},
       {"renaming what is not there", kOdd, {"rename", "t.dat", "nosuch", "x"},
        "trackarc: t.dat: no member is named nosuch\n"},
+      {"renaming by a pattern that matches nothing", track, {"rename", "t.dat", "nosuch.*", "x.*"},
+       "trackarc: t.dat: no member is named nosuch.*\n"},
+      {"renaming two members to one name", track, {"rename", "t.dat", "oval.*", "x"},
+       "trackarc: t.dat: OVAL.STP and OVAL.TRK would both be named X\n"},
+      {"renaming every member to one name", track, {"rename", "t.dat", "*.*", "same"},
+       "trackarc: t.dat: OTHER.TXT and OVAL.STP would both be named SAME\n"
+       "trackarc: t.dat: OTHER.TXT and OVAL.TRK would both be named SAME\n"},
+      {"renaming by a pattern onto a member left as it is", track, {"rename", "t.dat", "*.trk", "Other.Txt"},
+       "trackarc: t.dat: OVAL.TRK would be named OTHER.TXT, and a member is named OTHER.TXT already\n"},
+      {"a new name with a wildcard the old one lacks", track, {"rename", "t.dat", "oval.trk", "mesa.*"},
+       "trackarc: t.dat: the new name mesa.* has more * or ? than oval.trk; nothing renamed\n"},
       {"adding a long name", kOdd, {"add", "t.dat", "in/thirteen.name"},
        "trackarc: " + shown("in/thirteen.name") +
            ": \"THIRTEEN.NAME\" cannot be a member name: it is longer than 12 characters\n"},
@@ -301,6 +313,103 @@ TEST(TrackarcEdit, RefusalsLeaveTheArchiveAsItWas) {
     EXPECT_EQ(r.status, 1) << c.what;
     EXPECT_EQ(r.err, c.err) << c.what;
     EXPECT_EQ(snapshot(dir.path()), before) << c.what;
+  }
+}
+
+// Adding to an archive that is not there makes it: the bytes, and with -v
+// the lines, that creating it of the same files gives.
+TEST(TrackarcEdit, AddMakesAMissingArchiveAsCreateWould) {
+  for (const Words& sources : std::vector<Words>{{"in"}, {"in/Wall.Txt", "in/new.txt"}}) {
+    ScratchDir dir;
+    dir.write("in/new.txt", "new!");
+    dir.write("in/Wall.Txt", "another wall");
+    Words add{"add", "-v", "added.dat"}, create{"create", "-v", "created.dat"};
+    add.insert(add.end(), sources.begin(), sources.end());
+    create.insert(create.end(), sources.begin(), sources.end());
+    const RunResult added = trackarc(dir, add);
+    const RunResult created = trackarc(dir, create);
+    EXPECT_EQ(added.status, 0) << added.err;
+    EXPECT_EQ(added.out, "added: NEW.TXT\nadded: WALL.TXT\n");
+    EXPECT_EQ(added.out + added.err, created.out + created.err);
+    EXPECT_EQ(dir.read("added.dat"), packed_archive({{"NEW.TXT", "new!"}, {"WALL.TXT", "another wall"}}));
+    EXPECT_EQ(dir.read("added.dat"), dir.read("created.dat"));
+  }
+}
+
+// A rename by DOS wildcards: each * and ? of the new name keeps what the
+// same one of the old name matched; a plain name renames one member.
+TEST(TrackarcEdit, RenameByPatternRenamesEveryMemberItMatches) {
+  const std::vector<Member> track = {{"OVAL.STP", "s"}, {"OVAL.TRK", "t"}, {"OVAL2.TRK", "2"}, {"RULES.TXT", "r"}};
+  const struct {
+    Words args;
+    std::string out;
+    std::vector<Member> after;
+  } cases[] = {
+      {{"oval.*", "mesa.*"},
+       "renamed: OVAL.STP to MESA.STP\nrenamed: OVAL.TRK to MESA.TRK\n",
+       {{"MESA.STP", "s"}, {"MESA.TRK", "t"}, {"OVAL2.TRK", "2"}, {"RULES.TXT", "r"}}},
+      {{"oval*.trk", "mesa*.old"},
+       "renamed: OVAL.TRK to MESA.OLD\nrenamed: OVAL2.TRK to MESA2.OLD\n",
+       {{"MESA.OLD", "t"}, {"MESA2.OLD", "2"}, {"OVAL.STP", "s"}, {"RULES.TXT", "r"}}},
+      {{"o?al.?t?", "?ld.s?t"},
+       "renamed: OVAL.STP to VLD.SST\n",
+       {{"OVAL.TRK", "t"}, {"OVAL2.TRK", "2"}, {"RULES.TXT", "r"}, {"VLD.SST", "s"}}},
+      {{"rules.txt", "Readme"}, "renamed: RULES.TXT to README\n",
+       {{"OVAL.STP", "s"}, {"OVAL.TRK", "t"}, {"OVAL2.TRK", "2"}, {"README", "r"}}},
+      {{"*.trk", "*"}, "renamed: OVAL.TRK to OVAL\nrenamed: OVAL2.TRK to OVAL2\n",
+       {{"OVAL", "t"}, {"OVAL.STP", "s"}, {"OVAL2", "2"}, {"RULES.TXT", "r"}}},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    dir.write("t.dat", packed_archive(track));
+    Words args{"rename", "-v", "t.dat"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult r = trackarc(dir, args);
+    EXPECT_EQ(r.status, 0) << ::testing::PrintToString(c.args) << ": " << r.err;
+    EXPECT_EQ(r.out, c.out) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(dir.read("t.dat"), packed_archive(c.after)) << ::testing::PrintToString(c.args);
+  }
+}
+
+// A name the game cannot load is warned of, in the doctor's words, one line
+// each, for every member the command names so; the archive is written all
+// the same.
+TEST(TrackarcEdit, NamesTheGameCannotLoadAreWarnedOf) {
+  const auto warning = [](const std::string& archive, const std::string& fault, const std::string& rename) {
+    return "trackarc: warning: a member of " + archive + " with " + fault +
+           ", so the game cannot find it: trackarc rename " + archive + " " + rename + "\n";
+  };
+  const std::string space = "a space in its name, which DOS does not allow";
+  const std::string long_base = "9 characters before the dot, more than the 8 DOS allows";
+  const struct {
+    Words args;
+    std::string err;
+    std::vector<Member> after;
+  } cases[] = {
+      {{"create", "n.dat", "in/abcdefghi.st", "in/A B.STP", "in/ok.trk"},
+       warning("n.dat", space, "\"A B.STP\" AB.STP") + warning("n.dat", long_base, "ABCDEFGHI.ST ABCDEFGH.ST"),
+       {{"A B.STP", "b"}, {"ABCDEFGHI.ST", "l"}, {"OK.TRK", "k"}}},
+      {{"add", "n.dat", "in/A B.STP"}, warning("n.dat", space, "\"A B.STP\" AB.STP"), {{"A B.STP", "b"}}},
+      {{"add", "t.dat", "in/A B.STP"}, warning("t.dat", space, "\"A B.STP\" AB.STP"),
+       {{"A B.STP", "b"}, {"OVAL.TRK", "t"}, {"WEIRD[1].TXT", "w"}}},
+      {{"add", "t.dat", "in/ok.trk"}, "", {{"OK.TRK", "k"}, {"OVAL.TRK", "t"}, {"WEIRD[1].TXT", "w"}}},
+      {{"rename", "t.dat", "oval.trk", "ovalnigh1.tr"}, warning("t.dat", long_base, "OVALNIGH1.TR OVALNIGH.TR"),
+       {{"OVALNIGH1.TR", "t"}, {"WEIRD[1].TXT", "w"}}},
+      {{"rename", "t.dat", "oval.*", "o+al.*"},
+       warning("t.dat", "the character + in its name, which DOS does not allow", "O+AL.TRK OAL.TRK"),
+       {{"O+AL.TRK", "t"}, {"WEIRD[1].TXT", "w"}}},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    dir.write("t.dat", packed_archive({{"OVAL.TRK", "t"}, {"WEIRD[1].TXT", "w"}}));
+    dir.write("in/abcdefghi.st", "l");
+    dir.write("in/A B.STP", "b");
+    dir.write("in/ok.trk", "k");
+    const RunResult r = trackarc(dir, c.args);
+    EXPECT_EQ(r.status, 0) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.out, "") << ::testing::PrintToString(c.args);
+    EXPECT_EQ(r.err, c.err) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(dir.read(c.args[1]), packed_archive(c.after)) << ::testing::PrintToString(c.args);
   }
 }
 

@@ -70,23 +70,33 @@ const std::vector<Command>& commands() {
        "it, special files, dangling links, names that begin with a dot and, on\n"
        "Windows, hidden or system files; each is named on standard error with -v,\n"
        "or always when the command line names it. The archive replaces any old\n"
-       "one only once it is complete.\n"
+       "one only once it is complete. A member name the game cannot load (longer\n"
+       "than 8.3, a space, a character DOS refuses) is warned of on standard error.\n"
        "-v (--verbose) names each member written, once the archive is.\n",
        kVerbose, 2, SIZE_MAX, run_create},
       {"add", "ARCHIVE FILE_OR_FOLDER...", "adds or replaces members",
        "Adds the files as members, replacing members of the same name in any\n"
        "case: the archive that unpacking it, copying the files in and packing the\n"
-       "folder again would give. -v (--verbose) names each member added or\n"
-       "replaced, once the archive is written.\n",
+       "folder again would give; an ARCHIVE not there is made, as create makes it.\n"
+       "A member name the game cannot load is warned of, as create warns.\n"
+       "-v (--verbose) names each member added or replaced, once the archive is\n"
+       "written.\n",
        kVerbose, 2, SIZE_MAX, run_add},
       {"remove", "ARCHIVE NAME...", "removes the members matching the names",
        "Removes the members whose names match a NAME (DOS wildcards, any case).\n"
        "An archive is never left without a member. -v (--verbose) names each\n"
        "member removed, once the archive is written.\n",
        kVerbose, 2, SIZE_MAX, run_remove},
-      {"rename", "ARCHIVE OLD NEW", "renames one member",
+      {"rename", "ARCHIVE OLD NEW", "renames members, by DOS wildcards too",
        "Renames the member OLD (any case) to NEW, which must be a member name\n"
-       "that no other member has. -v (--verbose) tells the renaming.\n",
+       "that no other member has. With DOS wildcards in OLD, renames every member\n"
+       "it matches, each * and ? of NEW keeping what the same one of OLD matched,\n"
+       "before the dot and after it apart. Refused before any change: two members\n"
+       "that would share a name, both named. A new name the game cannot load is\n"
+       "warned of, as create warns. -v (--verbose) tells each renaming:\n"
+       "  $ trackarc rename -v OVAL.DAT 'oval.*' 'mesa.*'\n"
+       "  renamed: OVAL.STP to MESA.STP\n"
+       "  renamed: OVAL.TRK to MESA.TRK\n",
        kVerbose, 3, 3, run_rename},
       {"info", "ARCHIVE...", "the track geometry as Lapledger sees it",
        "Names the track geometry member, its section count and the sum of its\n"

@@ -1,6 +1,7 @@
 // trackarc create, add, remove and rename: each works out the new member
 // set (new_archive.h) before anything is written, and then writes the
-// archive that packing a folder holding those files would give.
+// archive that packing a folder holding those files would give. A member
+// name the game cannot load is warned of once the archive is written.
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -8,12 +9,16 @@
 #include <string>
 
 #include "archive/names.h"
+#include "dos/folded_names.h"
 #include "dos/names.h"
+#include "dos/short_names.h"
+#include "dos/wildcard.h"
 #include "host/console.h"
 #include "host/files.h"
 #include "host/interruption.h"
 #include "host/path.h"
 #include "trackarc/commands.h"
+#include "trackarc/finding_words.h"
 #include "trackarc/new_archive.h"
 #include "trackarc/program.h"
 
@@ -50,6 +55,29 @@ class Changes {
   std::vector<Line> lines_;
 };
 
+// The names given to members that the game cannot load, though an
+// archive may hold them: warned of, one line each in the writer's order of
+// names, once the archive is written.
+class Unloadable {
+ public:
+  void check(const std::string& name) {
+    if (!dos::is_short_name(name)) names_.push_back(name);
+  }
+  void warn(const std::string& archive) {
+    std::sort(names_.begin(), names_.end());
+    for (const std::string& name : names_) tell("warning: " + unloadable_member(archive, name));
+  }
+
+ private:
+  std::vector<std::string> names_;
+};
+
+// What a command that writes gives back once the archive is written.
+int written(Changes& changes, Unloadable& unloadable, const std::string& archive) {
+  unloadable.warn(archive);
+  return changes.print();
+}
+
 int stopped(const base::Error& why) {
   host::end_if_interrupted();
   return failed(why);
@@ -65,12 +93,11 @@ base::Result<host::Location> locate_archive(const std::string& path) {
 
 // Rewrites an existing archive: opened once for reading, and replaced only
 // when its name still leads to the file that was opened.
-int rewrite(const std::string& path, Changes& changes,
-            const std::function<base::Status(NewArchive&, const std::string&, const host::Identity&)>& edit) {
-  base::Result<host::Location> where = locate_archive(path);
-  if (!where) return stopped(where.error());
-  const std::string shown = where->shown;
-  base::Result<host::Rewrite> archive = host::open_for_rewrite(std::move(where.value()));
+using Edit = std::function<base::Status(NewArchive&, const std::string&, const host::Identity&)>;
+
+int rewrite(host::Location where, Changes& changes, Unloadable& unloadable, const Edit& edit) {
+  const std::string shown = where.shown;
+  base::Result<host::Rewrite> archive = host::open_for_rewrite(std::move(where));
   if (!archive) return stopped(archive.error().within(shown).as(base::Failure::cannot_open));
   base::Result<host::WriteTarget> target = archive->target();
   if (!target) return stopped(target.error().within(shown));
@@ -78,8 +105,14 @@ int rewrite(const std::string& path, Changes& changes,
   if (base::Status taken = result.take_members_of(archive->file(), shown); !taken) return stopped(taken.error());
   if (base::Status edited = edit(result, shown, archive->file().status().identity); !edited)
     return stopped(edited.error());
-  if (base::Status written = result.write(std::move(target.value())); !written) return stopped(written.error());
-  return changes.print();
+  if (base::Status done = result.write(std::move(target.value())); !done) return stopped(done.error());
+  return written(changes, unloadable, shown);
+}
+
+int rewrite(const std::string& path, Changes& changes, Unloadable& unloadable, const Edit& edit) {
+  base::Result<host::Location> where = locate_archive(path);
+  if (!where) return stopped(where.error());
+  return rewrite(std::move(where.value()), changes, unloadable, edit);
 }
 
 base::Status add_paths(NewArchive& result, const std::vector<std::string>& paths,
@@ -97,43 +130,111 @@ base::Status add_paths(NewArchive& result, const std::vector<std::string>& paths
 
 std::vector<std::string> after_first(const cli::CommandLine& line) { return {line.words.begin() + 1, line.words.end()}; }
 
-}  // namespace
-
-int run_create(const cli::CommandLine& line) {
-  base::Result<host::Location> where = locate_archive(line.words[0]);
-  if (!where) return stopped(where.error());
-  const std::string shown = where->shown;
-  base::Result<host::WriteTarget> target = host::target_for_writing(std::move(where.value()));
+// A new archive of the files and folders named after it, in place of any
+// file of its name.
+int create(host::Location where, const cli::CommandLine& line) {
+  const std::string shown = where.shown;
+  base::Result<host::WriteTarget> target = host::target_for_writing(std::move(where));
   if (!target) return stopped(target.error().within(shown));
   // A folder that holds the old archive does not pack it into the new one.
   std::optional<host::Identity> old_archive;
   if (target->found.kind == host::Kind::regular) old_archive = target->found.identity;
   Changes changes(line);
+  Unloadable unloadable;
   NewArchive result(changes.left_out_entries());
   if (base::Status added = add_paths(result, after_first(line), old_archive); !added) return stopped(added.error());
   if (result.members().empty()) return stopped(base::Error{shown, "no file to pack; nothing written"});
-  for (const NewMember& member : result.members()) changes.note("added", member.name);
-  if (base::Status written = result.write(std::move(target.value())); !written) return stopped(written.error());
-  return changes.print();
+  for (const NewMember& member : result.members()) {
+    changes.note("added", member.name);
+    unloadable.check(member.name);
+  }
+  if (base::Status done = result.write(std::move(target.value())); !done) return stopped(done.error());
+  return written(changes, unloadable, shown);
+}
+
+// The new name of each member, in their order, and whether the rename
+// gives it one; refused when it gives two members one name.
+struct Renaming {
+  std::vector<std::string> names;
+  std::vector<bool> renamed;
+};
+
+// Why the members at `first` and `second` cannot both have the name the
+// renaming gives the second. Renaming by a pattern names the member that
+// would take another's name.
+std::string clash(const std::vector<NewMember>& members, const Renaming& plan, std::size_t first,
+                  std::size_t second, bool by_pattern) {
+  const std::string& name = plan.names[second];
+  if (plan.renamed[first] && plan.renamed[second])
+    return shown(members[first].name) + " and " + shown(members[second].name) + " would both be named " +
+           shown(name);
+  const std::string& moved = members[plan.renamed[first] ? first : second].name;
+  return (by_pattern ? shown(moved) + " would be named " + shown(name) + ", and " : "") + "a member is named " +
+         name + " already";
+}
+
+base::Result<Renaming> plan_renaming(const std::vector<NewMember>& members, const std::string& from,
+                                     const std::string& to, const std::string& shown) {
+  if (!dos::fills_wildcards(from, to))
+    return base::Error{shown, "the new name " + to + " has more * or ? than " + from + "; nothing renamed"};
+  Renaming plan;
+  for (const NewMember& member : members) {
+    const std::optional<std::string> made = dos::renamed_by_wildcard(from, to, member.name);
+    plan.renamed.push_back(made.has_value());
+    plan.names.push_back(made ? dos::to_upper_ascii(*made) : member.name);
+  }
+  if (std::ranges::find(plan.renamed, true) == plan.renamed.end())
+    return base::Error{shown, "no member is named " + from};
+  for (std::size_t k = 0; k < members.size(); ++k)
+    if (plan.renamed[k])
+      if (base::Status checked = archive::check_member_name(plan.names[k]); !checked) return checked.error();
+  // Every two members that would share a name, one line each; the last is
+  // the failure.
+  std::vector<base::Error> clashes;
+  dos::FoldedNames<std::size_t> taken;
+  for (std::size_t k = 0; k < members.size(); ++k) {
+    if (const std::size_t* earlier = taken.find(plan.names[k]))
+      clashes.push_back(base::Error{shown, clash(members, plan, *earlier, k, dos::has_wildcard(from))});
+    taken.add(plan.names[k], k);
+  }
+  if (clashes.empty()) return plan;
+  for (std::size_t k = 0; k + 1 < clashes.size(); ++k) tell(clashes[k].message());
+  return clashes.back();
+}
+
+}  // namespace
+
+int run_create(const cli::CommandLine& line) {
+  base::Result<host::Location> where = locate_archive(line.words[0]);
+  if (!where) return stopped(where.error());
+  return create(std::move(where.value()), line);
 }
 
 int run_add(const cli::CommandLine& line) {
+  base::Result<host::Location> where = locate_archive(line.words[0]);
+  if (!where) return stopped(where.error());
+  // Adding to an archive not yet made makes it.
+  if (where->seen.kind == host::Kind::missing) return create(std::move(where.value()), line);
   Changes changes(line);
-  return rewrite(line.words[0], changes,
+  Unloadable unloadable;
+  return rewrite(std::move(where.value()), changes, unloadable,
                  [&](NewArchive& result, const std::string&, const host::Identity& archive) -> base::Status {
                    std::set<std::string> had;
                    for (const NewMember& member : result.members()) had.insert(member.name);
                    if (base::Status added = add_paths(result, after_first(line), archive); !added) return added;
                    for (const NewMember& member : result.members())
-                     if (std::holds_alternative<FromFile>(member.from))
+                     if (std::holds_alternative<FromFile>(member.from)) {
                        changes.note(had.contains(member.name) ? "replaced" : "added", member.name);
+                       unloadable.check(member.name);
+                     }
                    return {};
                  });
 }
 
 int run_remove(const cli::CommandLine& line) {
   Changes changes(line);
-  return rewrite(line.words[0], changes,
+  Unloadable none;
+  return rewrite(line.words[0], changes, none,
                  [&](NewArchive& result, const std::string& shown, const host::Identity&) -> base::Status {
     for (const std::string& pattern : after_first(line)) {
       const std::vector<NewMember> removed = result.remove_matching(pattern);
@@ -146,18 +247,18 @@ int run_remove(const cli::CommandLine& line) {
 }
 
 int run_rename(const cli::CommandLine& line) {
-  const std::string& old_name = line.words[1];
-  const std::string new_name = dos::to_upper_ascii(line.words[2]);
   Changes changes(line);
-  return rewrite(line.words[0], changes,
+  Unloadable unloadable;
+  return rewrite(line.words[0], changes, unloadable,
                  [&](NewArchive& result, const std::string& shown, const host::Identity&) -> base::Status {
-    const NewMember* renamed = result.find(old_name);
-    if (!renamed) return base::Error{shown, "no member is named " + old_name};
-    if (base::Status checked = archive::check_member_name(new_name); !checked) return checked;
-    if (const NewMember* other = result.find(new_name); other && other != renamed)
-      return base::Error{shown, "a member is named " + new_name + " already"};
-    changes.note("renamed", renamed->name, " to " + trackarc::shown(new_name));
-    result.rename(*renamed, new_name);
+    base::Result<Renaming> plan = plan_renaming(result.members(), line.words[1], line.words[2], shown);
+    if (!plan) return plan.error();
+    for (std::size_t k = 0; k < plan->names.size(); ++k)
+      if (plan->renamed[k]) {
+        changes.note("renamed", result.members()[k].name, " to " + trackarc::shown(plan->names[k]));
+        unloadable.check(plan->names[k]);
+      }
+    result.rename(std::move(plan->names));
     return {};
   });
 }

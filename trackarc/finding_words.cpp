@@ -68,6 +68,11 @@ std::string rename_command(std::string_view archive, std::string_view from, std:
   return "trackarc rename " + command_word(archive) + " " + command_word(from) + " " + command_word(to);
 }
 
+std::string unloadable_member(std::string_view archive, std::string_view member) {
+  return "a member of " + shown(archive) + " with " + name_fault(member) + ", so the game cannot find it: " +
+         rename_command(archive, member, dos_name_for(member).value_or("NEWNAME"));
+}
+
 std::string length_advice(double lengt, double sections) {
   const std::string both = host::format("LENGT %.3f and the sections' %.3f thousandths of a mile", lengt, sections);
   const std::string write = host::format("LENGT %.0f", sections);

@@ -26,6 +26,11 @@ std::string command_word(std::string_view name);
 // command_word() quotes them.
 std::string rename_command(std::string_view archive, std::string_view from, std::string_view to);
 
+// Why the game cannot load the member of the archive, and the rename that
+// fixes it: "a member of OVAL.DAT with a space in its name, which DOS does
+// not allow, so the game cannot find it: trackarc rename ...".
+std::string unloadable_member(std::string_view archive, std::string_view member);
+
 // LENGT against the sections' length (both in thousandths of a mile) when
 // they are more than 1 % apart: by how much, and what LENGT to write.
 std::string length_advice(double lengt, double sections);

@@ -34,16 +34,18 @@ std::vector<NewMember> NewArchive::remove_matching(std::string_view pattern) {
   });
   std::vector<NewMember> gone(std::make_move_iterator(removed), std::make_move_iterator(members_.end()));
   members_.erase(removed, members_.end());
-  places_ = {};
-  for (std::size_t k = 0; k < members_.size(); ++k) places_.add(members_[k].name, k);
+  index_names();
   return gone;
 }
 
-void NewArchive::rename(const NewMember& member, std::string name) {
-  const std::size_t place = std::size_t(&member - members_.data());
-  places_.remove(member.name);
-  places_.add(name, place);
-  members_[place].name = std::move(name);
+void NewArchive::rename(std::vector<std::string> names) {
+  for (std::size_t k = 0; k < members_.size(); ++k) members_[k].name = std::move(names[k]);
+  index_names();
+}
+
+void NewArchive::index_names() {
+  places_ = {};
+  for (std::size_t k = 0; k < members_.size(); ++k) places_.add(members_[k].name, k);
 }
 
 base::Status NewArchive::take_members_of(host::InputFile& old, const std::string& shown) {

@@ -78,9 +78,9 @@ class NewArchive {
   // The members whose names match the DOS wildcard pattern, taken out in
   // their order; the others keep theirs.
   std::vector<NewMember> remove_matching(std::string_view pattern);
-  // The member (one of these) under the new name, which no other
-  // member's name folds as.
-  void rename(const NewMember& member, std::string name);
+  // Every member under the name of the same place in `names`, no two of
+  // which fold alike.
+  void rename(std::vector<std::string> names);
 
   // Refused, before anything is written, when the format cannot hold the
   // members. Then the archive is written beside the target and renamed
@@ -103,6 +103,8 @@ class NewArchive {
   // as a later member replaces an earlier one when unpacked; else after
   // the others.
   void put(NewMember member);
+  // places_ anew from the members' names.
+  void index_names();
   // The folder's place among those held, the same folder held once.
   std::size_t hold(host::WorkFolder folder);
   // The listed file: the one opened as it was listed, or opened now and

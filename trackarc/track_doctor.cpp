@@ -309,10 +309,7 @@ class TrackExamination {
       // A name that cannot be a file at all is one of the archive's flaws.
       const bool flawed = archive::lacks_nul(member) || !dos::is_safe_file_name(folded(member.name));
       if (!flawed && !dos::is_short_name(member.name))
-        add(Level::error, "long_name", {member.name},
-            "a member of " + shown(archive_->name) + " with " + name_fault(member.name) +
-                ", so the game cannot find it: " +
-                rename_command(archive_->name, member.name, dos_name_for(member.name).value_or("NEWNAME")));
+        add(Level::error, "long_name", {member.name}, unloadable_member(archive_->name, member.name));
     }
   }
 
