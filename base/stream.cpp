@@ -1,6 +1,7 @@
 #include "base/stream.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace base {
@@ -19,6 +20,14 @@ Result<std::uint64_t> ByteSink::copy_from(ByteSource& source, std::uint64_t n) {
     if (*got < wanted) break;
   }
   return copied;
+}
+
+Result<std::size_t> MemorySource::read(void* buffer, std::size_t n) {
+  if (at_ >= bytes_.size()) return std::size_t(0);
+  const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(n, bytes_.size() - at_));
+  std::memcpy(buffer, bytes_.data() + at_, take);
+  at_ += take;
+  return take;
 }
 
 }  // namespace base

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "base/result.h"
 
@@ -33,6 +34,20 @@ class ByteSink {
   // sink that can move a source's bytes more cheaply (a file from a file,
   // inside the operating system) does so instead.
   virtual Result<std::uint64_t> copy_from(ByteSource& source, std::uint64_t n);
+};
+
+// Bytes held in memory, read as a file would be: an archive that came on
+// standard input, which cannot seek, or a test's fixture.
+class MemorySource final : public ByteSource {
+ public:
+  explicit MemorySource(std::string bytes) : bytes_(std::move(bytes)) {}
+  Result<std::size_t> read(void* buffer, std::size_t n) override;
+  void seek(std::uint64_t position) override { at_ = position; }
+  std::uint64_t size() const { return bytes_.size(); }
+
+ private:
+  std::string bytes_;
+  std::uint64_t at_ = 0;
 };
 
 }  // namespace base

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 
 #include "dos/display.h"
 #include "host/interruption.h"
@@ -131,6 +132,29 @@ base::Status StandardOutput::write(const void* data, std::size_t n) {
   errno = 0;
   if (std::fwrite(data, 1, n, stdout) == n && !std::ferror(stdout)) return {};
   return output_failed();
+}
+
+bool standard_output_is_terminal() { return platform::output_is_terminal(); }
+
+base::Result<std::string> read_standard_input(std::uint64_t most) {
+  platform::input_bytes_as_they_are();
+  constexpr std::size_t kChunk = 64 * 1024;
+  const auto chunk = std::make_unique_for_overwrite<char[]>(kChunk);
+  std::string bytes;
+  for (;;) {
+    errno = 0;
+    const std::size_t got = std::fread(chunk.get(), 1, kChunk, stdin);
+    // A signal breaks off the read that waits (process.h), and the flag
+    // tells it from a failure.
+    if (interrupted()) return interruption_error();
+    if (bytes.size() + got > most)
+      return base::Error{"standard input", "more than " + std::to_string(most) + " bytes", base::Failure::too_large};
+    bytes.append(chunk.get(), got);
+    if (got == kChunk) continue;
+    if (std::ferror(stdin))
+      return base::Error{"standard input", errno != 0 ? std::strerror(errno) : "", base::Failure::cannot_read};
+    return bytes;
+  }
 }
 
 int run_program(std::string_view program, const ProgramRules& rules, int argc, char** argv,

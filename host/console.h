@@ -51,6 +51,15 @@ class StandardOutput : public base::ByteSink {
   base::Status write(const void* data, std::size_t n) override;
 };
 
+// Whether standard output is a terminal (a Windows console too): no place
+// for the bytes of an archive.
+bool standard_output_is_terminal();
+
+// All of standard input, its bytes as they are, read to its end once (a
+// pipe cannot be read again): at most `most` bytes, more failing as
+// Failure::too_large with no more read. An interruption stops it.
+base::Result<std::string> read_standard_input(std::uint64_t most);
+
 // The words Lapledger, Arcsplice and their command-line answers tell that
 // failure in, without the reason.
 inline constexpr const char* kOutputNotWritten = "standard output cannot be written";

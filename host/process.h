@@ -55,6 +55,12 @@ bool reader_has_gone(int code);
 // Windows' C runtime otherwise writes each LF as CR LF, which would change
 // a member's bytes on their way out. Nothing to do on POSIX.
 void output_bytes_as_they_are();
+// The same for standard input: Windows' C runtime would otherwise drop the
+// CR of each CR LF and end the input at the first Ctrl-Z.
+void input_bytes_as_they_are();
+// Whether standard output is a terminal (a Windows console), where the
+// bytes of an archive would only garble the screen.
+bool output_is_terminal();
 
 // The two streams the programs write their text to.
 enum class Stream { output, error };

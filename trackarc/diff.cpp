@@ -40,7 +40,7 @@ class MemberHash final : public base::ByteSink {
   std::uint64_t value_ = 0xcbf29ce484222325ull;
 };
 
-base::Result<std::uint64_t> hash_member(host::InputFile& archive, const archive::ArchiveEntry& entry) {
+base::Result<std::uint64_t> hash_member(base::ByteSource& archive, const archive::ArchiveEntry& entry) {
   MemberHash hash;
   archive.seek(entry.offset);
   if (base::Status read = archive::copy_exactly(archive, hash, entry.size); !read) return read.error();
@@ -52,7 +52,7 @@ base::Result<std::uint64_t> hash_member(host::InputFile& archive, const archive:
 // of its members is damaged: there is nothing to compare it by.
 base::Result<std::map<std::string, MemberPrint>> members_of(OpenedArchive& archive) {
   std::vector<archive::ArchiveEntry> entries;
-  base::Status walked = archive::walk_members(archive.file, [&](const archive::ArchiveEntry& entry) {
+  base::Status walked = archive::walk_members(*archive.bytes, [&](const archive::ArchiveEntry& entry) {
     if (host::interrupted()) return base::Status(host::interruption_error());
     entries.push_back(entry);
     return base::Status();
@@ -60,10 +60,10 @@ base::Result<std::map<std::string, MemberPrint>> members_of(OpenedArchive& archi
   if (!walked) return walked.error().within(archive.shown);
   std::map<std::string, MemberPrint> members;
   for (const archive::ArchiveEntry& entry : entries)
-    if (base::Status inside = archive::check_inside(entry, archive.file.size()); !inside)
+    if (base::Status inside = archive::check_inside(entry, archive.size); !inside)
       return inside.error().within(archive.shown);
   for (const archive::ArchiveEntry& entry : entries) {
-    base::Result<std::uint64_t> hash = hash_member(archive.file, entry);
+    base::Result<std::uint64_t> hash = hash_member(*archive.bytes, entry);
     if (!hash) return hash.error().within(archive.shown);
     members[dos::to_lower_ascii(entry.name)] = {entry.name, entry.size, *hash};
   }
@@ -82,6 +82,7 @@ std::string described(const MemberPrint& member) {
 }  // namespace
 
 int run_diff(const cli::CommandLine& line) {
+  if (std::optional<base::Error> twice = standard_input_twice(line.words)) return cannot_run(*twice);
   base::Result<SurveyedArchive> first = survey_archive(line.words[0]);
   base::Result<SurveyedArchive> second = first ? survey_archive(line.words[1]) : first.error();
   if (!second) return cannot_run(second.error());

@@ -29,19 +29,28 @@ namespace {
 // With -v, what became of each member touched: one line each ("added:
 // NAME"), printed once the archive is written, in the writer's order of
 // names.
+// An archive written to standard output has them told on standard error
+// instead, as tar tells them.
 class Changes {
  public:
-  explicit Changes(const cli::CommandLine& line) : verbose_(line.has("-v") || line.has("--verbose")) {}
+  enum class Told { on_output, on_error };
+  explicit Changes(const cli::CommandLine& line, Told told = Told::on_output)
+      : verbose_(line.has("-v") || line.has("--verbose")), told_(told) {}
   // With -v, each entry of a folder that is left out is told too.
   LeftOut left_out_entries() const { return verbose_ ? LeftOut::told : LeftOut::untold; }
   void note(std::string_view what, const std::string& name, const std::string& detail = "") {
-    if (verbose_) lines_.push_back({name, std::string(what) + ": " + shown(name) + detail});
+    // Standard error's lines are escaped as they go out (host::tell).
+    const std::string named = told_ == Told::on_error ? name : shown(name);
+    if (verbose_) lines_.push_back({name, std::string(what) + ": " + named + detail});
   }
   int print() {
     std::stable_sort(lines_.begin(), lines_.end(), [](const Line& a, const Line& b) { return a.name < b.name; });
     for (const Line& line : lines_) {
       if (host::interrupted()) break;
-      host::print("%s\n", line.text.c_str());
+      if (told_ == Told::on_error)
+        host::tell(line.text);
+      else
+        host::print("%s\n", line.text.c_str());
     }
     return finish_output(kDone);
   }
@@ -52,6 +61,7 @@ class Changes {
     std::string text;
   };
   bool verbose_;
+  Told told_;
   std::vector<Line> lines_;
 };
 
@@ -109,7 +119,16 @@ int rewrite(host::Location where, Changes& changes, Unloadable& unloadable, cons
   return written(changes, unloadable, shown);
 }
 
+// An archive to change is replaced in place: standard input cannot be.
+int refuse_standard_input() {
+  tell(std::string(kStandardStream) +
+       ": an archive that is changed is rewritten in place, which standard input cannot be; "
+       "a file named - is ./-");
+  return kCannotRun;
+}
+
 int rewrite(const std::string& path, Changes& changes, Unloadable& unloadable, const Edit& edit) {
+  if (path == kStandardStream) return refuse_standard_input();
   base::Result<host::Location> where = locate_archive(path);
   if (!where) return stopped(where.error());
   return rewrite(std::move(where.value()), changes, unloadable, edit);
@@ -130,6 +149,20 @@ base::Status add_paths(NewArchive& result, const std::vector<std::string>& paths
 
 std::vector<std::string> after_first(const cli::CommandLine& line) { return {line.words.begin() + 1, line.words.end()}; }
 
+// The members of a new archive: the files and folders named after it,
+// each noted as added.
+base::Status gather_members(NewArchive& result, const cli::CommandLine& line,
+                            const std::optional<host::Identity>& old_archive, const std::string& shown,
+                            Changes& changes, Unloadable& unloadable) {
+  if (base::Status added = add_paths(result, after_first(line), old_archive); !added) return added;
+  if (result.members().empty()) return base::Error{shown, "no file to pack; nothing written"};
+  for (const NewMember& member : result.members()) {
+    changes.note("added", member.name);
+    unloadable.check(member.name);
+  }
+  return {};
+}
+
 // A new archive of the files and folders named after it, in place of any
 // file of its name.
 int create(host::Location where, const cli::CommandLine& line) {
@@ -142,13 +175,28 @@ int create(host::Location where, const cli::CommandLine& line) {
   Changes changes(line);
   Unloadable unloadable;
   NewArchive result(changes.left_out_entries());
-  if (base::Status added = add_paths(result, after_first(line), old_archive); !added) return stopped(added.error());
-  if (result.members().empty()) return stopped(base::Error{shown, "no file to pack; nothing written"});
-  for (const NewMember& member : result.members()) {
-    changes.note("added", member.name);
-    unloadable.check(member.name);
-  }
+  if (base::Status gathered = gather_members(result, line, old_archive, shown, changes, unloadable); !gathered)
+    return stopped(gathered.error());
   if (base::Status done = result.write(std::move(target.value())); !done) return stopped(done.error());
+  return written(changes, unloadable, shown);
+}
+
+// The new archive written to standard output, which must not be a
+// terminal; what is told goes to standard error.
+int create_on_standard_output(const cli::CommandLine& line) {
+  const std::string shown = "standard output";
+  if (host::standard_output_is_terminal()) {
+    tell("refusing to write an archive to a terminal; redirect standard output, or name a file (./- for one named -)");
+    return kCannotRun;
+  }
+  Changes changes(line, Changes::Told::on_error);
+  Unloadable unloadable;
+  NewArchive result(changes.left_out_entries());
+  if (base::Status gathered = gather_members(result, line, std::nullopt, shown, changes, unloadable); !gathered)
+    return stopped(gathered.error());
+  host::StandardOutput out;
+  if (base::Status done = result.write_to(out, shown); !done)
+    return done.error().is(base::Failure::cannot_write) ? cannot_run(done.error()) : stopped(done.error());
   return written(changes, unloadable, shown);
 }
 
@@ -205,12 +253,14 @@ base::Result<Renaming> plan_renaming(const std::vector<NewMember>& members, cons
 }  // namespace
 
 int run_create(const cli::CommandLine& line) {
+  if (line.words[0] == kStandardStream) return create_on_standard_output(line);
   base::Result<host::Location> where = locate_archive(line.words[0]);
   if (!where) return stopped(where.error());
   return create(std::move(where.value()), line);
 }
 
 int run_add(const cli::CommandLine& line) {
+  if (line.words[0] == kStandardStream) return refuse_standard_input();
   base::Result<host::Location> where = locate_archive(line.words[0]);
   if (!where) return stopped(where.error());
   // Adding to an archive not yet made makes it.

@@ -48,13 +48,13 @@ class Extraction {
   base::Status visit(const archive::ArchiveEntry& entry, const std::string& output_name) {
     if (!wanted(entry.name)) return {};
     // A member the archive does not wholly hold is left out, told.
-    if (base::Status inside = archive::check_inside(entry, archive_.file.size()); !inside)
+    if (base::Status inside = archive::check_inside(entry, archive_.size); !inside)
       return told(inside.error().within(archive_.shown));
     if (!folder_) {
       // The member's bytes as they are, in directory order; an archive
       // that cannot be read or an output that fails ends it all.
-      archive_.file.seek(entry.offset);
-      return archive::copy_exactly(archive_.file, *standard_output_, entry.size);
+      archive_.bytes->seek(entry.offset);
+      return archive::copy_exactly(*archive_.bytes, *standard_output_, entry.size);
     }
     host::WorkFolder& folder = *folder_;
     if (base::Status checked = archive::check_file_name(output_name); !checked)
@@ -71,7 +71,7 @@ class Extraction {
     if (!made_by_this_run && !options_.force) return told(exists(folder.shown(existing->name)));
     if (existing->status.kind != host::Kind::regular)
       return told(base::Error{folder.shown(existing->name), "not a regular file; not replaced"});
-    if (base::Status written = replace_with_member(archive_.file, folder, *existing, entry); !written)
+    if (base::Status written = replace_with_member(*archive_.bytes, folder, *existing, entry); !written)
       return failed_to_write(written.error());
     return wrote(folder, existing->name, FileWritten::replaced);
   }
@@ -90,7 +90,7 @@ class Extraction {
   // The member as a new file, complete or not at all; a name that
   // something has taken meanwhile is left as it is, as an existing one.
   base::Status write_new(const host::WorkFolder& folder, const std::string& name, const archive::ArchiveEntry& entry) {
-    base::Found<> made = write_new_member_file(archive_.file, folder, name, entry);
+    base::Found<> made = write_new_member_file(*archive_.bytes, folder, name, entry);
     if (made.failed()) return failed_to_write(made.error());
     if (made.absent()) return told(exists(folder.shown(name)));
     return wrote(folder, name, FileWritten::new_file);
@@ -153,7 +153,7 @@ int run_extract(const cli::CommandLine& line) {
   // order: the reads of the archive go forward, each block read once,
   // instead of turning between the directory and the members.
   std::vector<archive::ArchiveEntry> entries;
-  base::Status walked = archive::walk_members(archive->file, [&](const archive::ArchiveEntry& entry) {
+  base::Status walked = archive::walk_members(*archive->bytes, [&](const archive::ArchiveEntry& entry) {
     if (host::interrupted()) return base::Status(host::interruption_error());
     entries.push_back(entry);
     return base::Status();

@@ -35,13 +35,13 @@ int info_one(const std::string& path, ArchiveHeadings& headings) {
     const archive::ArchiveEntry& entry = survey->entries[k];
     if (!archive::is_track_geometry_name(entry.name)) continue;
     found = true;
-    const std::optional<std::int32_t> count = archive::section_count(archive->file, entry.offset);
+    const std::optional<std::int32_t> count = archive::section_count(*archive->bytes, entry.offset);
     std::string sections = count ? std::to_string(*count) + " sections" : "its header cut short";
     host::print("geometry: %s (entry %zu), %s\n", shown(entry.name).c_str(), k, sections.c_str());
   }
   if (!found) host::print("geometry: none\n");
-  archive->file.seek(0);
-  const double miles = archive::archive_track_length(archive->file);
+  archive->bytes->seek(0);
+  const double miles = archive::archive_track_length(*archive->bytes);
   host::print("length: %.3f thousandths of a mile, the sum of the section lengths\n", miles * 1000.0);
   const std::string track = track_of(archive->shown);
   if (const std::int32_t table = dos::table_track_length(track); table > 0)

@@ -186,7 +186,7 @@ base::Result<std::unique_ptr<base::ByteSource>> NewArchive::open_file(const From
   return std::unique_ptr<base::ByteSource>(std::move(in));
 }
 
-base::Status NewArchive::write(host::WriteTarget target) {
+base::Result<archive::Layout> NewArchive::layout(const std::string& shown) {
   std::vector<archive::MemberToWrite> members;
   for (const NewMember& member : members_) {
     if (const auto* from = std::get_if<FromFile>(&member.from)) {
@@ -199,12 +199,25 @@ base::Status NewArchive::write(host::WriteTarget target) {
       members.push_back({member.name, member.size, archive::FromArchive{archive_, offset}});
     }
   }
+  base::Result<archive::Layout> planned = archive::Layout::plan(std::move(members));
+  if (!planned) return planned.error().within(shown);
+  return planned;
+}
+
+base::Status NewArchive::write_to(base::ByteSink& out, const std::string& shown) {
+  base::Result<archive::Layout> planned = layout(shown);
+  if (!planned) return planned.error();
+  if (base::Status written = planned->write(out); !written) return written.error().within(shown);
+  return {};
+}
+
+base::Status NewArchive::write(host::WriteTarget target) {
   const std::string shown = target.shown;
-  base::Result<archive::Layout> layout = archive::Layout::plan(std::move(members));
-  if (!layout) return layout.error().within(shown);
+  base::Result<archive::Layout> planned = layout(shown);
+  if (!planned) return planned.error();
   host::ReplacementFile out;
   if (base::Status begun = out.begin(std::move(target)); !begun) return begun.error().within(shown);
-  if (base::Status written = layout->write(out); !written) return written.error().within(shown);
+  if (base::Status written = planned->write(out); !written) return written.error().within(shown);
   // The old archive is read to the end: closed, so that its replacement
   // can take its name where the host renames nothing over an open file.
   if (archive_) archive_->close();

@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "archive/writer.h"
 #include "dos/folded_names.h"
 #include "host/files.h"
 #include "host/folders.h"
@@ -88,6 +89,9 @@ class NewArchive {
   // size since it was listed, or is no longer the file listed, fails the
   // writing, and the target stays as it was.
   base::Status write(host::WriteTarget target);
+  // The same archive written out to the sink as it is planned (standard
+  // output), nothing to replace; `shown` names it in a failure.
+  base::Status write_to(base::ByteSink& out, const std::string& shown);
 
  private:
   // Tells that the entry is left out, and why, when it is to be told.
@@ -107,6 +111,9 @@ class NewArchive {
   void index_names();
   // The folder's place among those held, the same folder held once.
   std::size_t hold(host::WorkFolder folder);
+  // The writer's plan for the members, refused when the format cannot
+  // hold them.
+  base::Result<archive::Layout> layout(const std::string& shown);
   // The listed file: the one opened as it was listed, or opened now and
   // refused when it is no longer the file that was listed.
   base::Result<std::unique_ptr<base::ByteSource>> open_file(const FromFile& from) const;

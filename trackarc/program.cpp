@@ -36,6 +36,7 @@ int finish_output(int status) {
 }
 
 int for_each_archive(const std::vector<std::string>& paths, const std::function<int(const std::string&)>& run) {
+  if (std::optional<base::Error> twice = standard_input_twice(paths)) return cannot_run(*twice);
   int worst = kDone;
   for (const std::string& path : paths) worst = std::max(worst, run(path));
   return worst;
@@ -62,16 +63,40 @@ std::optional<Format> chosen_format(const cli::CommandLine& line, const std::vec
   return std::nullopt;
 }
 
+namespace {
+
+base::Result<OpenedArchive> read_standard_input() {
+  base::Result<std::string> bytes = host::read_standard_input(archive::kLargestArchive);
+  if (!bytes && bytes.error().is(base::Failure::too_large))
+    return base::Error{std::string("standard input: more than ") + archive::kLargestArchiveWords +
+                           ", the most an archive holds",
+                       "", base::Failure::too_large};
+  if (!bytes) return bytes.error();
+  auto memory = std::make_unique<base::MemorySource>(std::move(bytes.value()));
+  const std::uint64_t size = memory->size();
+  return OpenedArchive{std::move(memory), size, "standard input"};
+}
+
+}  // namespace
+
 base::Result<OpenedArchive> open_archive(std::string_view dos_path) {
-  OpenedArchive opened{{}, host::host_path(dos_path)};
-  if (base::Status status = opened.file.open(dos_path); !status) return status.error().within(opened.shown);
-  return opened;
+  if (dos_path == kStandardStream) return read_standard_input();
+  auto file = std::make_unique<host::InputFile>();
+  const std::string shown = host::host_path(dos_path);
+  if (base::Status status = file->open(dos_path); !status) return status.error().within(shown);
+  const std::uint64_t size = file->size();
+  return OpenedArchive{std::move(file), size, shown};
+}
+
+std::optional<base::Error> standard_input_twice(const std::vector<std::string>& archives) {
+  if (std::ranges::count(archives, kStandardStream) < 2) return std::nullopt;
+  return base::Error{"standard input (-) can be read only once; name it once", "", base::Failure::cannot_open};
 }
 
 base::Result<SurveyedArchive> survey_archive(std::string_view dos_path) {
   base::Result<OpenedArchive> opened = open_archive(dos_path);
   if (!opened) return opened.error();
-  base::Result<archive::DirectorySurvey> survey = archive::survey_directory(opened->file, opened->file.size());
+  base::Result<archive::DirectorySurvey> survey = archive::survey_directory(*opened->bytes, opened->size);
   if (!survey) return survey.error().within(opened->shown);
   return SurveyedArchive{std::move(opened.value()), std::move(survey.value())};
 }

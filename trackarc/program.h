@@ -2,7 +2,9 @@
 // statuses, and the archive it reads, opened once.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,7 +51,8 @@ int failed(const base::Error& why);
 int finish_output(int status);
 
 // Runs `run` on each archive named, in turn, whatever becomes of the
-// others; the worst of their statuses.
+// others; the worst of their statuses. Standard input named twice is
+// refused first (kCannotRun).
 int for_each_archive(const std::vector<std::string>& paths, const std::function<int(const std::string&)>& run);
 
 // The headings of the archives' text output: none when there is one
@@ -73,12 +76,23 @@ enum class Format { kText, kTsv, kJson };
 // ("unknown format 'x': text or json"), for any other.
 std::optional<Format> chosen_format(const cli::CommandLine& line, const std::vector<Format>& offered);
 
-// An archive named on the command line, opened for reading.
+// The operand that names standard input (an archive read) or standard
+// output (one created), as tar takes it; a file of that name is ./-.
+inline constexpr std::string_view kStandardStream = "-";
+
+// An archive named on the command line, opened for reading: a file, or
+// standard input (kStandardStream) read once into memory, as large as an
+// archive may be, for the commands seek about in it.
 struct OpenedArchive {
-  host::InputFile file;
-  std::string shown;  // its path in the host's form, as typed
+  std::unique_ptr<base::ByteSource> bytes;
+  std::uint64_t size = 0;
+  std::string shown;  // its path in the host's form, as typed, or "standard input"
 };
 base::Result<OpenedArchive> open_archive(std::string_view dos_path);
+
+// Why the archives named cannot all be read: standard input named more
+// than once, for it can be read only once; none when they can.
+std::optional<base::Error> standard_input_twice(const std::vector<std::string>& archives);
 
 // An archive opened, and its directory as far as it can be read.
 struct SurveyedArchive {

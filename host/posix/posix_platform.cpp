@@ -726,6 +726,9 @@ bool reader_has_gone(int code) { return code == EPIPE; }
 
 // A terminal takes the UTF-8 bytes themselves.
 void output_bytes_as_they_are() {}
+void input_bytes_as_they_are() {}
+
+bool output_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
 
 bool is_console(Stream) { return false; }
 base::Status write_to_console(Stream, std::string_view) {

@@ -140,6 +140,10 @@ void output_bytes_as_they_are() {
   _setmode(_fileno(stdout), _O_BINARY);
 }
 
+void input_bytes_as_they_are() { _setmode(_fileno(stdin), _O_BINARY); }
+
+bool output_is_terminal() { return _isatty(_fileno(stdout)) != 0; }
+
 bool is_console(Stream stream) {
   // Asked once for each stream: what it is stays so while the program runs.
   static const bool output = windows::is_console(handle_of(Stream::output));

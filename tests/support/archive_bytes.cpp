@@ -19,14 +19,6 @@ void put_le(std::string& out, std::uint32_t value, int bytes) {
 
 }  // namespace
 
-base::Result<std::size_t> MemorySource::read(void* buffer, std::size_t n) {
-  if (at_ >= bytes_.size()) return std::size_t(0);
-  std::size_t take = std::min<std::uint64_t>(n, bytes_.size() - at_);
-  std::memcpy(buffer, bytes_.data() + at_, take);
-  at_ += take;
-  return take;
-}
-
 void put_le32(std::string& bytes, std::size_t position, std::uint32_t value) {
   if (bytes.size() < position + 4) bytes.resize(position + 4, '\0');
   for (int i = 0; i < 4; ++i) bytes[position + i] = char((value >> (8 * i)) & 0xFF);

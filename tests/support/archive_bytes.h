@@ -15,16 +15,7 @@ namespace testing_support {
 constexpr std::int32_t kUnitsPerMile = 31132230;
 constexpr std::int32_t kMileAndAHalf = 46698345;
 
-class MemorySource final : public base::ByteSource {
- public:
-  explicit MemorySource(std::string bytes) : bytes_(std::move(bytes)) {}
-  base::Result<std::size_t> read(void* buffer, std::size_t n) override;
-  void seek(std::uint64_t position) override { at_ = position; }
-
- private:
-  std::string bytes_;
-  std::uint64_t at_ = 0;
-};
+using base::MemorySource;
 
 // What is written to it, kept in memory.
 class MemorySink final : public base::ByteSink {
