@@ -37,8 +37,8 @@ awk 'BEGIN { for (k = 0; k < 9000; ++k) printf "%07d\r\n", k }' >work/BIG.BIN
 printf 'sky' >work/SKY.PCX
 printf 'other sky' >other/SKY.PCX
 printf 'only here' >other/NOTE.TXT
-T create a.dat work || exit 1
-T create c.dat other || exit 1
+T create a.dat work || { fail "create a.dat work"; exit 1; }
+T create c.dat other || { fail "create c.dat other"; exit 1; }
 
 # Each reading command, piped, against the same command on the file: the
 # archive's name where it shows is "standard input".

@@ -164,7 +164,8 @@ void print_help(const Command* command) {
     host::print("  %-8.*s %.*s\n", int(each.name.size()), each.name.data(), int(each.summary.size()),
                 each.summary.data());
   host::print("\n'trackarc COMMAND --help' (or -h) tells more of each; --version the version.\n"
-              "Options may stand before or after the operands; a lone -- ends them.\n");
+              "Options may stand before or after the operands; a lone -- ends them.\n"
+              "An ARCHIVE of - is standard input (for create, standard output); ./- a file named -.\n");
 }
 
 // The command a word most likely meant: the one tar, unzip or a shell
