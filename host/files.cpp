@@ -211,6 +211,12 @@ base::Result<std::uint64_t> FileSink::copy_from_file(InputFile& from, std::uint6
   return copied;
 }
 
+std::optional<Identity> standard_output_file() {
+  base::Result<platform::FileStatus> status = file_system().status_of(platform::standard_output_handle());
+  if (!status || status->kind != Kind::regular) return std::nullopt;
+  return status->identity;
+}
+
 std::size_t files_to_hold_open() {
   constexpr std::size_t kReserve = 64;
   const std::size_t limit = platform::files_the_process_may_open();

@@ -159,6 +159,10 @@ class Rewrite {
 // "it is a link to a file that does not exist".
 base::Result<Rewrite> open_for_rewrite(Location where);
 
+// The regular file that standard output writes to, if it writes to one
+// (a shell's > FILE): an archive written there must not pack it.
+std::optional<Identity> standard_output_file();
+
 // How many files a program may hold open at once beyond those it needs for
 // itself (its folders, the archives it reads, the file it writes): the
 // host's limit less a reserve, none when the limit is lower.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "host/platform.h"
 
 namespace host::platform {
 
@@ -58,6 +59,9 @@ void output_bytes_as_they_are();
 // The same for standard input: Windows' C runtime would otherwise drop the
 // CR of each CR LF and end the input at the first Ctrl-Z.
 void input_bytes_as_they_are();
+// Standard output's own descriptor (POSIX) or handle (Windows), not owned:
+// what the file it writes to is can be asked of it.
+NativeHandle standard_output_handle();
 // Whether standard output is a terminal (a Windows console), where the
 // bytes of an archive would only garble the screen.
 bool output_is_terminal();

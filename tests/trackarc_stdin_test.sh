@@ -74,6 +74,15 @@ T create -v - work >v.dat 2>v.err || fail "create -v - work: status $?"
 same "create -v - work" a.dat v.dat
 grep -q 'added: OVAL.TRK' v.err || fail "create -v - work named no member on standard error"
 
+# Standard output into a file of the folder packed: that file is left out.
+# Not under Wine, which gives a Windows program the shell's file as
+# another file than the one its folder lists.
+if [ "$program" != wine ]; then
+  T create - work >work/NEW.DAT || fail "create - work >work/NEW.DAT: status $?"
+  same "create - work >work/NEW.DAT" a.dat work/NEW.DAT
+  rm work/NEW.DAT
+fi
+
 # A file named - is reached as ./-.
 T create ./- work || fail "create ./- work: status $?"
 same "create ./- work" a.dat ./-

@@ -192,7 +192,9 @@ int create_on_standard_output(const cli::CommandLine& line) {
   Changes changes(line, Changes::Told::on_error);
   Unloadable unloadable;
   NewArchive result(changes.left_out_entries());
-  if (base::Status gathered = gather_members(result, line, std::nullopt, shown, changes, unloadable); !gathered)
+  // A folder that holds the file standard output writes to does not pack it.
+  const std::optional<host::Identity> output_file = host::standard_output_file();
+  if (base::Status gathered = gather_members(result, line, output_file, shown, changes, unloadable); !gathered)
     return stopped(gathered.error());
   host::StandardOutput out;
   if (base::Status done = result.write_to(out, shown); !done)

@@ -728,6 +728,8 @@ bool reader_has_gone(int code) { return code == EPIPE; }
 void output_bytes_as_they_are() {}
 void input_bytes_as_they_are() {}
 
+NativeHandle standard_output_handle() { return STDOUT_FILENO; }
+
 bool output_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
 
 bool is_console(Stream) { return false; }

@@ -142,6 +142,8 @@ void output_bytes_as_they_are() {
 
 void input_bytes_as_they_are() { _setmode(_fileno(stdin), _O_BINARY); }
 
+NativeHandle standard_output_handle() { return windows::to_native(handle_of(Stream::output)); }
+
 bool output_is_terminal() { return _isatty(_fileno(stdout)) != 0; }
 
 bool is_console(Stream stream) {
