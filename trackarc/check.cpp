@@ -20,7 +20,7 @@ int check_one(const std::string& path) {
   if (!surveyed) return cannot_run(surveyed.error());
   OpenedArchive* archive = &surveyed->archive;
   const archive::DirectorySurvey* survey = &surveyed->survey;
-  const std::string archive_shown = shown(archive->shown);
+  const std::string archive_shown = shown_path(archive->shown);
   const char* where = archive_shown.c_str();
   const std::vector<archive::Finding> flaws = archive::find_flaws(*survey);
   for (const archive::Finding& found : flaws) {

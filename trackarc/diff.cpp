@@ -94,8 +94,8 @@ int run_diff(const cli::CommandLine& line) {
   base::Result<std::map<std::string, MemberPrint>> b = a ? members_of(second->archive) : a.error();
   host::end_if_interrupted();
   if (!b) return cannot_run(b.error());
-  const std::string shown_a = shown(first->archive.shown);
-  const std::string shown_b = shown(second->archive.shown);
+  const std::string shown_a = shown_path(first->archive.shown);
+  const std::string shown_b = shown_path(second->archive.shown);
   // --brief: only the members that differ or are in one archive alone.
   const bool brief = line.has("--brief") || line.has("-q");
   bool differ = false;
