@@ -174,3 +174,27 @@ TEST(TrackarcFormats, DoctorsJsonCarriesItsTextsFinding) {
             "[0].findings[0].files[0]=\xce\x91\xce\x92\xce\x93\xce\x94\xce\x95\xce\x96.txt\n"
             "[0].findings[0].message=" + message + "\n");
 }
+
+// The tsv of check, diff and info: a header, then a line per row, every
+// field in place, those an archive lacks empty.
+TEST(TrackarcFormats, TsvOfCheckDiffAndInfoKeepsEveryFieldInPlace) {
+  ScratchDir dir;
+  dir.write("oval.dat", packed_archive({{"A.TXT", "a"}, {"OVAL.TRK", std::string(2, '\0')}}));
+  dir.write("b.dat", packed_archive({{"A.TXT", "a"}}));
+  const std::string hash = hash_in(trackarc(dir, {"diff", "b.dat", "b.dat"}).out, "A.TXT");
+  const struct {
+    Words args;
+    std::string out;
+  } cases[] = {
+      {{"check", "--format=tsv", "b.dat"},
+       "archive\tkind\tdetail\nb.dat\tlayout\tin the writer's layout\nb.dat\tresult\twell-formed\n"},
+      {{"diff", "--format=tsv", "b.dat", "oval.dat"},
+       "status\tname\tfirst_size\tfirst_hash\tsecond_size\tsecond_hash\nsame\tA.TXT\t1\t" + hash + "\t1\t" + hash +
+           "\nonly_in_second\tOVAL.TRK\t\t\t2\t" + hash_in(trackarc(dir, {"diff", "oval.dat", "oval.dat"}).out, "OVAL.TRK") +
+           "\n"},
+      {{"info", "--format=tsv", "oval.dat", "b.dat"},
+       "archive\tgeometry\tentry\tsections\tlength\ttrack\ttable_length\noval.dat\tOVAL.TRK\t1\t\t0.000\toval\t\n"
+       "b.dat\t\t\t\t0.000\tb\t\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(trackarc(dir, c.args).out, c.out) << ::testing::PrintToString(c.args);
+}
