@@ -8,6 +8,7 @@
 #include <string>
 
 #include "trackarc_doctor_fixtures.h"
+#include "windows_under_wine.h"
 
 namespace {
 
@@ -100,6 +101,9 @@ TEST(TrackarcFormats, ANameIsEscapedAlikeInTextTsvJsonAndMessages) {
     EXPECT_TRUE(has_line_starting(diff_text, "same: " + c.shown + " (")) << seen << "\n" << diff_text;
     EXPECT_TRUE(has_line_starting(diff_tsv, "same\t" + c.shown + "\t")) << seen << "\n" << diff_tsv;
     EXPECT_NE(diff_json.find("].name=" + c.shown + "\n"), std::string::npos) << seen << "\n" << diff_json;
+    // A Windows command line carries characters only: a byte that is not
+    // UTF-8 cannot be typed there.
+    if (testing_support::wine::active() && c.name == "E\xff.TXT") continue;
     const RunResult told = trackarc(dir, {"extract", "t.dat", c.name + "Z"});
     EXPECT_EQ(told.err, "trackarc: t.dat: no member matches " + c.shown + "Z\n") << seen;
   }

@@ -160,7 +160,7 @@ class TrackExamination {
           "` { } ~");
     if (const host::ListedEntry* inner = nested_folder()) {
       add(Level::error, "nested", {inner->name},
-          "the track's files are one folder down, in " + shown(folder_.shown(inner->name)) +
+          "the track's files are one folder down, in " + shown_path(folder_.shown(inner->name)) +
               " (as unzipping leaves them), where the game does not look: move them up into " + shown_path(folder_.path()) +
               " and remove the empty folder");
       return std::move(findings_);
