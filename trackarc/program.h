@@ -31,7 +31,6 @@ inline constexpr int kCannotRun = 2;
 // the names in it are shown() by whoever put them there.
 void tell(std::string_view message);
 
-
 // Tells the failure and gives kCannotRun: how a command ends that cannot
 // read its input.
 int cannot_run(const base::Error& why);
