@@ -12,7 +12,8 @@ _trackarc_options() {
     doctor) echo "--format= --help" ;;
     extract) echo "-C --directory -O --to-stdout --force -v --verbose --help" ;;
     create | add | remove | rename) echo "-v --verbose --help" ;;
-    diff) echo "--brief -q --help" ;;
+    check | info) echo "--format= --help" ;;
+    diff) echo "--brief -q --format= --help" ;;
     *) echo "--help" ;;
   esac
 }
@@ -20,7 +21,7 @@ _trackarc_options() {
 # The formats --format takes.
 _trackarc_formats() {
   case $1 in
-    list) echo "text tsv json" ;;
+    list | check | info | diff) echo "text tsv json" ;;
     doctor) echo "text json" ;;
   esac
 }

@@ -55,12 +55,15 @@ check "extract's long options" "--directory,--force,--help,--to-stdout,--verbose
 check "extract's options after its archive" "--directory,--force,--help,--to-stdout,--verbose,-C,-O,-v" extract small.dat -
 check "list's options" "--format=,--help,--verbose,-v" list -
 check "diff's options" "--brief" diff --b
-check "an option of a command without options" "--help" check --
+check "an option of a command it does not know" "--help" bogus --
+check "check's options" "--format=,--help" check --
 check "no option after --" "" remove -- small.dat --
 check "list's formats after --format=" "--format=json,--format=text,--format=tsv" list --format=
 check "list's formats after --format= split by bash" "json,text,tsv" list --format =
 check "list's format after --format= split by bash, by prefix" "json" list --format = j
 check "doctor's formats as the next word" "json,text" doctor --format ""
+check "diff's and info's formats" "json,text,tsv" diff --format ""
+check "info's formats after --format=" "--format=json,--format=text,--format=tsv" info --format=
 
 # Files: archives where an archive is expected, anything otherwise, and
 # folders after -C and for doctor.

@@ -89,5 +89,5 @@ TEST(TrackarcDoctorHostile, NamesAreShownEscaped) {
                                     "a file with the character \\e in its name, which DOS does not allow, so the "
                                     "game cannot find it: rename it, to A2JBC for one"}}));
   const RunResult json = trackarc(kit.dir, {"doctor", "--format=json", kTrack});
-  EXPECT_NE(json.out.find("\"files\": [\"a\\u001b[2Jb\\\\c\"]"), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("\"files\": [\"a\\\\e[2Jb\\\\\\\\c\"]"), std::string::npos) << json.out;
 }

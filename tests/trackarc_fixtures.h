@@ -25,13 +25,9 @@ using Words = std::vector<std::string>;
 
 inline std::string trackarc_program() { return testing_support::program_path("TRACKARC", built_programs::trackarc); }
 
-// A path as Trackarc's messages show it: in the host's form of the
-// program under test (testing_support::shown), each backslash doubled.
-inline std::string shown(std::string_view path) {
-  std::string told;
-  for (const char c : testing_support::shown(path)) told += c == '\\' ? std::string("\\\\") : std::string(1, c);
-  return told;
-}
+// A path as Trackarc's messages and lines show it: in the host's form of
+// the program under test (testing_support::shown), its backslashes kept.
+inline std::string shown(std::string_view path) { return testing_support::shown(path); }
 
 // A run of the program and all it gives: its status and both streams. An
 // `err` that does not end a line is a diagnostic whose reason the host

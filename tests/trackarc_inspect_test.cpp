@@ -264,16 +264,16 @@ TEST(TrackarcList, EachFormatShowsEveryEntryWithItsNameEscaped) {
   EXPECT_EQ(tsv.out,
             "index\tname\tsize\toffset\tkind\talt_size\n"
             "0\tA\\tB.TRK\t3\t110\t5\t3\n"
-            "1\t\\x1b[2J\xe9.TXT\t0\t113\t3\t9\n"
+            "1\t\\e[2J\\xE9.TXT\t0\t113\t3\t9\n"
             "2\t\xc3\xa9\\\\\".X\t2\t113\t5\t2\n"
             "3\tABCDEFGHIJKLM\t1\t115\t5\t1\n");
   RunResult json = trackarc(dir, {"list", "odd.dat", "--format=json"});
   EXPECT_EQ(json.out,
             "[\n"
-            "{\"index\": 0, \"name\": \"A\\tB.TRK\", \"size\": 3, \"offset\": 110, \"kind\": 5, \"alt_size\": 3},\n"
-            "{\"index\": 1, \"name\": \"\\u001b[2J\\u00e9.TXT\", \"size\": 0, \"offset\": 113, \"kind\": 3, "
+            "{\"index\": 0, \"name\": \"A\\\\tB.TRK\", \"size\": 3, \"offset\": 110, \"kind\": 5, \"alt_size\": 3},\n"
+            "{\"index\": 1, \"name\": \"\\\\e[2J\\\\xE9.TXT\", \"size\": 0, \"offset\": 113, \"kind\": 3, "
             "\"alt_size\": 9},\n"
-            "{\"index\": 2, \"name\": \"\xc3\xa9\\\\\\\".X\", \"size\": 2, \"offset\": 113, \"kind\": 5, \"alt_size\": 2},\n"
+            "{\"index\": 2, \"name\": \"\xc3\xa9\\\\\\\\\\\".X\", \"size\": 2, \"offset\": 113, \"kind\": 5, \"alt_size\": 2},\n"
             "{\"index\": 3, \"name\": \"ABCDEFGHIJKLM\", \"size\": 1, \"offset\": 115, \"kind\": 5, \"alt_size\": 1}\n"
             "]\n");
   RunResult unknown = trackarc(dir, {"list", "odd.dat", "--format=xml"});

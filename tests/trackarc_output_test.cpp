@@ -142,10 +142,10 @@ TEST(TrackarcOutput, WhatIsNotThereIsNamedAndEndsEveryCommandAlike) {
   }
 }
 
-// Every message shows what came from outside with each byte outside
-// printable ASCII spelled out and a backslash doubled, so that a name
-// holding "\t" reads apart from one holding a tab and no byte (0x9B, the
-// 8-bit CSI, included) reaches the terminal raw.
+// Every message shows a name from outside with each byte that would not
+// show spelled out and its backslash doubled, so that a name holding "\t"
+// reads apart from one holding a tab and no byte (0x9B, the 8-bit CSI,
+// included) reaches the terminal raw.
 TEST(TrackarcOutput, MessagesEscapeEveryByteThatWouldNotShowAndDoubleABackslash) {
   const struct {
     Words args;

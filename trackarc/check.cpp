@@ -8,41 +8,89 @@
 #include "archive/check.h"
 #include "trackarc/archive_flaws.h"
 #include "trackarc/commands.h"
+#include "trackarc/json_array.h"
 #include "trackarc/program.h"
 
 namespace trackarc {
 
 namespace {
 
-// One archive's lines, each carrying its name; its status.
-int check_one(const std::string& path) {
+// What the check found in one archive, its words already shown.
+struct Verdict {
+  std::vector<std::string> problems;
+  std::optional<std::string> layout_difference;  // when well-formed and not in the writer's layout
+};
+
+// The verdicts in the chosen form: in text and tsv a line for each
+// problem, the layout and the result; in json an object per archive.
+class CheckReport {
+ public:
+  explicit CheckReport(Format format) : format_(format) {
+    if (format_ == Format::kTsv) host::print("archive\tkind\tdetail\n");
+  }
+
+  void print(const std::string& archive, const Verdict& verdict) {
+    if (format_ == Format::kJson) return print_json(archive, verdict);
+    const bool well_formed = verdict.problems.empty();
+    for (const std::string& problem : verdict.problems) line(archive, "problem", problem);
+    if (well_formed)
+      line(archive, "layout",
+           verdict.layout_difference ? "not in the writer's layout (a merge would rewrite it): " + *verdict.layout_difference
+                                     : std::string("in the writer's layout"));
+    const std::size_t n = verdict.problems.size();
+    line(archive, "result", well_formed ? std::string("well-formed") : std::to_string(n) + (n == 1 ? " problem" : " problems"));
+  }
+
+  void end() {
+    if (format_ == Format::kJson) objects_.end();
+  }
+
+ private:
+  void line(const std::string& archive, const char* kind, const std::string& detail) const {
+    if (format_ == Format::kTsv)
+      host::print("%s\t%s\t%s\n", archive.c_str(), kind, detail.c_str());
+    else
+      host::print("%s: %s\n", archive.c_str(), detail.c_str());
+  }
+
+  void print_json(const std::string& archive, const Verdict& verdict) {
+    std::string problems;
+    for (const std::string& problem : verdict.problems) problems += (problems.empty() ? "" : ", ") + json_quoted(problem);
+    const bool well_formed = verdict.problems.empty();
+    objects_.add("{\"archive\": " + json_quoted(archive) + ", \"well_formed\": " + (well_formed ? "true" : "false") +
+                 ", \"problems\": [" + problems + "], \"writer_layout\": " +
+                 (!well_formed ? "null" : verdict.layout_difference ? "false" : "true") + ", \"layout_difference\": " +
+                 (verdict.layout_difference ? json_quoted(*verdict.layout_difference) : "null") + "}");
+  }
+
+  Format format_;
+  JsonArray objects_;
+};
+
+// One archive's verdict reported; its status.
+int check_one(const std::string& path, CheckReport& report) {
   base::Result<SurveyedArchive> surveyed = survey_archive(path);
   if (!surveyed) return cannot_run(surveyed.error());
-  OpenedArchive* archive = &surveyed->archive;
-  const archive::DirectorySurvey* survey = &surveyed->survey;
-  const std::string archive_shown = shown(archive->shown);
-  const char* where = archive_shown.c_str();
-  const std::vector<archive::Finding> flaws = archive::find_flaws(*survey);
-  for (const archive::Finding& found : flaws) {
+  const archive::DirectorySurvey& survey = surveyed->survey;
+  Verdict verdict;
+  for (const archive::Finding& found : archive::find_flaws(survey)) {
     if (host::interrupted()) break;
-    host::print("%s: %s\n", where, describe_flaw(*survey, found).c_str());
+    verdict.problems.push_back(describe_flaw(survey, found));
   }
-  if (flaws.empty()) {
-    const std::optional<std::string> difference = archive::writer_layout_difference(*survey);
-    if (difference)
-      host::print("%s: not in the writer's layout (a merge would rewrite it): %s\n", where,
-                  difference->c_str());
-    else
-      host::print("%s: in the writer's layout\n", where);
-    host::print("%s: well-formed\n", where);
-  } else {
-    host::print("%s: %zu %s\n", where, flaws.size(), flaws.size() == 1 ? "problem" : "problems");
-  }
-  return flaws.empty() ? kDone : kProblems;
+  if (verdict.problems.empty()) verdict.layout_difference = archive::writer_layout_difference(survey);
+  report.print(shown_path(surveyed->archive.shown), verdict);
+  return verdict.problems.empty() ? kDone : kProblems;
 }
 
 }  // namespace
 
-int run_check(const cli::CommandLine& line) { return finish_output(for_each_archive(line.words, check_one)); }
+int run_check(const cli::CommandLine& line) {
+  const std::optional<Format> format = chosen_format(line, {Format::kText, Format::kTsv, Format::kJson});
+  if (!format) return kCannotRun;
+  CheckReport report(*format);
+  const int status = for_each_archive(line.words, [&](const std::string& path) { return check_one(path, report); });
+  report.end();
+  return finish_output(status);
+}
 
 }  // namespace trackarc

@@ -19,6 +19,8 @@ namespace {
 const cli::OptionTable kNoOptions{.short_options = true, .help_anywhere = true};
 // What a command that writes takes: -v, each member it writes, replaces or
 // removes named.
+// What a command that prints a report takes: --format.
+const cli::OptionTable kFormat{.valued = {"--format"}, .short_options = true, .help_anywhere = true};
 const cli::OptionTable kVerbose{.flags = {"-v", "--verbose"}, .short_options = true, .help_anywhere = true};
 
 }  // namespace
@@ -36,13 +38,15 @@ const std::vector<Command>& commands() {
        "first (archive); the status is the worst of them.\n",
        {.flags = {"-v", "--verbose"}, .valued = {"--format"}, .short_options = true, .help_anywhere = true}, 1,
        SIZE_MAX, run_list},
-      {"check", "ARCHIVE...", "whether the archive is well-formed, and every way it is not",
+      {"check", "ARCHIVE... [--format=text|tsv|json]", "whether the archive is well-formed, and every way it is not",
        "Prints one line per problem, then whether the archive is in the writer's\n"
        "layout (a merge keeps such an archive byte for byte and rewrites any other).\n"
        "Status 0 well-formed, 1 problems found, 2 the archive cannot be read; of\n"
        "several archives, each line carries its archive's name, and the status is\n"
-       "the worst of them.\n",
-       kNoOptions, 1, SIZE_MAX, run_check},
+       "the worst of them. --format=tsv gives the lines as archive, kind (problem,\n"
+       "layout, result) and detail, after a header line; --format=json an array\n"
+       "of one object per archive.\n",
+       kFormat, 1, SIZE_MAX, run_check},
       {"extract", "ARCHIVE [-C FOLDER | -O] [--force] [-v] [NAME...]", "writes members as files",
        "Writes the members whose names match a NAME (DOS wildcards, any case; all\n"
        "members without one) into FOLDER, the current folder by default, under\n"
@@ -98,20 +102,23 @@ const std::vector<Command>& commands() {
        "  renamed: OVAL.STP to MESA.STP\n"
        "  renamed: OVAL.TRK to MESA.TRK\n",
        kVerbose, 3, 3, run_rename},
-      {"info", "ARCHIVE...", "the track geometry as Lapledger sees it",
+      {"info", "ARCHIVE... [--format=text|tsv|json]", "the track geometry as Lapledger sees it",
        "Names the track geometry member, its section count and the sum of its\n"
        "section lengths in thousandths of a mile, and the built-in length that\n"
        "takes precedence for the track the archive is named after, if any. Of\n"
        "several archives, each one's lines are headed by its name; the status is\n"
-       "the worst of them.\n",
-       kNoOptions, 1, SIZE_MAX, run_info},
-      {"diff", "ARCHIVE1 ARCHIVE2", "compares the members of two archives",
+       "the worst of them. --format=tsv gives a header line and a line per\n"
+       "geometry member (one with those fields empty when there is none);\n"
+       "--format=json an array of one object per archive.\n",
+       kFormat, 1, SIZE_MAX, run_info},
+      {"diff", "ARCHIVE1 ARCHIVE2 [--format=text|tsv|json]", "compares the members of two archives",
        "Lists the members only in one archive, those in both whose bytes differ\n"
        "(with their sizes and hashes), and those that are equal; --brief (-q)\n"
        "leaves out those that are equal. Status 0 when both hold the same\n"
        "members, 1 when they differ, 2 when one cannot be read or holds a member\n"
-       "that runs past its end.\n",
-       {.flags = {"--brief", "-q"}, .short_options = true, .help_anywhere = true}, 2, 2, run_diff},
+       "that runs past its end. --format=tsv gives a header line and a line per\n"
+       "member; --format=json one object with the members in an array.\n",
+       {.flags = {"--brief", "-q"}, .valued = {"--format"}, .short_options = true, .help_anywhere = true}, 2, 2, run_diff},
       {"doctor", "FOLDER... [--format=text|json]", "whether the game will load a track, and why not",
        "Checks a track folder (TRACKS/<track>) as the game will read it, or every\n"
        "entry of a folder named TRACKS, where anything but a track folder is a\n"

@@ -1,5 +1,6 @@
 // trackarc diff: the members of two archives compared by name (in any
 // case), size and a hash of their bytes.
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -70,19 +71,99 @@ base::Result<std::map<std::string, MemberPrint>> members_of(OpenedArchive& archi
   return members;
 }
 
+std::string hex_hash(const MemberPrint& member) {
+  char digits[17];
+  std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(member.hash));
+  return digits;
+}
+
 std::string described(const MemberPrint& member) {
-  return std::to_string(member.size) + " bytes, hash " +
-         [&] {
-           char digits[17];
-           std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(member.hash));
-           return std::string(digits);
-         }();
+  return std::to_string(member.size) + " bytes, hash " + hex_hash(member);
+}
+
+// A member of either archive as the comparison found it: in both alike,
+// in both but different, or in one alone.
+enum class Standing { same, differ, only_in_first, only_in_second };
+
+struct Compared {
+  Standing standing;
+  const MemberPrint* first;   // none when only in the second
+  const MemberPrint* second;  // none when only in the first
+  const MemberPrint& either() const { return first ? *first : *second; }
+};
+
+// The members by folded name of the first archive, then those only in the
+// second; --brief leaves out those alike.
+std::vector<Compared> compared(const std::map<std::string, MemberPrint>& a, const std::map<std::string, MemberPrint>& b,
+                               bool brief) {
+  std::vector<Compared> rows;
+  for (const auto& [key, member] : a) {
+    if (host::interrupted()) return rows;
+    const auto other = b.find(key);
+    if (other == b.end())
+      rows.push_back({Standing::only_in_first, &member, nullptr});
+    else if (other->second.size != member.size || other->second.hash != member.hash)
+      rows.push_back({Standing::differ, &member, &other->second});
+    else if (!brief)
+      rows.push_back({Standing::same, &member, &other->second});
+  }
+  for (const auto& [key, member] : b)
+    if (!host::interrupted() && !a.contains(key)) rows.push_back({Standing::only_in_second, nullptr, &member});
+  return rows;
+}
+
+const char* standing_word(Standing standing) {
+  switch (standing) {
+    case Standing::same: return "same";
+    case Standing::differ: return "differ";
+    case Standing::only_in_first: return "only_in_first";
+    case Standing::only_in_second: return "only_in_second";
+  }
+  return "";
+}
+
+void print_text(const std::vector<Compared>& rows, const std::string& shown_a, const std::string& shown_b) {
+  for (const Compared& row : rows) {
+    const std::string name = shown(row.either().name);
+    if (row.standing == Standing::same)
+      host::print("same: %s (%s)\n", name.c_str(), described(*row.first).c_str());
+    else if (row.standing == Standing::differ)
+      host::print("differ: %s (%s; %s)\n", name.c_str(), described(*row.first).c_str(), described(*row.second).c_str());
+    else
+      host::print("only in %s: %s\n", (row.first ? shown_a : shown_b).c_str(), name.c_str());
+  }
+}
+
+void print_tsv(const std::vector<Compared>& rows) {
+  host::print("status\tname\tfirst_size\tfirst_hash\tsecond_size\tsecond_hash\n");
+  const auto fields = [](const MemberPrint* member) {
+    return member ? std::to_string(member->size) + "\t" + hex_hash(*member) : std::string("\t");
+  };
+  for (const Compared& row : rows)
+    host::print("%s\t%s\t%s\t%s\n", standing_word(row.standing), shown(row.either().name).c_str(),
+                fields(row.first).c_str(), fields(row.second).c_str());
+}
+
+void print_json(const std::vector<Compared>& rows, const std::string& shown_a, const std::string& shown_b) {
+  const auto print = [](const MemberPrint* member) {
+    return member ? "{\"size\": " + std::to_string(member->size) + ", \"hash\": \"" + hex_hash(*member) + "\"}"
+                  : std::string("null");
+  };
+  host::print("{\"first\": %s, \"second\": %s, \"members\": [", json_quoted(shown_a).c_str(),
+              json_quoted(shown_b).c_str());
+  for (std::size_t k = 0; k < rows.size(); ++k)
+    host::print("%s\n  {\"status\": \"%s\", \"name\": %s, \"first\": %s, \"second\": %s}", k > 0 ? "," : "",
+                standing_word(rows[k].standing), json_quoted(shown(rows[k].either().name)).c_str(),
+                print(rows[k].first).c_str(), print(rows[k].second).c_str());
+  host::print("%s]}\n", rows.empty() ? "" : "\n");
 }
 
 }  // namespace
 
 int run_diff(const cli::CommandLine& line) {
   if (std::optional<base::Error> twice = standard_input_twice(line.words)) return cannot_run(*twice);
+  const std::optional<Format> format = chosen_format(line, {Format::kText, Format::kTsv, Format::kJson});
+  if (!format) return kCannotRun;
   base::Result<SurveyedArchive> first = survey_archive(line.words[0]);
   base::Result<SurveyedArchive> second = first ? survey_archive(line.words[1]) : first.error();
   if (!second) return cannot_run(second.error());
@@ -95,31 +176,14 @@ int run_diff(const cli::CommandLine& line) {
   base::Result<std::map<std::string, MemberPrint>> b = a ? members_of(second->archive) : a.error();
   host::end_if_interrupted();
   if (!b) return cannot_run(b.error());
-  const std::string shown_a = shown(first->archive.shown);
-  const std::string shown_b = shown(second->archive.shown);
+  const std::string shown_a = shown_path(first->archive.shown);
+  const std::string shown_b = shown_path(second->archive.shown);
   // --brief: only the members that differ or are in one archive alone.
-  const bool brief = line.has("--brief") || line.has("-q");
-  bool differ = false;
-  auto show = [](const MemberPrint& member) { return shown(member.name); };
-  for (const auto& [key, member] : *a) {
-    if (host::interrupted()) break;
-    auto other = b->find(key);
-    if (other == b->end()) {
-      host::print("only in %s: %s\n", shown_a.c_str(), show(member).c_str());
-      differ = true;
-    } else if (other->second.size != member.size || other->second.hash != member.hash) {
-      host::print("differ: %s (%s; %s)\n", show(member).c_str(), described(member).c_str(),
-                  described(other->second).c_str());
-      differ = true;
-    } else if (!brief) {
-      host::print("same: %s (%s)\n", show(member).c_str(), described(member).c_str());
-    }
-  }
-  for (const auto& [key, member] : *b)
-    if (!host::interrupted() && !a->contains(key)) {
-      host::print("only in %s: %s\n", shown_b.c_str(), show(member).c_str());
-      differ = true;
-    }
+  const std::vector<Compared> rows = compared(*a, *b, line.has("--brief") || line.has("-q"));
+  if (*format == Format::kText) print_text(rows, shown_a, shown_b);
+  if (*format == Format::kTsv) print_tsv(rows);
+  if (*format == Format::kJson) print_json(rows, shown_a, shown_b);
+  const bool differ = std::any_of(rows.begin(), rows.end(), [](const Compared& row) { return row.standing != Standing::same; });
   return finish_output(differ ? kProblems : kDone);
 }
 

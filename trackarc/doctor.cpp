@@ -26,6 +26,8 @@ std::string joined(const std::vector<std::string>& names, std::string (*escaped)
   return text;
 }
 
+std::string json_name(std::string_view name) { return json_quoted(shown(name)); }
+
 std::string counted(std::size_t n, const char* one) { return host::format("%zu %s%s", n, one, n == 1 ? "" : "s"); }
 
 // The findings of each folder judged, printed as each is done: in text,
@@ -70,7 +72,7 @@ class Report {
 
   static void print_text(const std::string& folder, const char* counting, const std::vector<Finding>& findings,
                          std::size_t errors, std::size_t warnings) {
-    const std::string where = shown(folder);
+    const std::string where = shown_path(folder);
     for (const Finding& finding : findings)
       host::print("%s: %s: %s: %s\n", where.c_str(), level_word(finding.level), joined(finding.files, shown).c_str(),
                   finding.what.c_str());
@@ -87,7 +89,7 @@ class Report {
                 : host::format("%zu with errors (%s)", tracks_.with_errors, counted(tracks_.errors, "error").c_str());
     line += ", " + counted(tracks_.warnings, "warning");
     if (folders_of_tracks_.errors + folders_of_tracks_.warnings > 0)
-      line += "; in " + (folders_of_tracks_.folders == 1 ? shown(folder_of_tracks_) + " itself"
+      line += "; in " + (folders_of_tracks_.folders == 1 ? shown_path(folder_of_tracks_) + " itself"
                                                           : std::string("the folders of tracks themselves")) +
               ", " + counted(folders_of_tracks_.errors, "error") + ", " +
               counted(folders_of_tracks_.warnings, "warning");
@@ -97,13 +99,13 @@ class Report {
   void print_json(const std::string& folder, const std::string* track, const std::vector<Finding>& findings,
                   std::size_t errors, std::size_t warnings) {
     host::print("%s{\"folder\": %s, \"track\": %s, \"errors\": %zu, \"warnings\": %zu, \"findings\": [",
-                objects_ > 0 ? ",\n" : "[\n", json_string(folder).c_str(), track ? json_string(*track).c_str() : "null",
+                objects_ > 0 ? ",\n" : "[\n", json_quoted(shown_path(folder)).c_str(), track ? json_quoted(shown(*track)).c_str() : "null",
                 errors, warnings);
     for (std::size_t k = 0; k < findings.size(); ++k) {
       const Finding& finding = findings[k];
       host::print("%s\n  {\"level\": \"%s\", \"code\": \"%.*s\", \"files\": [%s], \"message\": %s}", k > 0 ? "," : "",
                   level_word(finding.level), int(finding.code.size()), finding.code.data(),
-                  joined(finding.files, json_string).c_str(), json_string(finding.what).c_str());
+                  joined(finding.files, json_name).c_str(), json_quoted(finding.what).c_str());
     }
     host::print("%s]}", findings.empty() ? "" : "\n");
     ++objects_;

@@ -290,7 +290,7 @@ int run_remove(const cli::CommandLine& line) {
                  [&](NewArchive& result, const std::string& shown, const host::Identity&) -> base::Status {
     for (const std::string& pattern : after_first(line)) {
       const std::vector<NewMember> removed = result.remove_matching(pattern);
-      if (removed.empty()) return base::Error{shown, "no member matches " + pattern + "; nothing removed"};
+      if (removed.empty()) return base::Error{shown, "no member matches " + trackarc::shown(pattern) + "; nothing removed"};
       for (const NewMember& gone : removed) changes.note("removed", gone.name);
     }
     if (result.members().empty()) return base::Error{shown, "it would be left without a member; nothing removed"};

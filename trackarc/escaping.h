@@ -1,5 +1,12 @@
-// Member names (untrusted bytes) written for scripts: as a JSON string, or
-// as a field of tab-separated lines.
+// Names and paths as Trackarc shows them, in every form of its output.
+//
+// The one rule (dos::escaped_for_display): printable ASCII and the
+// printable characters of well-formed UTF-8 as they are; control bytes,
+// DEL, bytes that are not well-formed UTF-8 and the characters that act on
+// a terminal as "\t", "\r", "\n", "\e" or "\xHH" (upper-case hex digits).
+// A backslash in a member name is doubled, since "\x" would otherwise be
+// ambiguous; in a path it is kept, since on Windows it is the separator
+// and a path must copy as it is typed.
 #pragma once
 
 #include <string>
@@ -7,14 +14,16 @@
 
 namespace trackarc {
 
-// A JSON string, quotes included: '"' and '\\' escaped, bytes below 32 and
-// 127 as \u00XX (or \t, \n, \r), valid UTF-8 as it is, and every byte of
-// 0x80 and up that is not part of valid UTF-8 as \u00XX of the byte
-// itself (a reader cannot tell that from the character U+00XX).
-std::string json_string(std::string_view text);
+// A member name (or any word that is not a path) as the rule shows it: in
+// the text, as a TSV field and as the value of a JSON string.
+std::string shown(std::string_view name);
 
-// A field of a TSV line: tab, line feed, carriage return and backslash as
-// \t, \n, \r and \\, other bytes below 32 and 127 as \xHH; the rest as it is.
-std::string tsv_field(std::string_view text);
+// A file or folder path as the rule shows it, its backslashes kept.
+std::string shown_path(std::string_view path);
+
+// A JSON string, quotes included, whose value is the text as shown: what
+// shown() or shown_path() gave, '"' and '\\' escaped. The text holds no
+// control byte, so nothing else needs escaping.
+std::string json_quoted(std::string_view shown_text);
 
 }  // namespace trackarc

@@ -80,7 +80,7 @@ class Extraction {
   int status() {
     for (std::size_t k = 0; k < patterns_.size(); ++k)
       if (!matched_[k]) {
-        tell(archive_.shown + ": no member matches " + patterns_[k]);
+        tell(archive_.shown + ": no member matches " + shown(patterns_[k]));
         failed_ = true;
       }
     return failed_ ? kProblems : kDone;
@@ -108,7 +108,7 @@ class Extraction {
   base::Status wrote(const host::WorkFolder& folder, const std::string& file, FileWritten how) {
     written_.add(file);
     if (options_.verbose)
-      host::print("%s: %s\n", how == FileWritten::new_file ? "written" : "replaced", shown(folder.shown(file)).c_str());
+      host::print("%s: %s\n", how == FileWritten::new_file ? "written" : "replaced", shown_path(folder.shown(file)).c_str());
     return {};
   }
 

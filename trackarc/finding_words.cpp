@@ -69,7 +69,7 @@ std::string rename_command(std::string_view archive, std::string_view from, std:
 }
 
 std::string unloadable_member(std::string_view archive, std::string_view member) {
-  return "a member of " + shown(archive) + " with " + name_fault(member) + ", so the game cannot find it: " +
+  return "a member of " + shown_path(archive) + " with " + name_fault(member) + ", so the game cannot find it: " +
          rename_command(archive, member, dos_name_for(member).value_or("NEWNAME"));
 }
 

@@ -76,15 +76,15 @@ class Listing {
   }
 
   void print_tsv(const std::string& shown, std::size_t k, const archive::ArchiveEntry& entry) {
-    if (several_) host::print("%s\t", tsv_field(shown).c_str());
-    host::print("%zu\t%s\t%u\t%u\t%u\t%u\n", k, tsv_field(entry.name).c_str(), unsigned(entry.size),
+    if (several_) host::print("%s\t", shown_path(shown).c_str());
+    host::print("%zu\t%s\t%u\t%u\t%u\t%u\n", k, trackarc::shown(entry.name).c_str(), unsigned(entry.size),
                 unsigned(entry.offset), unsigned(entry.kind), unsigned(entry.alt_size));
   }
 
   void print_json(const std::string& shown, std::size_t k, const archive::ArchiveEntry& entry) {
-    const std::string archive_field = several_ ? "\"archive\": " + json_string(shown) + ", " : "";
+    const std::string archive_field = several_ ? "\"archive\": " + json_quoted(shown_path(shown)) + ", " : "";
     host::print("%s{%s\"index\": %zu, \"name\": %s, \"size\": %u, \"offset\": %u, \"kind\": %u, \"alt_size\": %u}",
-                objects_ > 0 ? ",\n" : "", archive_field.c_str(), k, json_string(entry.name).c_str(),
+                objects_ > 0 ? ",\n" : "", archive_field.c_str(), k, json_quoted(trackarc::shown(entry.name)).c_str(),
                 unsigned(entry.size), unsigned(entry.offset), unsigned(entry.kind), unsigned(entry.alt_size));
     ++objects_;
   }

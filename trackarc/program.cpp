@@ -13,8 +13,6 @@ namespace trackarc {
 
 void tell(std::string_view message) { host::tell_error(kProgram, message); }
 
-std::string shown(std::string_view text) { return dos::escaped_for_display(text, dos::Backslash::doubled); }
-
 int cannot_run(const base::Error& why) {
   tell(why.message());
   return kCannotRun;
@@ -43,7 +41,7 @@ int for_each_archive(const std::vector<std::string>& paths, const std::function<
 }
 
 void ArchiveHeadings::print_before(const std::string& shown) {
-  if (several_) host::print("%s%s:\n", first_ ? "" : "\n", trackarc::shown(shown).c_str());
+  if (several_) host::print("%s%s:\n", first_ ? "" : "\n", shown_path(shown).c_str());
   first_ = false;
 }
 

@@ -14,6 +14,7 @@
 #include "base/result.h"
 #include "archive/check.h"
 #include "cli/command_line.h"
+#include "trackarc/escaping.h"
 
 namespace trackarc {
 
@@ -28,13 +29,9 @@ inline constexpr int kDone = 0;
 inline constexpr int kProblems = 1;
 inline constexpr int kCannotRun = 2;
 
-// "trackarc: <message>" on standard error, escaped as shown() escapes.
+// "trackarc: <message>" on standard error, escaped as shown_path() escapes:
+// the names in it are shown() by whoever put them there.
 void tell(std::string_view message);
-
-// Text from outside (a name, a path) as Trackarc's text output shows it:
-// every byte but printable ASCII as \xHH (or \t, \r, \n, \e), a
-// backslash doubled (dos/display.h).
-std::string shown(std::string_view text);
 
 // Tells the failure and gives kCannotRun: how a command ends that cannot
 // read its input.

@@ -89,7 +89,7 @@ class LooseFiles {
     if (base::Status opened = file.open_listed_in(folder_, entry.name, link ? host::Links::follow : host::Links::dont_follow);
         !opened) {
       if (link && opened.error().is(base::Failure::missing)) return "a link that leads nowhere";
-      if (!opened.error().is(base::Failure::not_a_file)) return "cannot be read: " + shown(opened.error().message());
+      if (!opened.error().is(base::Failure::not_a_file)) return "cannot be read: " + shown_path(opened.error().message());
       if (!link) return "not a regular file (a FIFO, a device or a socket)";
       // What is outside the folder is told as such, whatever it is.
       base::Result<host::FileStatus> target = folder_.status(entry.name, host::Links::follow);
@@ -160,8 +160,8 @@ class TrackExamination {
           "` { } ~");
     if (const host::ListedEntry* inner = nested_folder()) {
       add(Level::error, "nested", {inner->name},
-          "the track's files are one folder down, in " + shown(folder_.shown(inner->name)) +
-              " (as unzipping leaves them), where the game does not look: move them up into " + shown(folder_.path()) +
+          "the track's files are one folder down, in " + shown_path(folder_.shown(inner->name)) +
+              " (as unzipping leaves them), where the game does not look: move them up into " + shown_path(folder_.path()) +
               " and remove the empty folder");
       return std::move(findings_);
     }
@@ -281,7 +281,7 @@ class TrackExamination {
     base::Result<archive::DirectorySurvey> survey = archive::survey_directory(opened.file, opened.file.size());
     if (!survey)
       return add(Level::error, "unreadable", {entry->name},
-                 "the track's archive cannot be read: " + shown(survey.error().message()));
+                 "the track's archive cannot be read: " + shown_path(survey.error().message()));
     opened.survey = std::move(survey.value());
     // Of entries whose names fold alike, unpacking keeps the last: each
     // takes the place of those before it.
@@ -454,7 +454,7 @@ class TrackExamination {
     if (source.member) member.emplace(archive_->file, archive_->file.size(), *source.member);
     base::ByteSource& picture = member ? static_cast<base::ByteSource&>(*member) : file;
     base::Found<std::string> flaw = dos::palette_flaw(picture, member ? member->size() : file.size());
-    if (flaw.failed()) return unreadable(needed, source.name(), "cannot be read: " + shown(flaw.error().message()));
+    if (flaw.failed()) return unreadable(needed, source.name(), "cannot be read: " + shown_path(flaw.error().message()));
     if (!flaw.found()) return;
     const std::string copy = source.member ? "in " + shown(archive_->name) : std::string("the loose file");
     add(Level::error, "palette", {source.name()},

@@ -7,11 +7,11 @@
 int main(int argc, char** argv) {
   // A reader that stops early (head, grep -q) ends the command at once and
   // quietly, as it ends cat, and no script mistakes it for a failure.
-  // Every message doubles a backslash, as the text output does, so that no
-  // escape in it is ambiguous.
+  // Messages keep a backslash: the paths in them copy as they are typed,
+  // and the member names in them come doubled already (escaping.h).
   return host::run_program(trackarc::kProgram,
                            {.status_on_exception = trackarc::kCannotRun,
                             .closed_pipe = host::ClosedPipe::ends_the_program,
-                            .backslash = dos::Backslash::doubled},
+                            .backslash = dos::Backslash::kept},
                            argc, argv, trackarc::run_trackarc);
 }
