@@ -10,6 +10,7 @@
 #include "host/path.h"
 #include "trackarc/commands.h"
 #include "trackarc/escaping.h"
+#include "trackarc/json_array.h"
 #include "trackarc/program.h"
 #include "trackarc/track_doctor.h"
 
@@ -58,7 +59,7 @@ class Report {
   }
 
   void end() {
-    if (format_ == Format::kJson) host::print("%s]\n", objects_ > 0 ? "\n" : "[\n");
+    if (format_ == Format::kJson) objects_.end();
     if (format_ == Format::kText && tracks_.folders + folders_of_tracks_.folders > 1) print_totals();
   }
 
@@ -98,21 +99,21 @@ class Report {
 
   void print_json(const std::string& folder, const std::string* track, const std::vector<Finding>& findings,
                   std::size_t errors, std::size_t warnings) {
-    host::print("%s{\"folder\": %s, \"track\": %s, \"errors\": %zu, \"warnings\": %zu, \"findings\": [",
-                objects_ > 0 ? ",\n" : "[\n", json_quoted(shown_path(folder)).c_str(), track ? json_quoted(shown(*track)).c_str() : "null",
-                errors, warnings);
+    std::string object = host::format("{\"folder\": %s, \"track\": %s, \"errors\": %zu, \"warnings\": %zu, \"findings\": [",
+                                      json_quoted(shown_path(folder)).c_str(),
+                                      track ? json_quoted(shown(*track)).c_str() : "null", errors, warnings);
     for (std::size_t k = 0; k < findings.size(); ++k) {
       const Finding& finding = findings[k];
-      host::print("%s\n  {\"level\": \"%s\", \"code\": \"%.*s\", \"files\": [%s], \"message\": %s}", k > 0 ? "," : "",
-                  level_word(finding.level), int(finding.code.size()), finding.code.data(),
-                  joined(finding.files, json_name).c_str(), json_quoted(finding.what).c_str());
+      object += host::format("%s\n  {\"level\": \"%s\", \"code\": \"%.*s\", \"files\": [%s], \"message\": %s}",
+                             k > 0 ? "," : "", level_word(finding.level), int(finding.code.size()), finding.code.data(),
+                             joined(finding.files, json_name).c_str(), json_quoted(finding.what).c_str());
     }
-    host::print("%s]}", findings.empty() ? "" : "\n");
-    ++objects_;
+    object += findings.empty() ? "]}" : "\n]}";
+    objects_.add(object);
   }
 
   Format format_;
-  std::size_t objects_ = 0;
+  JsonArray objects_;
   Totals tracks_;
   Totals folders_of_tracks_;
   std::string folder_of_tracks_;  // the last one's path
