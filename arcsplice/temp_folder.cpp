@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "dos/names.h"
+#include "dos/safe_names.h"
 #include "host/path.h"
 
 namespace arcsplice {
@@ -26,12 +27,7 @@ base::Result<host::WorkFolder> destination_folder(const host::Location& destinat
 
 // Whether a path holds a byte no Windows folder name can: a TMP that does
 // so is a mistake, not a folder that has since gone.
-bool holds_no_folder_name(std::string_view path) {
-  return std::any_of(path.begin(), path.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 32 || byte == 127 || std::string_view("<>\"|?*").find(c) != std::string_view::npos;
-  });
-}
+bool holds_no_folder_name(std::string_view path) { return std::any_of(path.begin(), path.end(), dos::refused_in_any_path); }
 
 // The folder named by TMP, when it is set (an empty TMP names nothing) and
 // names something; else the destination's: a TMP left behind by a folder

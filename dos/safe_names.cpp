@@ -23,12 +23,14 @@ bool is_device_name(std::string_view name) {
   return std::find(kSuperscripts.begin(), kSuperscripts.end(), number) != kSuperscripts.end();
 }
 
-bool is_refused_byte(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return (byte >= 1 && byte <= 31) || byte == 127 || std::string_view("\\/:<>\"|?*").find(c) != std::string_view::npos;
-}
+bool is_refused_byte(char c) { return refused_in_any_path(c) || std::string_view("\\/:").find(c) != std::string_view::npos; }
 
 }  // namespace
+
+bool refused_in_any_path(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return (byte >= 1 && byte <= 31) || byte == 127 || std::string_view("<>\"|?*").find(c) != std::string_view::npos;
+}
 
 bool is_safe_file_name(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;

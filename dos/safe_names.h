@@ -16,5 +16,8 @@ namespace dos {
 // them), and a name holding < > " | ? * or a control byte (1 to 31, and
 // DEL, 127).
 bool is_safe_file_name(std::string_view name);
+// Whether no name on a Windows path may hold the byte: < > " | ? * or a
+// control byte (1 to 31, and DEL).
+bool refused_in_any_path(char c);
 
 }  // namespace dos
