@@ -5,6 +5,7 @@
 #include <string>
 
 #include "arcsplice_fixtures.h"
+#include "refused_names.h"
 #include "scratch.h"
 #include "unicode_names.h"
 
@@ -43,5 +44,21 @@ TEST(ArcspliceNames, MergeRewritesOnlyTheDestinationNamed) {
     const RunResult back = arcsplice(dir, {archive_of(named), "COPY.DAT"});
     EXPECT_EQ(back.status, 0) << named << ": " << back.err;
     EXPECT_EQ(dir.read("COPY.DAT"), merged) << named;
+  }
+}
+
+// A destination no file may be named is refused with the reason before
+// anything is read or made: no temporary folder, no archive.
+TEST(ArcspliceNames, ADestinationNoFileMayBeNamedIsRefusedFirst) {
+  for (const refused_names::RefusedName& row : refused_names::kNames) {
+    if (!row.typed) continue;
+    ScratchDir dir;
+    dir.write("CLUB04.DAT", kAtlanta);
+    const auto before = testing_support::snapshot(dir);
+    const RunResult r = arcsplice(dir, {"CLUB04.DAT", row.name});
+    EXPECT_EQ(r.status, 1) << row.name;
+    EXPECT_EQ(r.out, "") << row.name;
+    EXPECT_EQ(r.err, "arcsplice: " + testing_support::shown(row.name) + ": cannot create: " + row.why + "\n") << row.name;
+    EXPECT_EQ(testing_support::snapshot(dir), before) << row.name;
   }
 }
