@@ -1,6 +1,7 @@
 // Trackarc on files named in any script: create stores each name as it is
 // (ASCII letters upper-cased, as always), and extract gives the files back
-// under the same names.
+// under the same names; and on the names no file may have, which no
+// command makes and every command that reads members refuses.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "refused_names.h"
 #include "trackarc_fixtures.h"
 #include "unicode_names.h"
+#include "windows_under_wine.h"
 
 namespace {
 
@@ -110,4 +112,26 @@ TEST(TrackarcNames, NamesNoFileMayHaveAreNeitherArchivesNorFolders) {
                    {{"-C", deep}, 2, "", "trackarc: " + trackarc_test::shown(deep) + ": " + folder_refusal + ": " + row.why + "\n"});
     EXPECT_EQ(testing_support::snapshot(dir), before) << row.name;
   }
+}
+
+// Where a device's name can be an entry (not on Windows), the entry is no
+// folder to extract into and no archive to rewrite: Windows would open the
+// device by that name.
+TEST(TrackarcNames, AnEntryWithADevicesNameIsNeitherEnteredNorRewritten) {
+  if (testing_support::wine::active()) GTEST_SKIP() << "Windows holds no entry of a device's name";
+  const std::string device = refused_names::kDevice;
+  ScratchDir dir;
+  dir.write("t.dat", packed_archive({{"A.TXT", "a"}}));
+  dir.write("nul.dat", packed_archive({{"A.TXT", "a"}}));
+  dir.write("in/f.txt", "f");
+  std::filesystem::create_directory(dir / "con");
+  const auto before = testing_support::snapshot(dir);
+  const Outcome cases[] = {
+      {{"extract", "t.dat", "-C", "con"}, 2, "", "trackarc: con: cannot use as a folder: " + device + "\n"},
+      {{"extract", "t.dat", "-C", "con/new"}, 2, "", "trackarc: con/new: cannot use as a folder: " + device + "\n"},
+      {{"add", "nul.dat", "in/f.txt"}, 1, "", "trackarc: nul.dat: cannot create: " + device + "\n"},
+      {{"create", "nul.dat", "in"}, 1, "", "trackarc: nul.dat: cannot create: " + device + "\n"},
+  };
+  for (const Outcome& c : cases) expect_outcome(trackarc(dir, c.args), c);
+  EXPECT_EQ(testing_support::snapshot(dir), before);
 }
