@@ -19,9 +19,9 @@ inline const std::string kControl = "it holds a control character, which Windows
 struct RefusedName {
   std::string name;  // in capitals, as an archive stores it
   std::string why;
-  // Whether a command line can carry it to every host: a code page's
-  // single byte is no UTF-8, and a Windows path reads ':' as a drive's and
-  // '/' as a separator.
+  // Whether the tests type it on a command line, as a path: a code page's
+  // single byte is no UTF-8 for a Windows command line, a Windows path
+  // reads ':' as a drive's, and a control byte in a path is shown escaped.
   bool typed = true;
 };
 
