@@ -271,6 +271,9 @@ base::Result<TemporaryFolder> make_staging_folder(const WorkFolder& folder, cons
 }  // namespace
 
 base::Status check_name_to_write(const std::string& name) {
+  // A path that ends in a separator names its folder ("."), never made:
+  // what is there is judged as any folder is, not written.
+  if (name == "." || name == "..") return {};
   if (std::optional<std::string_view> why = dos::why_not_a_file_name(name))
     return base::Error{"cannot create", std::string(*why), base::Failure::not_a_name};
   return {};
