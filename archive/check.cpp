@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "archive/names.h"
 #include "dos/names.h"
-#include "dos/safe_names.h"
 
 namespace archive {
 
@@ -55,8 +55,7 @@ void find_entry_flaws(const DirectorySurvey& survey, std::vector<Finding>& found
       found.push_back({.flaw = Flaw::kMemberPastEnd, .entry = k, .count = end_of(entry) - survey.file_size});
     if (entry.size > 0 && entry.offset < directory) found.push_back({.flaw = Flaw::kOverlapsDirectory, .entry = k});
     if (lacks_nul(entry)) found.push_back({.flaw = Flaw::kNameWithoutNul, .entry = k});
-    if (!dos::is_safe_file_name(dos::to_lower_ascii(entry.name)))
-      found.push_back({.flaw = Flaw::kNameNotAFile, .entry = k});
+    if (!can_be_file(entry.name)) found.push_back({.flaw = Flaw::kNameNotAFile, .entry = k});
   }
 }
 

@@ -1,13 +1,14 @@
 #include "archive/names.h"
 
 #include "archive/format.h"
-#include "dos/names.h"
 #include "dos/safe_names.h"
 
 namespace archive {
 
+bool can_be_file(std::string_view member_name) { return dos::is_safe_file_name(member_name); }
+
 base::Status check_file_name(const std::string& output_name) {
-  if (dos::is_safe_file_name(output_name)) return {};
+  if (can_be_file(output_name)) return {};
   return base::Error{"member name \"" + output_name + "\" cannot be a file", "", base::Failure::not_a_name};
 }
 
@@ -17,7 +18,7 @@ base::Status check_member_name(std::string_view name) {
   refused.append(name).append("\" cannot be a member name");
   if (name.size() > kMaxNameLength)
     return base::Error{refused, "it is longer than " + name_limit_words(), base::Failure::not_a_name};
-  if (!dos::is_safe_file_name(dos::to_lower_ascii(name)))
+  if (!can_be_file(name))
     return base::Error{refused, "it could not be a file", base::Failure::not_a_name};
   return {};
 }

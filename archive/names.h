@@ -11,6 +11,10 @@
 
 namespace archive {
 
+// Whether a member's name, as stored or as it comes out, can be a file:
+// the rule (dos/safe_names.h) takes no notice of case.
+bool can_be_file(std::string_view member_name);
+
 // Whether a member's output name can be a file: refused, as
 // `member name "<name>" cannot be a file` (not_a_name), when it cannot.
 base::Status check_file_name(const std::string& output_name);

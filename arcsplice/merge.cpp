@@ -17,6 +17,9 @@ base::Result<MergeOutcome> merge(const MergeRequest& request,
       return base::Error{"the destination's folder does not exist", ""}.within(folder);
     return destination.error().within(folder);
   }
+  // A name no file may have is refused before anything is made or read.
+  if (base::Status usable = host::check_name_to_write(destination->name); !usable)
+    return failed_in(destination->shown, usable.error());
   base::Result<host::TemporaryFolder> temp_folder = make_temp_folder(*destination);
   if (!temp_folder) return temp_folder.error();
   made(*temp_folder);

@@ -6,7 +6,13 @@ namespace dos {
 
 bool is_short_name_character(char c) {
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-  return std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
+  return kShortNamePunctuation.find(c) != std::string_view::npos;
+}
+
+std::string short_name_characters_words() {
+  std::string words = "letters, digits or";
+  for (const char c : kShortNamePunctuation) (words += ' ') += c;
+  return words;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace dos {
@@ -13,8 +14,14 @@ namespace dos {
 inline constexpr std::size_t kShortBaseLength = 8;
 inline constexpr std::size_t kShortExtensionLength = 3;
 
+// The characters besides ASCII letters and digits that DOS allows.
+inline constexpr std::string_view kShortNamePunctuation = "!#$%&'()-@^_`{}~";
+
 // Whether DOS allows the character in a base or an extension.
 bool is_short_name_character(char c);
+
+// The characters in words, for messages: "letters, digits or ! # ... ~".
+std::string short_name_characters_words();
 
 // Whether the name is an 8.3 name that can be a file (safe_names.h: no
 // device name).

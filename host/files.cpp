@@ -4,6 +4,7 @@
 #include <cstring>
 #include <random>
 
+#include "dos/safe_names.h"
 #include "host/interruption.h"
 #include "host/path.h"
 #include "host/process.h"
@@ -227,16 +228,6 @@ std::size_t files_to_hold_open() {
 
 namespace {
 
-// A file that is not there yet is not created under a name that ends in a
-// dot or a blank where Win32 drops them (Windows): no Windows tool could
-// open or remove it by that name.
-base::Status check_new_name(const std::string& name) {
-  if (platform::host_path_rules().trims_name_ends && ends_in_dot_or_blank(name))
-    return base::Error{"cannot create", "the name ends in a dot or a blank, which Windows tools drop",
-                       base::Failure::not_a_name};
-  return {};
-}
-
 // Creating the file a dangling link names is how a program comes to write
 // where its user never meant it to: refused, as cp refuses it.
 constexpr const char* kLinkToNothing = "it is a link to a file that does not exist";
@@ -279,13 +270,22 @@ base::Result<TemporaryFolder> make_staging_folder(const WorkFolder& folder, cons
 
 }  // namespace
 
+base::Status check_name_to_write(const std::string& name) {
+  // A path that ends in a separator names its folder ("."), never made:
+  // what is there is judged as any folder is, not written.
+  if (name == "." || name == "..") return {};
+  if (std::optional<std::string_view> why = dos::why_not_a_file_name(name))
+    return base::Error{"cannot create", std::string(*why), base::Failure::not_a_name};
+  return {};
+}
+
 base::Result<WriteTarget> target_for_writing(Location where) {
+  if (base::Status usable = check_name_to_write(where.name); !usable) return usable.error();
   base::Result<platform::Resolved> resolved = file_system().resolve_in(where.folder.folder(), where.name);
   if (!resolved) return resolved.error();
   switch (resolved->found.kind) {
     case platform::Kind::missing:
       if (resolved->through_link) return base::Error{"cannot replace", kLinkToNothing};
-      if (base::Status usable = check_new_name(where.name); !usable) return usable.error();
       break;
     case platform::Kind::regular:
       break;

@@ -124,12 +124,20 @@ struct WriteTarget {
   platform::FileStatus found;  // Kind::missing or Kind::regular
 };
 
+// Whether a file may be written under the name, judged by the one rule
+// for names (dos/safe_names.h) before anything is made, on every host
+// alike: refused as "cannot create: <why>" (not_a_name). An existing file
+// is judged too, since its replacement is made under the name; where
+// Win32 drops the dots and blanks ending a typed name, the one looked up
+// is the existing file's own.
+base::Status check_name_to_write(const std::string& name);
+
 // The target for replacing what the location names, the name resolved once
 // (platform.h, resolve_in). Refused: a link owned by another user (neither
 // the running user nor root), anywhere on the way, as the kernel refuses to
 // follow one in a shared sticky folder, but in any folder, for a game
-// folder may be shared without the sticky bit; a link to nothing; a new
-// name that Windows tools could not reach; and anything but a regular file
+// folder may be shared without the sticky bit; a link to nothing; a name
+// check_name_to_write refuses; and anything but a regular file
 // (a folder, a FIFO, a device, a socket, or a link to one).
 base::Result<WriteTarget> target_for_writing(Location where);
 // The same for a DOS-form path.

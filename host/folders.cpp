@@ -5,6 +5,7 @@
 
 #include "dos/folded_names.h"
 #include "dos/names.h"
+#include "dos/safe_names.h"
 #include "dos/wildcard.h"
 #include "host/path.h"
 #include "host/process.h"
@@ -94,23 +95,26 @@ base::Result<std::vector<platform::ListedEntry>> WorkFolder::list() const { retu
 
 namespace {
 
-// The folder reached from a typed path's root through its first `count`
-// names, known by the path `typed` as the user typed it; where the host
+// The path a folder reached from a typed path's root through its first
+// `count` names is known by: `typed`, as the user typed it; where the host
 // dropped the dots and blanks that end some of those names
-// (split_typed_path), by the names as the host took them, since the host
+// (split_typed_path), the names as the host took them, since the host
 // reaches names through the folder's path.
+std::string reached_path(const std::string& path, const RootedPath& taken, std::size_t count, std::string typed) {
+  const RootedPath as_typed = split_root(path, platform::host_path_rules());
+  if (std::equal(taken.names.begin(), taken.names.begin() + count, as_typed.names.begin())) return typed;
+  std::string reached = taken.root;
+  for (std::size_t k = 0; k < count; ++k) reached = join_path(reached, taken.names[k]);
+  return reached;
+}
+
+// The folder reached from a typed path's root through its first `count`
+// names, known by the path `typed` or the one the host took (reached_path).
 base::Result<WorkFolder> open_folders(const std::string& path, std::size_t count, std::string typed) {
-  const platform::PathRules rules = platform::host_path_rules();
-  const RootedPath split = split_typed_path(path, rules);
+  const RootedPath split = split_typed_path(path, platform::host_path_rules());
   base::Result<WorkFolder> folder = WorkFolder::open_root(split.root);
   for (std::size_t k = 0; k < count && folder; ++k) folder = folder->open_folder(split.names[k]);
-  if (!folder) return folder;
-  const RootedPath as_typed = split_root(path, rules);
-  if (!std::equal(split.names.begin(), split.names.begin() + count, as_typed.names.begin())) {
-    typed = split.root;
-    for (std::size_t k = 0; k < count; ++k) typed = join_path(typed, split.names[k]);
-  }
-  folder->set_path(std::move(typed));
+  if (folder) folder->set_path(reached_path(path, split, count, std::move(typed)));
   return folder;
 }
 
@@ -121,12 +125,42 @@ base::Result<WorkFolder> WorkFolder::open(std::string_view dos_path) {
   return open_folders(path, split_root(path, platform::host_path_rules()).names.size(), path);
 }
 
+namespace {
+
+// A name on the way to a folder that open_making would make or enter, and
+// must not (dos/safe_names.h).
+base::Error refused_folder(const char* what, std::string_view name) {
+  return base::Error{what, std::string(*dos::why_not_a_file_name(name)), base::Failure::not_a_name};
+}
+
+}  // namespace
+
 base::Result<WorkFolder> WorkFolder::open_making(std::string_view dos_path) {
   const std::string path = host_path(dos_path);
-  const RootedPath split = split_root(path, platform::host_path_rules());
-  base::Result<WorkFolder> folder = WorkFolder::open_root(split.root);
-  for (std::size_t k = 0; k < split.names.size() && folder; ++k) folder = folder->open_or_make_folder(split.names[k]);
-  if (folder) folder->set_path(path);
+  const platform::PathRules rules = platform::host_path_rules();
+  const RootedPath typed = split_root(path, rules);
+  const RootedPath taken = split_typed_path(path, rules);
+  // Every name on the way is judged before any folder is made: a device's
+  // wherever it is, before it is looked up (on Windows it names the
+  // device, whatever the folder holds), and from the first one missing
+  // on, each that will be made, under its name as typed (where Win32
+  // drops the dots and blanks ending a name, one that lost them names an
+  // existing folder, or nothing that may be made).
+  for (const std::string& name : typed.names)
+    if (dos::is_device_name(name)) return refused_folder("cannot use as a folder", name);
+  base::Result<WorkFolder> folder = WorkFolder::open_root(taken.root);
+  std::size_t existing = 0;
+  for (; existing < taken.names.size() && folder; ++existing) {
+    base::Result<Entry> entry = folder->look_up(taken.names[existing]);
+    if (!entry) return entry.error();
+    if (entry->status.kind == platform::Kind::missing) break;
+    folder = folder->open_folder_exactly(entry->name);
+  }
+  for (std::size_t k = existing; k < typed.names.size() && folder; ++k)
+    if (typed.names[k] != "." && typed.names[k] != ".." && !dos::is_safe_file_name(typed.names[k]))
+      return refused_folder("cannot create folder", typed.names[k]);
+  for (std::size_t k = existing; k < typed.names.size() && folder; ++k) folder = folder->open_or_make_folder(typed.names[k]);
+  if (folder) folder->set_path(reached_path(path, taken, taken.names.size(), path));
   return folder;
 }
 

@@ -36,7 +36,10 @@ class WorkFolder {
   // The same, each folder on the way that is missing made (as mkdir -p
   // does) and held at once. An existing name on the way is followed when
   // it is a folder or a link of the user's own (or root's); a link that
-  // another user planted is refused.
+  // another user planted is refused. Before anything is made, a device's
+  // name anywhere on the way is refused ("cannot use as a folder"), and so
+  // is each name to be made that dos/safe_names.h refuses ("cannot create
+  // folder"), with the rule's reason (not_a_name).
   static base::Result<WorkFolder> open_making(std::string_view dos_path);
   // The folder a root of the host's paths names (path.h, split_root).
   static base::Result<WorkFolder> open_root(const std::string& root);

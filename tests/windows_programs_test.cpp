@@ -129,11 +129,12 @@ TEST(WindowsPrograms, EachCarriesItsManifestAndVersion) {
   }
 }
 
-// A path that ends in dots or blanks is the file Windows takes it for (the
-// dots and blanks dropped) when it names something to read, an archive or a
-// track folder; one that would create a file under such a name, which
-// Windows tools could neither open nor remove, is refused and nothing is
-// made.
+// A path that ends in dots or blanks is the file or folder Windows takes
+// it for (the dots and blanks dropped) when it names something there, an
+// archive or a track folder to read, a folder to extract into; one that
+// would create a file or a folder under such a name, which Windows tools
+// could neither open nor remove, is refused and nothing is made, as it is
+// in the extended form (\\?\), which Windows takes as typed.
 TEST(WindowsPrograms, PathsEndingInADotOrABlankAreTakenAsWindowsTakesThem) {
   if (!testing_support::wine::active()) GTEST_SKIP() << "Win32 drops the dots and blanks that end a name; POSIX keeps them";
   using testing_support::packed_archive;
@@ -147,7 +148,11 @@ TEST(WindowsPrograms, PathsEndingInADotOrABlankAreTakenAsWindowsTakesThem) {
   plain.write("ATLANTA.DAT", atlanta);
   const testing_support::RunResult listed = run("TRACKARC", dir, {"list", "HOMETOWN.DAT"});
   ASSERT_EQ(listed.status, 0) << listed.err;
-  const std::string refused = ": cannot create: the name ends in a dot or a blank, which Windows tools drop\n";
+  const std::string dropped = "the name ends in a dot or a blank, which Windows tools drop\n";
+  const std::string refused = ": cannot create: " + dropped;
+  const std::string no_folder = ": cannot create folder: " + dropped;
+  const std::string extended = "\\\\?\\" + testing_support::wine::windows_path(dir.path().string()) + "\\";
+  std::filesystem::create_directory(dir / "NEWJ");
 
   const struct {
     const char* program;
@@ -159,9 +164,16 @@ TEST(WindowsPrograms, PathsEndingInADotOrABlankAreTakenAsWindowsTakesThem) {
       {"TRACKARC", {"list", "HOMETOWN.DAT."}, 0, listed.out, ""},
       {"TRACKARC", {"list", "HOMETOWN.DAT . "}, 0, listed.out, ""},
       {"LAPLEDGER", {"blanko", "oval."}, 1, "-", ""},
-      {"ARCSPLICE", {"HOMETOWN.DAT", "NEWX.DAT."}, 1, ".\\dir2", "arcsplice: NEWX.DAT." + refused},
-      {"ARCSPLICE", {"HOMETOWN.DAT", "NEWY.DAT "}, 1, ".\\dir2", "arcsplice: NEWY.DAT " + refused},
+      {"ARCSPLICE", {"HOMETOWN.DAT", "NEWX.DAT."}, 1, "", "arcsplice: NEWX.DAT." + refused},
+      {"ARCSPLICE", {"HOMETOWN.DAT", "NEWY.DAT "}, 1, "", "arcsplice: NEWY.DAT " + refused},
       {"TRACKARC", {"create", "NEWZ.DAT.", "HOMETOWN.DAT"}, 1, "", "trackarc: NEWZ.DAT." + refused},
+      {"TRACKARC", {"create", extended + "NEWX.DAT.", "HOMETOWN.DAT"}, 1, "", "trackarc: " + extended + "NEWX.DAT." + refused},
+      {"TRACKARC", {"extract", "HOMETOWN.DAT", "-C", "NEWD."}, 2, "", "trackarc: NEWD." + no_folder},
+      {"TRACKARC", {"extract", "HOMETOWN.DAT", "-C", "NEWF "}, 2, "", "trackarc: NEWF " + no_folder},
+      {"TRACKARC", {"extract", "HOMETOWN.DAT", "-C", extended + "NEWE."}, 2, "", "trackarc: " + extended + "NEWE." + no_folder},
+      {"TRACKARC", {"extract", "HOMETOWN.DAT", "-C", extended + "NEWJ."}, 2, "", "trackarc: " + extended + "NEWJ." + no_folder},
+      {"TRACKARC", {"extract", "HOMETOWN.DAT", "-C", "NEWJ "}, 0, "", ""},
+      {"TRACKARC", {"extract", "ATLANTA.DAT", "-C", "NEWJ..", "ATLANTA.TRK"}, 0, "", ""},
       {"ARCSPLICE", {"ATLANTA.DAT.", "HOMETOWN.DAT. "}, 0, ".\\dir2", ""},
   };
   for (const auto& c : cases) {
@@ -173,13 +185,14 @@ TEST(WindowsPrograms, PathsEndingInADotOrABlankAreTakenAsWindowsTakesThem) {
     EXPECT_EQ(r.err, c.err) << c.args.back();
   }
   // The track blanked, the merge written over HOMETOWN.DAT as a plain one
-  // writes it, and no other name made.
+  // writes it, the members extracted into NEWJ, and no other name made.
   EXPECT_EQ(dir.read("tracks/oval/records.txt"), lapledger_run::kBlanked);
   EXPECT_EQ(dir.read("tracks/oval/records.000"), lapledger_run::kRecords);
   const testing_support::RunResult merged = run("ARCSPLICE", plain, {"ATLANTA.DAT", "HOMETOWN.DAT"});
   ASSERT_EQ(merged.status, 0) << merged.err;
   EXPECT_EQ(dir.read("HOMETOWN.DAT"), plain.read("HOMETOWN.DAT"));
-  EXPECT_EQ(dir.names(), (std::vector<std::string>{"ATLANTA.DAT", "HOMETOWN.DAT", "tracks"}));
+  EXPECT_EQ(dir.names("NEWJ"), (std::vector<std::string>{"atlanta.trk", "hometown.trk", "wall.txt"}));
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"ATLANTA.DAT", "HOMETOWN.DAT", "NEWJ", "tracks"}));
 }
 
 // Paths far past Win32's 260 characters, up to the system's 32,767: an

@@ -6,11 +6,11 @@
 #include "archive/check.h"
 #include "archive/geometry.h"
 #include "archive/member_bytes.h"
+#include "archive/names.h"
 #include "dos/folded_names.h"
 #include "dos/keyed_lines.h"
 #include "dos/names.h"
 #include "dos/palette.h"
-#include "dos/safe_names.h"
 #include "dos/short_names.h"
 #include "host/console.h"
 #include "host/files.h"
@@ -156,8 +156,8 @@ class TrackExamination {
   std::vector<Finding> run() {
     if (!dos::is_short_base_name(track_))
       add(Level::error, "folder_name", {track_},
-          "the folder's name is no DOS name the game can find: at most 8 letters, digits or ! # $ % & ' ( ) - @ ^ _ "
-          "` { } ~");
+          "the folder's name is no DOS name the game can find: at most " + std::to_string(dos::kShortBaseLength) +
+              " " + dos::short_name_characters_words());
     if (const host::ListedEntry* inner = nested_folder()) {
       add(Level::error, "nested", {inner->name},
           "the track's files are one folder down, in " + shown_path(folder_.shown(inner->name)) +
@@ -307,7 +307,7 @@ class TrackExamination {
     if (!archive_) return;
     for (const archive::ArchiveEntry& member : archive_->survey.entries) {
       // A name that cannot be a file at all is one of the archive's flaws.
-      const bool flawed = archive::lacks_nul(member) || !dos::is_safe_file_name(folded(member.name));
+      const bool flawed = archive::lacks_nul(member) || !archive::can_be_file(member.name);
       if (!flawed && !dos::is_short_name(member.name))
         add(Level::error, "long_name", {member.name}, unloadable_member(archive_->name, member.name));
     }
