@@ -49,7 +49,8 @@ class WorkFolder {
   ~WorkFolder();
 
   // The folder `name` of this one, looked up as any name is, a link to a
-  // folder followed. Not being there, or being no folder, is an Error with
+  // folder followed (on Windows, a name that the file system folds as
+  // more than one folder's is refused as ambiguous). Not being there, or being no folder, is an Error with
   // `missing` set (result.h).
   base::Result<WorkFolder> open_folder(std::string_view name) const;
   // The same, made when nothing has the name (open_making).
@@ -118,6 +119,10 @@ class WorkFolder {
   friend struct NewFolder;
   class Shared;
 
+  // The spelling of the folder `name` to open: as spelling() finds it,
+  // else, where the file system folds more than A-Z, the one name of the
+  // listing that it folds alike; more than one is refused as ambiguous.
+  base::Result<std::string> folder_spelling(std::string_view name) const;
   // The host's listing, one at a time for all the holders of the folder.
   base::Result<std::vector<platform::ListedEntry>> list() const;
 

@@ -773,6 +773,8 @@ std::size_t files_the_process_may_open() {
 
 PathRules host_path_rules() { return kRules; }
 
+bool folded_alike(std::string_view, std::string_view) { return false; }
+
 std::uint32_t writable_by_owner(std::uint32_t permissions) { return permissions | S_IWUSR; }
 
 bool lends_permissions(const FileStatus& file) {

@@ -20,6 +20,15 @@ PathRules host_path_rules() {
   return {.separator = '\\', .drive_as_mount = false, .folds_case = true, .trims_name_ends = true};
 }
 
+bool folded_alike(std::string_view a, std::string_view b) {
+  if (a == b) return false;
+  const base::Result<std::wstring> first = windows::to_wide(a, ""), second = windows::to_wide(b, "");
+  // The system's own table of upper cases, the one its file systems fold by.
+  return first && second &&
+         CompareStringOrdinal(first->data(), static_cast<int>(first->size()), second->data(),
+                              static_cast<int>(second->size()), TRUE) == CSTR_EQUAL;
+}
+
 // The read-only attribute stands for the owner's write permission.
 std::uint32_t writable_by_owner(std::uint32_t permissions) { return permissions & ~FILE_ATTRIBUTE_READONLY; }
 
@@ -161,6 +170,11 @@ base::Result<std::wstring> path_in(const Folder& folder, const std::string& name
   if (full.back() != L'\\') full += L'\\';  // "C:", drive C's current folder, comes without one
   if (!exact_name && full.size() + last->size() <= kPlainPathLimit) return path;
   return extended(full) + *last;
+}
+
+bool names_a_device(const std::wstring& path) {
+  // Win32 turns a device's name into the device's own path, \\.\NAME.
+  return !path.starts_with(L"\\\\") && full_path(path).starts_with(L"\\\\.\\");
 }
 
 bool is_link_tag(DWORD tag) { return tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT; }
