@@ -66,14 +66,15 @@ std::vector<std::string> options_in_lower_case(std::vector<std::string> args) {
 
 // Starts a report file: a new file beside the one it is to replace, which
 // stays as it is until the new one is complete. False, told on standard
-// error, when it cannot be made. A link of another user under the name
-// is told as the link it is, not as a step that failed.
+// error, when it cannot be made. A link of another user under the name,
+// and a file the user may not write, are told as what they are, not as a
+// step that failed.
 bool begin_report_file(host::ReplacementFile& file, const char* name) {
   base::Status begun = file.begin(name);
   if (!begun) {
     const base::Error& refusal = begun.error();
-    host::tell_error(kProgram,
-                     (refusal.is(base::Failure::foreign_link) ? refusal : refusal.within("cannot create")).within(name).message());
+    const bool told_as_it_is = refusal.is(base::Failure::foreign_link) || refusal.is(base::Failure::read_only);
+    host::tell_error(kProgram, (told_as_it_is ? refusal : refusal.within("cannot create")).within(name).message());
   }
   return begun.ok();
 }

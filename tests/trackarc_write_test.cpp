@@ -694,3 +694,41 @@ TEST(TrackarcExtract, ForceNeverWritesThroughALink) {
   EXPECT_EQ(dir.read("out/b.txt"), "new b");
   EXPECT_EQ(dir.read("hard"), "old b");
 }
+
+// An existing file that is read-only (the Windows attribute, a mode
+// without write bits here) is not replaced, and the message says it is
+// read-only rather than that something could not be created: the archive
+// an edit or create would write, the file extract --force would replace.
+// Root writes a file whatever its mode: as root the POSIX program runs as
+// another user.
+TEST(TrackarcWrite, ReadOnlyFilesAreNotReplacedAndSaySo) {
+  const bool wine = testing_support::wine::active();
+  const uid_t runner = !wine && testing_support::running_as_root() ? testing_support::kVictim : geteuid();
+  const std::string archive = packed_archive({{"A.TXT", "a"}, {"B.TXT", "b"}});
+  const struct {
+    Words args;
+    const char* read_only;
+  } cases[] = {
+      {{"add", "t.dat", "b.txt"}, "t.dat"},
+      {{"remove", "t.dat", "B.TXT"}, "t.dat"},
+      {{"rename", "t.dat", "A.TXT", "C.TXT"}, "t.dat"},
+      {{"create", "t.dat", "b.txt"}, "t.dat"},
+      {{"extract", "--force", "t.dat", "-C", "out", "A.TXT"}, "out/a.txt"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    dir.write("t.dat", archive);
+    dir.write("b.txt", "b");
+    dir.write("out/a.txt", "old a");
+    fs::permissions(dir.path(), fs::perms::all);
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+      fs::permissions(entry.path(), entry.is_directory() ? fs::perms::all : fs::perms(0666));
+    testing_support::set_read_only(dir / c.read_only, true);
+    const std::map<std::string, std::string> before = snapshot(dir.path());
+    const RunResult r = wine ? trackarc(dir, c.args) : testing_support::run_as(runner, trackarc_program(), c.args, dir.path());
+    testing_support::set_read_only(dir / c.read_only, false);
+    EXPECT_EQ(r.status, 1) << c.args[0];
+    EXPECT_EQ(r.err, "trackarc: " + shown(c.read_only) + ": it is read-only; not replaced\n") << c.args[0];
+    EXPECT_EQ(snapshot(dir.path()), before) << c.args[0];
+  }
+}

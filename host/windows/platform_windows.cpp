@@ -309,13 +309,16 @@ base::Status WindowsFileSystem::check_may_write_in(const Folder& folder, const s
   if (!path) return path.error();
   const DWORD attributes = GetFileAttributesW(path->c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-    return error_of("may not write", ERROR_ACCESS_DENIED);
+    return error_of("may not write", ERROR_ACCESS_DENIED).as(base::Failure::read_only);
   OwnedHandle handle(CreateFileW(path->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!handle.valid()) {
     const DWORD code = GetLastError();
     if (is_missing(code)) return {};
-    return error_of("may not write", code);
+    // A program that holds the file without letting others write it
+    // leaves it writable, and is told as the system words it.
+    const base::Error refused = error_of("may not write", code);
+    return code == ERROR_ACCESS_DENIED ? refused.as(base::Failure::read_only) : refused;
   }
   return {};
 }
