@@ -130,6 +130,10 @@ class WorkFolder {
   std::string path_;
 };
 
+// Whether the host's file system takes two names that differ for one
+// (Windows: "äx.txt" and "Äx.txt"; POSIX: never), platform.h.
+inline bool names_fold_alike(std::string_view a, std::string_view b) { return platform::folded_alike(a, b); }
+
 // Whether the two hold the same folder.
 bool same_folder(const WorkFolder& a, const WorkFolder& b);
 

@@ -732,3 +732,29 @@ TEST(TrackarcWrite, ReadOnlyFilesAreNotReplacedAndSaySo) {
     EXPECT_EQ(snapshot(dir.path()), before) << c.args[0];
   }
 }
+
+// Members whose names differ only in the case of letters beyond A-Z are
+// two files on Linux, and one on Windows, which folds that case: there the
+// later is refused, saying which file of the same run has its name, with
+// --force as without, and the earlier keeps its bytes.
+TEST(TrackarcExtract, NamesThatWindowsFoldsAlikeAreOneFileThere) {
+  const bool windows = testing_support::wine::active();
+  const std::string archive = packed_archive({{"ÄX.TXT", "upper"}, {"B.TXT", "b"}, {"äX.TXT", "lower"}});
+  for (const Words& args : {Words{"extract", "t.dat", "-C", "out"}, Words{"extract", "--force", "t.dat", "-C", "out"}}) {
+    ScratchDir dir;
+    dir.write("t.dat", archive);
+    const RunResult r = trackarc(dir, args);
+    EXPECT_EQ(r.status, windows ? 1 : 0) << args[1];
+    EXPECT_EQ(r.err, windows ? "trackarc: " + shown("out/äx.txt") + ": Windows takes it for " + shown("out/Äx.txt") +
+                                   ", which this run wrote; not written\n"
+                             : "")
+        << args[1];
+    EXPECT_EQ(dir.names("out"), windows ? (std::vector<std::string>{"b.txt", "Äx.txt"})
+                                        : (std::vector<std::string>{"b.txt", "Äx.txt", "äx.txt"}))
+        << args[1];
+    EXPECT_EQ(dir.read("out/Äx.txt"), "upper") << args[1];
+    if (!windows) {
+      EXPECT_EQ(dir.read("out/äx.txt"), "lower") << args[1];
+    }
+  }
+}
