@@ -151,14 +151,14 @@ base::Result<WorkFolder> WorkFolder::open_root(const std::string& root) {
 }
 
 base::Result<WorkFolder> WorkFolder::open_folder(std::string_view name) const {
-  base::Result<std::string> spelled = folder_spelling(name);
-  if (!spelled) return spelled.error();
+  base::Result<std::string> spelled = host_spelling(name);
+  if (!spelled) return spelled.error().within("cannot open folder");
   base::Result<WorkFolder> opened = open_folder_exactly(*spelled);
   if (opened) opened->set_path(shown(name));
   return opened;
 }
 
-base::Result<std::string> WorkFolder::folder_spelling(std::string_view name) const {
+base::Result<std::string> WorkFolder::host_spelling(std::string_view name) const {
   if (base::Found<std::string> found = find(name); found.found()) return std::move(found).value();
   if (!platform::host_path_rules().folds_case) return std::string(name);
   // Where the file system folds more than A-Z, the name that it would find
@@ -172,7 +172,7 @@ base::Result<std::string> WorkFolder::folder_spelling(std::string_view name) con
   std::sort(alike.begin(), alike.end());
   std::string names;
   for (const std::string& spelling : alike) names += (names.empty() ? "" : " and ") + spelling;
-  return base::Error{"cannot open folder", "the name is ambiguous: it folds as " + names + " do"};
+  return base::Error{"the name is ambiguous", "it folds as " + names + " do"};
 }
 
 base::Result<WorkFolder> WorkFolder::open_folder_exactly(const std::string& name) const {

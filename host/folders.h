@@ -82,6 +82,11 @@ class WorkFolder {
   // The same, or the name itself when there is none (or the folder cannot
   // be looked through).
   std::string spelling(std::string_view name) const;
+  // The spelling the file system itself reaches: as spelling() finds it,
+  // else, where the file system folds more than A-Z (Windows), the one name
+  // of a new listing that it folds alike ("Äx.txt" for "äx.txt"); more than
+  // one is refused as ambiguous.
+  base::Result<std::string> host_spelling(std::string_view name) const;
   // Whether the folder's listing (read once, with this run's own changes
   // since) holds no name that folds as this one does: a name to create
   // without a look-up, by a creation that fails where someone has taken it
@@ -119,10 +124,6 @@ class WorkFolder {
   friend struct NewFolder;
   class Shared;
 
-  // The spelling of the folder `name` to open: as spelling() finds it,
-  // else, where the file system folds more than A-Z, the one name of the
-  // listing that it folds alike; more than one is refused as ambiguous.
-  base::Result<std::string> folder_spelling(std::string_view name) const;
   // The host's listing, one at a time for all the holders of the folder.
   base::Result<std::vector<platform::ListedEntry>> list() const;
 

@@ -736,7 +736,9 @@ TEST(TrackarcWrite, ReadOnlyFilesAreNotReplacedAndSaySo) {
 // Members whose names differ only in the case of letters beyond A-Z are
 // two files on Linux, and one on Windows, which folds that case: there the
 // later is refused, saying which file of the same run has its name, with
-// --force as without, and the earlier keeps its bytes.
+// --force as without, and the earlier keeps its bytes. A file that was
+// there before under such a name is, on Windows, the member's file, kept
+// or replaced (keeping its name) as any existing file is.
 TEST(TrackarcExtract, NamesThatWindowsFoldsAlikeAreOneFileThere) {
   const bool windows = testing_support::wine::active();
   const std::string archive = packed_archive({{"ÄX.TXT", "upper"}, {"B.TXT", "b"}, {"äX.TXT", "lower"}});
@@ -756,5 +758,31 @@ TEST(TrackarcExtract, NamesThatWindowsFoldsAlikeAreOneFileThere) {
     if (!windows) {
       EXPECT_EQ(dir.read("out/äx.txt"), "lower") << args[1];
     }
+  }
+
+  const struct {
+    bool force;
+    int status;
+    std::string err;
+    std::vector<std::string> names;
+    std::string kept;  // in Äx.txt
+  } existing[] = {
+      {false, windows ? 1 : 0,
+       windows ? "trackarc: " + shown("out/Äx.txt") + ": it exists; not replaced without --force\n" : "",
+       windows ? std::vector<std::string>{"Äx.txt"} : std::vector<std::string>{"Äx.txt", "äx.txt"}, "old"},
+      {true, 0, "", windows ? std::vector<std::string>{"Äx.txt"} : std::vector<std::string>{"Äx.txt", "äx.txt"},
+       windows ? "lower" : "old"},
+  };
+  for (const auto& c : existing) {
+    ScratchDir dir;
+    dir.write("t.dat", packed_archive({{"äX.TXT", "lower"}}));
+    dir.write("out/Äx.txt", "old");
+    Words args{"extract", "t.dat", "-C", "out"};
+    if (c.force) args.push_back("--force");
+    const RunResult r = trackarc(dir, args);
+    EXPECT_EQ(r.status, c.status) << c.force;
+    EXPECT_EQ(r.err, c.err) << c.force;
+    EXPECT_EQ(dir.names("out"), c.names) << c.force;
+    EXPECT_EQ(dir.read("out/Äx.txt"), c.kept) << c.force;
   }
 }

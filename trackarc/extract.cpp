@@ -76,12 +76,7 @@ class Extraction {
     base::Result<host::WorkFolder::Entry> existing = folder.look_up(output_name);
     if (!existing) return told(existing.error().within(folder.shown(output_name)));
     if (existing->status.kind == host::Kind::missing) return write_new(folder, existing->name, entry);
-    if (!made_by_this_run && !options_.force) return told(exists(folder.shown(existing->name)));
-    if (existing->status.kind != host::Kind::regular)
-      return told(base::Error{folder.shown(existing->name), "not a regular file; not replaced"});
-    if (base::Status written = replace_with_member(*archive_.bytes, folder, *existing, entry); !written)
-      return failed_to_write(written.error());
-    return wrote(folder, existing->name, FileWritten::replaced);
+    return write_over(folder, *existing, entry, made_by_this_run);
   }
 
   // The NAMEs that matched no member, each told; then the status.
@@ -100,8 +95,31 @@ class Extraction {
   base::Status write_new(const host::WorkFolder& folder, const std::string& name, const archive::ArchiveEntry& entry) {
     base::Found<> made = write_new_member_file(*archive_.bytes, folder, name, entry);
     if (made.failed()) return failed_to_write(made.error());
-    if (made.absent()) return told(exists(folder.shown(name)));
+    if (made.absent()) {
+      // Where the file system folds more than A-Z, what has the name may
+      // be a file that was there in another spelling ("Äx.txt" for
+      // "äx.txt"): that file, as if the look-up had found it.
+      base::Result<std::string> spelled = folder.host_spelling(name);
+      if (!spelled) return told(spelled.error().within(folder.shown(name)));
+      if (*spelled != name) {
+        base::Result<host::WorkFolder::Entry> existing = folder.look_up(*spelled);
+        if (!existing) return told(existing.error().within(folder.shown(*spelled)));
+        if (existing->status.kind != host::Kind::missing) return write_over(folder, *existing, entry, false);
+      }
+      return told(exists(folder.shown(name)));
+    }
     return wrote(folder, name, FileWritten::new_file);
+  }
+  // The member over the file that has its name: kept unless it is this
+  // run's own or --force asks, and replaced only when it is a regular file.
+  base::Status write_over(const host::WorkFolder& folder, const host::WorkFolder::Entry& existing,
+                          const archive::ArchiveEntry& entry, bool made_by_this_run) {
+    if (!made_by_this_run && !options_.force) return told(exists(folder.shown(existing.name)));
+    if (existing.status.kind != host::Kind::regular)
+      return told(base::Error{folder.shown(existing.name), "not a regular file; not replaced"});
+    if (base::Status written = replace_with_member(*archive_.bytes, folder, existing, entry); !written)
+      return failed_to_write(written.error());
+    return wrote(folder, existing.name, FileWritten::replaced);
   }
   base::Error exists(const std::string& shown) const {
     return {shown, options_.force ? "it was made meanwhile; not replaced" : "it exists; not replaced without --force"};
