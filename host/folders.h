@@ -2,8 +2,10 @@
 // once, where it enters: each component is looked up in the folder before
 // it, held open, without regard to ASCII case (the exact name when it
 // exists, otherwise the first entry in byte order whose name folds to the
-// same letters). From then on everything goes through the held folder, so
-// a name swapped for a link meanwhile never leads elsewhere.
+// same letters; on Windows, otherwise the one folder whose name the file
+// system folds alike beyond A-Z). From then on everything goes through the
+// held folder, reached by its own spelling, so a name swapped for a link
+// meanwhile never leads elsewhere.
 #pragma once
 
 #include <cstdint>
