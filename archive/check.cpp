@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "archive/names.h"
+#include "dos/letter_case.h"
 #include "dos/names.h"
 
 namespace archive {
@@ -79,21 +80,31 @@ void find_range_flaws(const DirectorySurvey& survey, std::vector<Finding>& found
     found.push_back({.flaw = Flaw::kUncovered, .first = covered_to, .count = survey.file_size - covered_to});
 }
 
-void find_collisions(const DirectorySurvey& survey, std::vector<Finding>& found) {
+// Each entry whose name folds as an earlier one's does, with the first of
+// those in file order: (entry, first).
+std::vector<std::pair<std::size_t, std::size_t>> folded_alike(const DirectorySurvey& survey,
+                                                              std::string (*fold)(std::string_view)) {
   std::vector<std::string> folded;
   folded.reserve(survey.entries.size());
-  for (const ArchiveEntry& entry : survey.entries) folded.push_back(dos::to_lower_ascii(entry.name));
+  for (const ArchiveEntry& entry : survey.entries) folded.push_back(fold(entry.name));
   std::vector<std::size_t> order(survey.entries.size());
   std::iota(order.begin(), order.end(), std::size_t(0));
   std::sort(order.begin(), order.end(),
             [&](std::size_t a, std::size_t b) { return folded[a] != folded[b] ? folded[a] < folded[b] : a < b; });
+  std::vector<std::pair<std::size_t, std::size_t>> alike;
   for (std::size_t k = 1, first = 0; k < order.size(); ++k) {
     if (folded[order[k]] != folded[order[first]]) {
       first = k;
       continue;
     }
-    found.push_back({.flaw = Flaw::kNameCollision, .entry = order[k], .other = order[first]});
+    alike.emplace_back(order[k], order[first]);
   }
+  return alike;
+}
+
+void find_collisions(const DirectorySurvey& survey, std::vector<Finding>& found) {
+  for (const auto& [entry, other] : folded_alike(survey, dos::to_lower_ascii))
+    found.push_back({.flaw = Flaw::kNameCollision, .entry = entry, .other = other});
 }
 
 }  // namespace
@@ -113,6 +124,17 @@ std::vector<Finding> find_flaws(const DirectorySurvey& survey) {
   for (const ArchiveEntry& entry : survey.entries) claimed += entry.size;
   if (archive_size(survey.entries.size(), claimed) > kLargestArchive) found.push_back({Flaw::kTooLarge});
   std::stable_sort(found.begin(), found.end(), [](const Finding& a, const Finding& b) { return a.flaw < b.flaw; });
+  return found;
+}
+
+std::vector<Finding> find_warnings(const DirectorySurvey& survey) {
+  std::vector<Finding> found;
+  // Names alike but for the case of A-Z are a collision on every host,
+  // and a flaw already.
+  for (const auto& [entry, other] : folded_alike(survey, dos::folded_as_windows))
+    if (dos::to_lower_ascii(survey.entries[entry].name) != dos::to_lower_ascii(survey.entries[other].name))
+      found.push_back({.flaw = Flaw::kFoldsAlikeOnWindows, .entry = entry, .other = other});
+  std::sort(found.begin(), found.end(), [](const Finding& a, const Finding& b) { return a.entry < b.entry; });
   return found;
 }
 
@@ -185,6 +207,9 @@ std::string flaw_words(const DirectorySurvey& survey, const Finding& found, Show
     case Flaw::kNameCollision:
       return member + " has the name of " + member_words(survey, found.other, shown) +
              " but for case: unpacking keeps only the later";
+    case Flaw::kFoldsAlikeOnWindows:
+      return member + " has the name of " + member_words(survey, found.other, shown) +
+             " but for the case of letters beyond A-Z, which Windows folds: extracted there, only the earlier is written";
     case Flaw::kUncovered:
       if (found.count == 1) return "1 byte (at " + std::to_string(found.first) + ") belongs to no member";
       return count + " bytes (" + std::to_string(found.first) + " to " + std::to_string(found.first + found.count - 1) +

@@ -47,6 +47,10 @@ enum class Flaw {
   kNameCollision,      // entry has the name of `other` without regard to case
   kUncovered,          // bytes first .. first + count - 1 are in no member
   kTooLarge,           // the members reach past kLargestArchive: a merge refuses it
+  // A warning (find_warnings), no flaw: entry has the name of `other` but
+  // for the case of letters beyond A-Z, which Windows folds (dos/letter_case.h)
+  // and Linux does not.
+  kFoldsAlikeOnWindows,
 };
 
 struct Finding {
@@ -59,6 +63,12 @@ struct Finding {
 
 // Every flaw, in the order of the enumeration, each kind in file order.
 std::vector<Finding> find_flaws(const DirectorySurvey& survey);
+
+// What is not wrong with the archive and still matters to its players:
+// members that are one file on Windows (kFoldsAlikeOnWindows), on every
+// host, since the game's archives are meant for Windows players. In file
+// order of the later member.
+std::vector<Finding> find_warnings(const DirectorySurvey& survey);
 
 // Each flaw in plain words, as every command that reads an archive tells
 // it; names go through `shown`, which escapes them for the output.

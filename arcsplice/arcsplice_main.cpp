@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/exit_status.h"
 #include "host/console.h"
 #include "host/interruption.h"
 #include "host/path.h"
@@ -36,11 +37,11 @@ void print_merge_help() {
 }
 
 // Ends a merge that did not complete: by the interruption that stopped it,
-// else with status 1 and the reason.
+// else with kProblems and the reason.
 int abandon(const base::Error& why) {
   host::end_if_interrupted();
   host::tell_error(kProgram, why.message());
-  return 1;
+  return cli::kProblems;
 }
 
 // What a completed merge did that its one line of output does not show.
@@ -94,9 +95,9 @@ int run(const std::vector<std::string>& arguments) {
   // The merge is complete whatever becomes of its one line of output.
   if (base::Status flushed = host::flush_standard_output(); !flushed)
     host::tell_error(kProgram, std::string("the temporary folder's name could not be shown: ") + host::kOutputNotWritten);
-  return 0;
+  return cli::kDone;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) { return host::run_program(kProgram, {.status_on_exception = 1}, argc, argv, run); }
+int main(int argc, char** argv) { return host::run_program(kProgram, {.status_on_exception = cli::kProblems}, argc, argv, run); }

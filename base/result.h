@@ -24,6 +24,7 @@ enum class Failure : std::uint8_t {
   too_large,     // more than the archive format can hold
   replaced,      // the name came to lead to another file while the program held it
   foreign_link,  // a link owned by another user than the running one or root, not followed
+  read_only,     // an existing file that the user may not write, which is not replaced
 };
 
 struct Error {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cli/exit_status.h"
 #include "dos/names.h"
 #include "host/console.h"
 #include "version.h"
@@ -11,8 +12,14 @@ namespace cli {
 
 namespace {
 
+// An option's name as the table is searched for it: lower-cased where
+// options are typed in any case. Help and version are, in every table.
+std::string option_name(std::string_view name, bool any_case) {
+  return any_case ? dos::to_lower_ascii(name) : std::string(name);
+}
+
 bool is_help_word(const std::string& arg) {
-  const std::string lowered = dos::to_lower_ascii(arg);
+  const std::string lowered = option_name(arg, true);
   return lowered == "-h" || lowered == "-?" || lowered == "/h" || lowered == "/?";
 }
 
@@ -22,7 +29,7 @@ bool listed(const std::vector<std::string_view>& names, std::string_view name) {
 
 // Help or version, when the option asks for one.
 std::optional<CommandLine::Request> answered_request(const std::string& option, const OptionTable& known) {
-  const std::string lowered = dos::to_lower_ascii(option);
+  const std::string lowered = option_name(option, true);
   if (lowered == "--help" || (known.help_anywhere && lowered == "-h")) return CommandLine::Request::help;
   if (lowered == "--version") return CommandLine::Request::version;
   return std::nullopt;
@@ -84,7 +91,7 @@ CommandLine read_command_line(const std::vector<std::string>& args, const Option
       continue;
     }
     const std::size_t equals = arg->find('=');
-    const std::string name = arg->substr(0, equals);
+    const std::string name = option_name(std::string_view(*arg).substr(0, equals), known.any_case);
     const std::string taken = taken_name(known, name);
     if (equals == std::string::npos && listed(known.flags, name)) {
       line.options[taken] = "";
@@ -106,7 +113,7 @@ CommandLine read_command_line(const std::vector<std::string>& args, const Option
 int refuse(std::string_view program, std::string_view why, std::string_view help_command) {
   host::tell_error(program, why);
   host::tell("Try '" + std::string(help_command.empty() ? program : help_command) + " --help' for more information.");
-  return 2;
+  return kCannotRun;
 }
 
 std::optional<int> answer(const CommandLine& line, std::string_view program, std::string_view title,
@@ -129,9 +136,9 @@ std::optional<int> answer(const CommandLine& line, std::string_view program, std
 
 int answered(std::string_view program, std::string_view what) {
   base::Status flushed = host::flush_standard_output();
-  if (flushed) return 0;
+  if (flushed) return kDone;
   host::tell_error(program, std::string(what) + " could not be shown: " + host::kOutputNotWritten);
-  return 2;
+  return kCannotRun;
 }
 
 }  // namespace cli

@@ -3,7 +3,8 @@
 // that begins with "-", for a program that takes short options);
 // "--help" and "--version" (in any case) are answered, options the program
 // does not take are refused, and a lone "--" ends the options, so that a
-// name beginning with "-" can still follow it.
+// name beginning with "-" can still follow it. The statuses it ends with
+// are exit_status.h's.
 #pragma once
 
 #include <functional>
@@ -33,6 +34,11 @@ struct OptionTable {
   // Whether "-h" asks for help wherever it stands before "--", as "--help"
   // does; else only as the single argument.
   bool help_anywhere = false;
+  // Whether the flags and valued options are typed in any case, as DOS
+  // commands are ("--HTML" is "--html"), and taken under the table's
+  // spelling; else only as the table spells them. --help and --version
+  // are taken in any case by every table.
+  bool any_case = false;
 };
 
 struct CommandLine {
@@ -60,9 +66,9 @@ CommandLine read_command_line(const std::vector<std::string>& args, const Option
 
 // Answers what the command line asks of the program itself: refuses it
 // ("<program>: <refusal>" and a pointer to `help_command --help` on
-// standard error, status 2), prints "<title> <version>", or calls
+// standard error, kCannotRun), prints "<title> <version>", or calls
 // print_help. The status to end with, or none when the program is to run.
-// An answer that standard output cannot take ends with 2, told on
+// An answer that standard output cannot take ends with kCannotRun, told on
 // standard error by answered() below, or by `finish` when one is given,
 // which returns the status.
 std::optional<int> answer(const CommandLine& line, std::string_view program, std::string_view title,
@@ -70,12 +76,12 @@ std::optional<int> answer(const CommandLine& line, std::string_view program, std
                           const std::function<int()>& finish = {});
 
 // Refuses a command line for a reason of the program's own, as answer()
-// refuses an option: status 2.
+// refuses an option: kCannotRun.
 int refuse(std::string_view program, std::string_view why, std::string_view help_command = {});
 
-// Ends an answer the program has printed itself (a usage line): 0 once
-// standard output has taken all of it, else 2 with one line on standard
-// error saying that `what` could not be shown.
+// Ends an answer the program has printed itself (a usage line): kDone once
+// standard output has taken all of it, else kCannotRun with one line on
+// standard error saying that `what` could not be shown.
 int answered(std::string_view program, std::string_view what);
 
 }  // namespace cli

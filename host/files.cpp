@@ -232,6 +232,10 @@ namespace {
 // where its user never meant it to: refused, as cp refuses it.
 constexpr const char* kLinkToNothing = "it is a link to a file that does not exist";
 
+// An existing file the user may not write is said to be so: nothing
+// failed to be made.
+base::Error read_only_refusal() { return {"it is read-only; not replaced", "", base::Failure::read_only}; }
+
 base::Error name_taken() {
   return {"cannot replace", "another file has taken its name meanwhile", base::Failure::replaced};
 }
@@ -320,7 +324,7 @@ base::Status ReplacementFile::start(WriteTarget target, platform::Durability dur
   abandon();
   if (target.found.kind != platform::Kind::missing)
     if (base::Status writable = file_system().check_may_write_in(target.folder.folder(), target.name); !writable)
-      return writable;
+      return writable.error().is(base::Failure::read_only) ? read_only_refusal() : writable;
   target_ = std::move(target);
   durability_ = durability;
   if (base::Status created = create_file(); !created) {

@@ -205,7 +205,10 @@ class ReplacementFile final : public FileSink {
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
   // Fails, touching nothing, when the target exists and the user may not
-  // write it.
+  // write it: for a file that is read-only to the user (its permissions,
+  // its attribute, a read-only file system) the whole message is "it is
+  // read-only; not replaced" (Failure::read_only), told within the
+  // target's name and no other step.
   base::Status begin(WriteTarget target);
   base::Status begin(std::string_view dos_target);
   // A complete new file `name` of the folder (a name a look-up found

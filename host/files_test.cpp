@@ -235,7 +235,7 @@ TEST(Files, ReplacementLeavesAReadOnlyFileAlone) {
     ReplacementFile out;
     base::Status begun = out.begin(dos(dir, "dst.dat"));
     if (begun) _exit(1);
-    _exit(begun.error().reason.empty() ? 2 : 0);
+    _exit(begun.error().is(base::Failure::read_only) && begun.error().message() == "it is read-only; not replaced" ? 0 : 2);
   }
   int status = 0;
   waitpid(child, &status, 0);

@@ -185,16 +185,40 @@ base::Result<WorkFolder> WorkFolder::open_root(const std::string& root) {
 }
 
 base::Result<WorkFolder> WorkFolder::open_folder(std::string_view name) const {
-  base::Result<WorkFolder> opened = open_folder_exactly(spelling(name));
+  base::Result<std::string> spelled = host_spelling(name);
+  if (!spelled) return spelled.error().within("cannot open folder");
+  base::Result<WorkFolder> opened = open_folder_exactly(*spelled);
   if (opened) opened->set_path(shown(name));
   return opened;
+}
+
+base::Result<std::string> WorkFolder::host_spelling(std::string_view name) const {
+  if (base::Found<std::string> found = find(name); found.found()) return std::move(found).value();
+  if (!platform::host_path_rules().folds_case) return std::string(name);
+  // Where the file system folds more than A-Z, the name that it would find
+  // is the one the listing holds; of several, it would find any one.
+  base::Result<std::vector<platform::ListedEntry>> listed = list();
+  if (!listed) return std::string(name);  // as the name is opened when the folder cannot be looked through
+  std::vector<std::string> alike;
+  for (const platform::ListedEntry& entry : *listed)
+    if (platform::folded_alike(entry.name, name)) alike.push_back(entry.name);
+  if (alike.size() <= 1) return alike.empty() ? std::string(name) : alike.front();
+  std::sort(alike.begin(), alike.end());
+  std::string names;
+  for (const std::string& spelling : alike) names += (names.empty() ? "" : " and ") + spelling;
+  return base::Error{"the name is ambiguous", "it folds as " + names + " do"};
 }
 
 base::Result<WorkFolder> WorkFolder::open_folder_exactly(const std::string& name) const {
   base::Result<platform::Folder> opened = file_system().open_folder_in(folder(), name, Links::follow);
   if (!opened) return opened.error();
-  opened->path = shown(name);
-  return WorkFolder(std::move(opened.value()));
+  // The host reaches the names in it by the path it opened it by, the
+  // name's own spelling: never by the path shown, which may spell a name
+  // in another case that leads to another folder where the host folds
+  // more than A-Z.
+  WorkFolder held(std::move(opened.value()));
+  held.set_path(shown(name));
+  return held;
 }
 
 std::string WorkFolder::shown(std::string_view name) const { return join_path(path_, name); }
@@ -339,8 +363,8 @@ struct NewFolder {
     auto held = [&]() -> base::Status {
       base::Result<platform::Folder> opened = host.open_folder_in(parent.folder(), name, Links::dont_follow);
       if (!opened) return opened.error().within("cannot open the new folder");
-      opened->path = parent.shown(name);
       folder.emplace(WorkFolder::adopt(std::move(opened.value())));
+      folder->set_path(parent.shown(name));
       base::Result<platform::FileStatus> status = host.status_of(folder->folder().handle.get());
       if (!status) return status.error().within("cannot examine the new folder");
       identity = status->identity;

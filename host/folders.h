@@ -2,8 +2,10 @@
 // once, where it enters: each component is looked up in the folder before
 // it, held open, without regard to ASCII case (the exact name when it
 // exists, otherwise the first entry in byte order whose name folds to the
-// same letters). From then on everything goes through the held folder, so
-// a name swapped for a link meanwhile never leads elsewhere.
+// same letters; on Windows, otherwise the one folder whose name the file
+// system folds alike beyond A-Z). From then on everything goes through the
+// held folder, reached by its own spelling, so a name swapped for a link
+// meanwhile never leads elsewhere.
 #pragma once
 
 #include <cstdint>
@@ -52,7 +54,8 @@ class WorkFolder {
   ~WorkFolder();
 
   // The folder `name` of this one, looked up as any name is, a link to a
-  // folder followed. Not being there, or being no folder, is an Error with
+  // folder followed (on Windows, a name that the file system folds as
+  // more than one folder's is refused as ambiguous). Not being there, or being no folder, is an Error with
   // `missing` set (result.h).
   base::Result<WorkFolder> open_folder(std::string_view name) const;
   // The same, made when nothing has the name (open_making).
@@ -84,6 +87,11 @@ class WorkFolder {
   // The same, or the name itself when there is none (or the folder cannot
   // be looked through).
   std::string spelling(std::string_view name) const;
+  // The spelling the file system itself reaches: as spelling() finds it,
+  // else, where the file system folds more than A-Z (Windows), the one name
+  // of a new listing that it folds alike ("Äx.txt" for "äx.txt"); more than
+  // one is refused as ambiguous.
+  base::Result<std::string> host_spelling(std::string_view name) const;
   // Whether the folder's listing (read once, with this run's own changes
   // since) holds no name that folds as this one does: a name to create
   // without a look-up, by a creation that fails where someone has taken it
@@ -127,6 +135,10 @@ class WorkFolder {
   std::shared_ptr<Shared> shared_;
   std::string path_;
 };
+
+// Whether the host's file system takes two names that differ for one
+// (Windows: "äx.txt" and "Äx.txt"; POSIX: never), platform.h.
+inline bool names_fold_alike(std::string_view a, std::string_view b) { return platform::folded_alike(a, b); }
 
 // Whether the two hold the same folder.
 bool same_folder(const WorkFolder& a, const WorkFolder& b);

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/result.h"
@@ -270,6 +271,11 @@ FileSystem& native_file_system();
 
 // What each host defines once, with no call to the file system.
 PathRules host_path_rules();
+// Whether the file system takes two names that differ for one, opening
+// either by the other: Windows folds the case of every letter its table
+// gives an upper case ("ä" is "Ä"); POSIX folds nothing. The programs' own
+// folding of A-Z is above the seam (folders.h).
+bool folded_alike(std::string_view a, std::string_view b);
 // The permissions (a FileStatus::permissions value) with what their owner
 // needs to write the file: the owner's write bit set (POSIX), the
 // read-only attribute cleared (Windows).

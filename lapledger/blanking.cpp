@@ -48,7 +48,8 @@ base::Status back_up(host::InputFile& records, host::WriteTarget backup) {
 base::Status rewrite_without_raceo(host::InputFile& records, host::WriteTarget target, const std::string& shown) {
   const std::string cannot_read = "cannot read " + shown;
   host::ReplacementFile rewritten;
-  if (base::Status begun = rewritten.begin(std::move(target)); !begun) return begun.error().within("cannot rewrite");
+  if (base::Status begun = rewritten.begin(std::move(target)); !begun)
+    return begun.error().is(base::Failure::read_only) ? begun.error() : begun.error().within("cannot rewrite");
   records.seek(0);
   if (base::Status copied = dos::copy_lines_without(records, rewritten, "RACEO"); !copied) {
     // The replacement is abandoned on the way out.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/exit_status.h"
 #include "cli/nearest_word.h"
 #include "host/console.h"
 #include "host/files.h"
@@ -26,8 +27,9 @@ constexpr const char* kReportFile = "records.csv";
 constexpr const char* kPageFile = "records.html";
 // The option that asks for the records page too.
 constexpr std::string_view kPageOption = "--html";
-// "-x" is a word, not an option.
-const cli::OptionTable kOptions{.flags = {kPageOption}, .short_options = false};
+// "-x" is a word, not an option; options, as command words, may be typed in
+// any case.
+const cli::OptionTable kOptions{.flags = {kPageOption}, .short_options = false, .any_case = true};
 // The rec mode's word, in lower case.
 constexpr std::string_view kRecWord = "-x";
 // Every command word and option, for the hint to a word typed for one.
@@ -53,27 +55,17 @@ void print_usage() {
       host::host_path(lapledger::kRecFolder).c_str(), host::host_path("tracks\\NAME\\records.txt").c_str());
 }
 
-// The arguments with the page's option spelled as the option table has
-// it: options may be typed in any case, as command words may. After a lone
-// "--" every word stays as it is.
-std::vector<std::string> options_in_lower_case(std::vector<std::string> args) {
-  for (std::string& arg : args) {
-    if (arg == "--") break;
-    if (dos::to_lower_ascii(arg) == kPageOption) arg = kPageOption;
-  }
-  return args;
-}
-
 // Starts a report file: a new file beside the one it is to replace, which
 // stays as it is until the new one is complete. False, told on standard
-// error, when it cannot be made. A link of another user under the name
-// is told as the link it is, not as a step that failed.
+// error, when it cannot be made. A link of another user under the name,
+// and a file the user may not write, are told as what they are, not as a
+// step that failed.
 bool begin_report_file(host::ReplacementFile& file, const char* name) {
   base::Status begun = file.begin(name);
   if (!begun) {
     const base::Error& refusal = begun.error();
-    host::tell_error(kProgram,
-                     (refusal.is(base::Failure::foreign_link) ? refusal : refusal.within("cannot create")).within(name).message());
+    const bool told_as_it_is = refusal.is(base::Failure::foreign_link) || refusal.is(base::Failure::read_only);
+    host::tell_error(kProgram, (told_as_it_is ? refusal : refusal.within("cannot create")).within(name).message());
   }
   return begun.ok();
 }
@@ -120,7 +112,7 @@ void tell_header_only(const std::string& word) {
 // is not put in place is removed on the way out.
 int report(const cli::CommandLine& line) {
   const std::vector<std::string>& args = line.words;
-  int status = 0;
+  int status = cli::kDone;
   host::ReplacementFile report_file;
   lapledger::ReportContext context;
   lapledger::RecordsPage page;
@@ -128,7 +120,7 @@ int report(const cli::CommandLine& line) {
   if (begin_report_file(report_file, kReportFile) && write_report_header(report_file)) {
     context.report_stream = &report_file;
   } else {
-    status = 2;
+    status = cli::kCannotRun;
   }
 
   // A folder to report that is not there, or cannot be listed, is a
@@ -136,29 +128,29 @@ int report(const cli::CommandLine& line) {
   // cannot be opened, one that did not run whole.
   const bool header_only = args.size() == 1 && dos::to_lower_ascii(args[0]) != kRecWord;
   if (args.size() == 1) {
-    if (!header_only && !lapledger::report_rec_files(context)) status = 2;
+    if (!header_only && !lapledger::report_rec_files(context)) status = cli::kCannotRun;
   } else if (!lapledger::scan_tracks(context)) {
-    status = 2;
+    status = cli::kCannotRun;
   }
 
   // A console that cannot be written (a full disk, a pipe whose reader has
   // gone) loses the report lines, not records.csv.
   if (base::Status flushed = host::flush_standard_output(); !flushed) {
     host::tell_error(kProgram, std::string("the console report was lost: ") + host::kOutputNotWritten);
-    status = 2;
+    status = cli::kCannotRun;
   }
   if (context.report_stream) {
     if (!commit_report_file(report_file, kReportFile))
-      status = 2;
+      status = cli::kCannotRun;
     else if (header_only)
       tell_header_only(args[0]);
   }
-  if (context.page && !host::interrupted() && !write_page(page, context.reported_folder)) status = 2;
+  if (context.page && !host::interrupted() && !write_page(page, context.reported_folder)) status = cli::kCannotRun;
   return status;
 }
 
 int run(const std::vector<std::string>& arguments) {
-  const cli::CommandLine line = cli::read_command_line(options_in_lower_case(arguments), kOptions);
+  const cli::CommandLine line = cli::read_command_line(arguments, kOptions);
   const auto print_help = [] {
     print_banner();
     print_usage();
@@ -175,4 +167,6 @@ int run(const std::vector<std::string>& arguments) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return host::run_program(kProgram, {.status_on_exception = 2}, argc, argv, run); }
+int main(int argc, char** argv) {
+  return host::run_program(kProgram, {.status_on_exception = cli::kCannotRun}, argc, argv, run);
+}

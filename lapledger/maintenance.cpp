@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cli/exit_status.h"
 #include "host/console.h"
 #include "dos/names.h"
 #include "lapledger/blanking.h"
@@ -23,7 +24,7 @@ std::optional<int> run_maintenance_command(const std::vector<std::string>& args)
     return std::nullopt;
   }
   std::fflush(stdout);
-  return tracks_found ? 1 : 2;
+  return tracks_found ? cli::kProblems : cli::kCannotRun;
 }
 
 }  // namespace lapledger

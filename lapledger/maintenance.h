@@ -9,8 +9,8 @@ namespace lapledger {
 
 // Runs "blankall" or "blanko <track>" (command word in any case) when the
 // arguments are one of them, and returns the status the program then ends
-// with: 1, or 2 when there is no tracks folder to blank in, as for the
-// report. "blanko" alone is claimed too, with a usage line on standard
+// with: kProblems (exit_status.h), or kCannotRun when there is no tracks
+// folder to blank in, as for the report. "blanko" alone is claimed too, with a usage line on standard
 // error. Any other arguments: touches nothing and returns nothing.
 std::optional<int> run_maintenance_command(const std::vector<std::string>& args);
 

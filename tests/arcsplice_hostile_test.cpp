@@ -165,9 +165,10 @@ TEST(ArcspliceHostile, DestinationThatMayNotBeWrittenIsRefusedAtOnce) {
     const char* what;
     mode_t file_mode;
     mode_t folder_mode;
+    const char* err;  // "" for any message about the destination
   } cases[] = {
-      {"read-only file", 0444, 0755},
-      {"folder the user may not write", 0644, 0555},
+      {"read-only file", 0444, 0755, "arcsplice: game/BRISTOL.DAT: it is read-only; not replaced\n"},
+      {"folder the user may not write", 0644, 0555, ""},
   };
   const uid_t user = running_as_root() ? kVictim : geteuid();
   for (const auto& c : cases) {
@@ -181,6 +182,9 @@ TEST(ArcspliceHostile, DestinationThatMayNotBeWrittenIsRefusedAtOnce) {
     EXPECT_EQ(r.status, 1) << c.what;
     // The folder refuses the temporary folder already, the file its replacement.
     EXPECT_TRUE(r.err.starts_with("arcsplice: game/")) << c.what << ": " << r.err;
+    if (*c.err) {
+      EXPECT_EQ(r.err, c.err) << c.what;
+    }
     EXPECT_EQ(dir.read("game/BRISTOL.DAT"), kBristol) << c.what;
     EXPECT_EQ(dir.names("game"), std::vector<std::string>{"BRISTOL.DAT"}) << c.what;
   }

@@ -2,6 +2,7 @@
 // exit status 1 and one line on standard error, the destination stays byte
 // for byte as it was, and nothing is left behind.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "arcsplice_fixtures.h"
+#include "windows_under_wine.h"
 
 namespace {
 
@@ -236,3 +238,21 @@ TEST(ArcspliceSafety, TemporaryFolderIsNeverTheDestinationsFolder) {
 }
 
 }  // namespace
+
+// A read-only destination (the Windows attribute, a mode without write
+// bits here) is not replaced, and the message says it is read-only. Root
+// writes a file whatever its mode: the POSIX case as another user is in
+// ArcspliceHostile.
+TEST(ArcspliceSafety, ReadOnlyDestinationIsToldAsReadOnly) {
+  if (!testing_support::wine::active() && geteuid() == 0) GTEST_SKIP() << "root writes a file whatever its permission bits";
+  ScratchDir dir;
+  dir.write("atlanta.dat", kAtlanta);
+  dir.write("BRISTOL.DAT", kBristol);
+  testing_support::set_read_only(dir / "BRISTOL.DAT", true);
+  const auto before = snapshot(dir);
+  const RunResult r = arcsplice(dir, {"atlanta.dat", "BRISTOL.DAT"});
+  testing_support::set_read_only(dir / "BRISTOL.DAT", false);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "arcsplice: BRISTOL.DAT: it is read-only; not replaced\n");
+  EXPECT_EQ(snapshot(dir), before);
+}

@@ -266,8 +266,7 @@ TEST(LapledgerBlanking, ReadOnlyRecordsGiveABackupWithoutTheAttribute) {
 
   RunResult r = lapledger(game, {"blanko", "oval"});
   EXPECT_EQ(r.out, kBanner + pair("oval"));
-  EXPECT_TRUE(testing_support::is_diagnostic(r.err, "lapledger: " + testing_support::shown("tracks/oval/records.txt") +
-                                                        ": cannot rewrite: may not write"));
+  EXPECT_EQ(r.err, "lapledger: " + testing_support::shown("tracks/oval/records.txt") + ": it is read-only; not replaced\n");
   EXPECT_EQ(game.read("tracks/oval/records.txt"), kRecords);
   EXPECT_EQ(game.read("tracks/oval/records.000"), kRecords);
   EXPECT_TRUE(read_only(game, records));

@@ -284,7 +284,7 @@ TEST(LapledgerHostile, ReadOnlyRecordsLeaveABackupThatBlocksNoRetry) {
       EXPECT_EQ(first.err, "") << label;
       EXPECT_EQ(game.read("tracks/demo/records.txt"), kBlanked) << label;
     } else {
-      EXPECT_TRUE(is_diagnostic(first.err, "lapledger: tracks/demo/records.txt: cannot rewrite")) << label;
+      EXPECT_EQ(first.err, "lapledger: tracks/demo/records.txt: it is read-only; not replaced\n") << label;
       EXPECT_EQ(game.read("tracks/demo/records.txt"), kRecords) << label;
     }
     struct stat st;

@@ -606,3 +606,41 @@ TEST(LapledgerPosix, AnswersThatCannotBeShownEndWithStatusTwo) {
     EXPECT_TRUE(game.names().empty()) << c.arg;
   }
 }
+
+// A track folder that the user may not open is there, not missing: the
+// report names it with the reason and ends with status 2, blankall and
+// blanko each name it after its pair of paths, and nothing in it or
+// beside it changes. Root opens any folder, so the program runs as an
+// unprivileged user.
+TEST(LapledgerPosix, TrackFoldersThatMayNotBeOpenedAreTold) {
+  const uid_t runner = testing_support::running_as_root() ? testing_support::kVictim : geteuid();
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, std::vector<std::string>{"blankall"}, std::vector<std::string>{"blanko", "LOCKED"}}) {
+    const std::string label = args.empty() ? "report" : args[0];
+    ScratchDir game;
+    for (const char* name : {"locked", "open"}) {
+      game.write(std::string("tracks/") + name + "/" + name + ".txt", lapledger_run::kDemoDescription);
+      game.write(std::string("tracks/") + name + "/records.txt", kRecords);
+    }
+    std::filesystem::permissions(game.path(), std::filesystem::perms::all);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(game.path()))
+      std::filesystem::permissions(entry.path(), std::filesystem::perms::all);
+    std::filesystem::permissions(game / "tracks/locked", std::filesystem::perms::none);
+    const RunResult r = testing_support::run_as(runner, lapledger_path(), args, game.path());
+    std::filesystem::permissions(game / "tracks/locked", std::filesystem::perms::all);
+    std::string out = kBanner;
+    if (args.empty()) {
+      out += "open" + kDemoConsole;
+    } else if (args.size() == 1) {
+      for (const std::string& name : listing_order(game / "tracks")) out += pair(name);
+    } else {
+      out += pair("LOCKED");
+    }
+    EXPECT_EQ(r.status, args.empty() ? 2 : 1) << label;
+    EXPECT_EQ(r.out, out) << label;
+    const std::string shown = args.size() == 2 ? "tracks/LOCKED" : "tracks/locked";
+    EXPECT_TRUE(testing_support::is_diagnostic(r.err, "lapledger: " + shown + ": cannot open folder")) << label << ": " << r.err;
+    EXPECT_EQ(game.read("tracks/locked/records.txt"), kRecords) << label;
+    EXPECT_FALSE(game.exists("tracks/locked/records.000")) << label;
+  }
+}

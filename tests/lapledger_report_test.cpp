@@ -330,9 +330,9 @@ TEST(LapledgerReport, NoTracksFolder) {
 }
 
 // A read-only records.csv is not written over (status 2, the report still
-// on the console), as a read-only records file is not replaced: also under
-// Wine run as root, which maps the attribute onto permission bits that
-// root's rights pass over.
+// on the console), as a read-only records file is not replaced, and the
+// message says it is read-only: also under Wine run as root, which maps
+// the attribute onto permission bits that root's rights pass over.
 TEST(LapledgerReport, ReadOnlyRecordsCsvIsLeftAsItWas) {
   if (!testing_support::wine::active() && geteuid() == 0) GTEST_SKIP() << "root writes a file whatever its permission bits";
   ScratchDir game;
@@ -344,7 +344,7 @@ TEST(LapledgerReport, ReadOnlyRecordsCsvIsLeftAsItWas) {
   testing_support::set_read_only(game / "RECORDS.CSV", false);
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, kBanner + "demo" + kDemoConsole);
-  EXPECT_TRUE(testing_support::is_diagnostic(r.err, "lapledger: records.csv: cannot create")) << r.err;
+  EXPECT_EQ(r.err, "lapledger: records.csv: it is read-only; not replaced\n");
   EXPECT_EQ(game.read("RECORDS.CSV"), "last report");
 }
 

@@ -396,6 +396,12 @@ TEST(TrackarcCheck, EveryMalformationOnALineOfItsOwn) {
       {"case collision", raw_archive(2, {{"A.TRK", 1, 56, 5, 1}, {"a.trk", 1, 57, 5, 1}}, "ab"), 1,
        "member 1 \"a.trk\" has the name of member 0 \"A.TRK\" but for case: unpacking keeps only the later\n"
        "1 problem\n"},
+      // One file on Windows, two on Linux: a warning on every host, the
+      // archive well-formed.
+      {"case beyond A-Z", raw_archive(3, {{"ÄX.TXT", 1, 83, 5, 1}, {"ĀX.TXT", 1, 84, 5, 1}, {"äX.TXT", 1, 85, 5, 1}}, "abc"), 0,
+       "warning: member 2 \"äX.TXT\" has the name of member 0 \"ÄX.TXT\" but for the case of letters beyond A-Z, which "
+       "Windows folds: extracted there, only the earlier is written\n"
+       "not in the writer's layout (a merge would rewrite it): entry 2 is out of the order of names\nwell-formed\n"},
       {"uncovered bytes", raw_archive(2, {{"A.TRK", 1, 58, 5, 1}, {"B.TRK", 1, 60, 5, 1}}, "..a.b..."), 1,
        "2 bytes (56 to 57) belong to no member\n1 byte (at 59) belongs to no member\n"
        "3 bytes (61 to 63) belong to no member\n3 problems\n"},

@@ -694,3 +694,95 @@ TEST(TrackarcExtract, ForceNeverWritesThroughALink) {
   EXPECT_EQ(dir.read("out/b.txt"), "new b");
   EXPECT_EQ(dir.read("hard"), "old b");
 }
+
+// An existing file that is read-only (the Windows attribute, a mode
+// without write bits here) is not replaced, and the message says it is
+// read-only rather than that something could not be created: the archive
+// an edit or create would write, the file extract --force would replace.
+// Root writes a file whatever its mode: as root the POSIX program runs as
+// another user.
+TEST(TrackarcWrite, ReadOnlyFilesAreNotReplacedAndSaySo) {
+  const bool wine = testing_support::wine::active();
+  const uid_t runner = !wine && testing_support::running_as_root() ? testing_support::kVictim : geteuid();
+  const std::string archive = packed_archive({{"A.TXT", "a"}, {"B.TXT", "b"}});
+  const struct {
+    Words args;
+    const char* read_only;
+  } cases[] = {
+      {{"add", "t.dat", "b.txt"}, "t.dat"},
+      {{"remove", "t.dat", "B.TXT"}, "t.dat"},
+      {{"rename", "t.dat", "A.TXT", "C.TXT"}, "t.dat"},
+      {{"create", "t.dat", "b.txt"}, "t.dat"},
+      {{"extract", "--force", "t.dat", "-C", "out", "A.TXT"}, "out/a.txt"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    dir.write("t.dat", archive);
+    dir.write("b.txt", "b");
+    dir.write("out/a.txt", "old a");
+    fs::permissions(dir.path(), fs::perms::all);
+    for (const auto& entry : fs::recursive_directory_iterator(dir.path()))
+      fs::permissions(entry.path(), entry.is_directory() ? fs::perms::all : fs::perms(0666));
+    testing_support::set_read_only(dir / c.read_only, true);
+    const std::map<std::string, std::string> before = snapshot(dir.path());
+    const RunResult r = wine ? trackarc(dir, c.args) : testing_support::run_as(runner, trackarc_program(), c.args, dir.path());
+    testing_support::set_read_only(dir / c.read_only, false);
+    EXPECT_EQ(r.status, 1) << c.args[0];
+    EXPECT_EQ(r.err, "trackarc: " + shown(c.read_only) + ": it is read-only; not replaced\n") << c.args[0];
+    EXPECT_EQ(snapshot(dir.path()), before) << c.args[0];
+  }
+}
+
+// Members whose names differ only in the case of letters beyond A-Z are
+// two files on Linux, and one on Windows, which folds that case: there the
+// later is refused, saying which file of the same run has its name, with
+// --force as without, and the earlier keeps its bytes. A file that was
+// there before under such a name is, on Windows, the member's file, kept
+// or replaced (keeping its name) as any existing file is.
+TEST(TrackarcExtract, NamesThatWindowsFoldsAlikeAreOneFileThere) {
+  const bool windows = testing_support::wine::active();
+  const std::string archive = packed_archive({{"ÄX.TXT", "upper"}, {"B.TXT", "b"}, {"äX.TXT", "lower"}});
+  for (const Words& args : {Words{"extract", "t.dat", "-C", "out"}, Words{"extract", "--force", "t.dat", "-C", "out"}}) {
+    ScratchDir dir;
+    dir.write("t.dat", archive);
+    const RunResult r = trackarc(dir, args);
+    EXPECT_EQ(r.status, windows ? 1 : 0) << args[1];
+    EXPECT_EQ(r.err, windows ? "trackarc: " + shown("out/äx.txt") + ": Windows takes it for " + shown("out/Äx.txt") +
+                                   ", which this run wrote; not written\n"
+                             : "")
+        << args[1];
+    EXPECT_EQ(dir.names("out"), windows ? (std::vector<std::string>{"b.txt", "Äx.txt"})
+                                        : (std::vector<std::string>{"b.txt", "Äx.txt", "äx.txt"}))
+        << args[1];
+    EXPECT_EQ(dir.read("out/Äx.txt"), "upper") << args[1];
+    if (!windows) {
+      EXPECT_EQ(dir.read("out/äx.txt"), "lower") << args[1];
+    }
+  }
+
+  const struct {
+    bool force;
+    int status;
+    std::string err;
+    std::vector<std::string> names;
+    std::string kept;  // in Äx.txt
+  } existing[] = {
+      {false, windows ? 1 : 0,
+       windows ? "trackarc: " + shown("out/Äx.txt") + ": it exists; not replaced without --force\n" : "",
+       windows ? std::vector<std::string>{"Äx.txt"} : std::vector<std::string>{"Äx.txt", "äx.txt"}, "old"},
+      {true, 0, "", windows ? std::vector<std::string>{"Äx.txt"} : std::vector<std::string>{"Äx.txt", "äx.txt"},
+       windows ? "lower" : "old"},
+  };
+  for (const auto& c : existing) {
+    ScratchDir dir;
+    dir.write("t.dat", packed_archive({{"äX.TXT", "lower"}}));
+    dir.write("out/Äx.txt", "old");
+    Words args{"extract", "t.dat", "-C", "out"};
+    if (c.force) args.push_back("--force");
+    const RunResult r = trackarc(dir, args);
+    EXPECT_EQ(r.status, c.status) << c.force;
+    EXPECT_EQ(r.err, c.err) << c.force;
+    EXPECT_EQ(dir.names("out"), c.names) << c.force;
+    EXPECT_EQ(dir.read("out/Äx.txt"), c.kept) << c.force;
+  }
+}

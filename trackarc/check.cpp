@@ -18,11 +18,13 @@ namespace {
 // What the check found in one archive, its words already shown.
 struct Verdict {
   std::vector<std::string> problems;
+  std::vector<std::string> warnings;  // of a well-formed archive or not; no problems
   std::optional<std::string> layout_difference;  // when well-formed and not in the writer's layout
 };
 
 // The verdicts in the chosen form: in text and tsv a line for each
-// problem, the layout and the result; in json an object per archive.
+// problem, each warning, the layout and the result; in json an object per
+// archive.
 class CheckReport {
  public:
   explicit CheckReport(Format format) : format_(format) {
@@ -33,6 +35,8 @@ class CheckReport {
     if (format_ == Format::kJson) return print_json(archive, verdict);
     const bool well_formed = verdict.problems.empty();
     for (const std::string& problem : verdict.problems) line(archive, "problem", problem);
+    for (const std::string& warning : verdict.warnings)
+      line(archive, "warning", format_ == Format::kTsv ? warning : "warning: " + warning);
     if (well_formed)
       line(archive, "layout",
            verdict.layout_difference ? "not in the writer's layout (a merge would rewrite it): " + *verdict.layout_difference
@@ -54,13 +58,18 @@ class CheckReport {
   }
 
   void print_json(const std::string& archive, const Verdict& verdict) {
-    std::string problems;
-    for (const std::string& problem : verdict.problems) problems += (problems.empty() ? "" : ", ") + json_quoted(problem);
     const bool well_formed = verdict.problems.empty();
     objects_.add("{\"archive\": " + json_quoted(archive) + ", \"well_formed\": " + (well_formed ? "true" : "false") +
-                 ", \"problems\": [" + problems + "], \"writer_layout\": " +
+                 ", \"problems\": " + json_strings(verdict.problems) + ", \"warnings\": " + json_strings(verdict.warnings) +
+                 ", \"writer_layout\": " +
                  (!well_formed ? "null" : verdict.layout_difference ? "false" : "true") + ", \"layout_difference\": " +
                  (verdict.layout_difference ? json_quoted(*verdict.layout_difference) : "null") + "}");
+  }
+
+  static std::string json_strings(const std::vector<std::string>& texts) {
+    std::string array;
+    for (const std::string& text : texts) array += (array.empty() ? "" : ", ") + json_quoted(text);
+    return "[" + array + "]";
   }
 
   Format format_;
@@ -77,6 +86,7 @@ int check_one(const std::string& path, CheckReport& report) {
     if (host::interrupted()) break;
     verdict.problems.push_back(describe_flaw(survey, found));
   }
+  for (const archive::Finding& found : archive::find_warnings(survey)) verdict.warnings.push_back(describe_flaw(survey, found));
   if (verdict.problems.empty()) verdict.layout_difference = archive::writer_layout_difference(survey);
   report.print(shown_path(surveyed->archive.shown), verdict);
   return verdict.problems.empty() ? kDone : kProblems;

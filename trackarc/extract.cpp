@@ -1,11 +1,13 @@
 // trackarc extract: members written as files, by a merge's rules for names, one
 // member at a time; a member that cannot be written is told and the
 // others still go.
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "dos/folded_names.h"
+#include "dos/letter_case.h"
 #include "dos/names.h"
 #include "dos/wildcard.h"
 #include "host/console.h"
@@ -62,18 +64,19 @@ class Extraction {
     // A later member of the same name replaces the file an earlier one
     // made, as unpacking does.
     const bool made_by_this_run = written_.holds(output_name);
+    // One that the host takes for the name of a file this run made in
+    // another case beyond A-Z is no file of its own there: refused, the
+    // earlier kept (Windows; POSIX folds nothing).
+    if (const std::string* earlier = made_folded_alike(output_name); earlier && !made_by_this_run)
+      return told(base::Error{folder.shown(output_name), "Windows takes it for " + shown_path(folder.shown(*earlier)) +
+                                                              ", which this run wrote; not written"});
     // A name the folder's listing does not hold is written at once, with
     // no look-up; any other is looked up first.
     if (!made_by_this_run && folder.listed_free(output_name)) return write_new(folder, output_name, entry);
     base::Result<host::WorkFolder::Entry> existing = folder.look_up(output_name);
     if (!existing) return told(existing.error().within(folder.shown(output_name)));
     if (existing->status.kind == host::Kind::missing) return write_new(folder, existing->name, entry);
-    if (!made_by_this_run && !options_.force) return told(exists(folder.shown(existing->name)));
-    if (existing->status.kind != host::Kind::regular)
-      return told(base::Error{folder.shown(existing->name), "not a regular file; not replaced"});
-    if (base::Status written = replace_with_member(*archive_.bytes, folder, *existing, entry); !written)
-      return failed_to_write(written.error());
-    return wrote(folder, existing->name, FileWritten::replaced);
+    return write_over(folder, *existing, entry, made_by_this_run);
   }
 
   // The NAMEs that matched no member, each told; then the status.
@@ -92,8 +95,31 @@ class Extraction {
   base::Status write_new(const host::WorkFolder& folder, const std::string& name, const archive::ArchiveEntry& entry) {
     base::Found<> made = write_new_member_file(*archive_.bytes, folder, name, entry);
     if (made.failed()) return failed_to_write(made.error());
-    if (made.absent()) return told(exists(folder.shown(name)));
+    if (made.absent()) {
+      // Where the file system folds more than A-Z, what has the name may
+      // be a file that was there in another spelling ("Äx.txt" for
+      // "äx.txt"): that file, as if the look-up had found it.
+      base::Result<std::string> spelled = folder.host_spelling(name);
+      if (!spelled) return told(spelled.error().within(folder.shown(name)));
+      if (*spelled != name) {
+        base::Result<host::WorkFolder::Entry> existing = folder.look_up(*spelled);
+        if (!existing) return told(existing.error().within(folder.shown(*spelled)));
+        if (existing->status.kind != host::Kind::missing) return write_over(folder, *existing, entry, false);
+      }
+      return told(exists(folder.shown(name)));
+    }
     return wrote(folder, name, FileWritten::new_file);
+  }
+  // The member over the file that has its name: kept unless it is this
+  // run's own or --force asks, and replaced only when it is a regular file.
+  base::Status write_over(const host::WorkFolder& folder, const host::WorkFolder::Entry& existing,
+                          const archive::ArchiveEntry& entry, bool made_by_this_run) {
+    if (!made_by_this_run && !options_.force) return told(exists(folder.shown(existing.name)));
+    if (existing.status.kind != host::Kind::regular)
+      return told(base::Error{folder.shown(existing.name), "not a regular file; not replaced"});
+    if (base::Status written = replace_with_member(*archive_.bytes, folder, existing, entry); !written)
+      return failed_to_write(written.error());
+    return wrote(folder, existing.name, FileWritten::replaced);
   }
   base::Error exists(const std::string& shown) const {
     return {shown, options_.force ? "it was made meanwhile; not replaced" : "it exists; not replaced without --force"};
@@ -107,9 +133,17 @@ class Extraction {
   }
   base::Status wrote(const host::WorkFolder& folder, const std::string& file, FileWritten how) {
     written_.add(file);
+    written_folded_.try_emplace(dos::folded_as_windows(file), file);
     if (options_.verbose)
       host::print("%s: %s\n", how == FileWritten::new_file ? "written" : "replaced", shown_path(folder.shown(file)).c_str());
     return {};
+  }
+
+  // The file this run wrote whose name the host folds as this one, in
+  // another spelling; none where there is no such file.
+  const std::string* made_folded_alike(const std::string& name) const {
+    const auto made = written_folded_.find(dos::folded_as_windows(name));
+    return made != written_folded_.end() && host::names_fold_alike(made->second, name) ? &made->second : nullptr;
   }
 
   bool wanted(const std::string& name) {
@@ -132,6 +166,7 @@ class Extraction {
   ExtractOptions options_;
   bool failed_ = false;
   dos::FoldedNames<> written_;  // the files this run wrote
+  std::map<std::string, std::string> written_folded_;  // the first of them by each name Windows folds to
 };
 
 }  // namespace

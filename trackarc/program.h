@@ -14,6 +14,7 @@
 #include "base/result.h"
 #include "archive/check.h"
 #include "cli/command_line.h"
+#include "cli/exit_status.h"
 #include "trackarc/escaping.h"
 
 namespace trackarc {
@@ -25,9 +26,9 @@ inline constexpr const char* kProgram = "trackarc";
 // be found, opened or read, or standard output could not be written. A
 // reader of standard output that has gone ends the program by SIGPIPE
 // (host::ClosedPipe).
-inline constexpr int kDone = 0;
-inline constexpr int kProblems = 1;
-inline constexpr int kCannotRun = 2;
+using cli::kCannotRun;
+using cli::kDone;
+using cli::kProblems;
 
 // "trackarc: <message>" on standard error, escaped as shown_path() escapes:
 // the names in it are shown() by whoever put them there.

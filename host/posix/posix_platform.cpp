@@ -430,7 +430,9 @@ class PosixFileSystem final : public FileSystem {
     // The entry itself: a link put in its place is not followed, and a
     // replacement checks what the name leads to before it takes it.
     if (faccessat(fd_of(folder), name.c_str(), W_OK, AT_SYMLINK_NOFOLLOW) == 0 || errno == ENOENT) return {};
-    return failed("may not write");
+    const int code = errno;
+    const bool denied = code == EACCES || code == EPERM || code == EROFS;
+    return denied ? failed("may not write", code).as(base::Failure::read_only) : failed("may not write", code);
   }
 
   base::Result<Folder> open_root(const std::string& root) override {
@@ -772,6 +774,8 @@ std::size_t files_the_process_may_open() {
 }
 
 PathRules host_path_rules() { return kRules; }
+
+bool folded_alike(std::string_view, std::string_view) { return false; }
 
 std::uint32_t writable_by_owner(std::uint32_t permissions) { return permissions | S_IWUSR; }
 

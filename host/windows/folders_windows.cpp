@@ -81,7 +81,12 @@ base::Result<Folder> WindowsFileSystem::open_folder_in(const Folder& parent, con
   // A link on the way is followed: the folder held is where it leads. A
   // final link not followed is no folder, and refused as one.
   const DWORD flags = links == Links::follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT;
-  return held_folder(path_in(parent, name, "cannot open folder"), join(parent.path, name), flags, "cannot open folder");
+  const base::Result<std::wstring> path = path_in(parent, name, "cannot open folder");
+  // A folder a listing gives under a device's name is there, and no
+  // opening by its name reaches it: told, not taken for a missing folder
+  // or a file.
+  if (path && names_a_device(*path)) return base::Error{"cannot open folder", "Windows takes the name for a device"};
+  return held_folder(path, join(parent.path, name), flags, "cannot open folder");
 }
 
 base::Found<> WindowsFileSystem::make_folder_in(const Folder& parent, const std::string& name, FolderAccess) {

@@ -20,6 +20,15 @@ PathRules host_path_rules() {
   return {.separator = '\\', .drive_as_mount = false, .folds_case = true, .trims_name_ends = true};
 }
 
+bool folded_alike(std::string_view a, std::string_view b) {
+  if (a == b) return false;
+  const base::Result<std::wstring> first = windows::to_wide(a, ""), second = windows::to_wide(b, "");
+  // The system's own table of upper cases, the one its file systems fold by.
+  return first && second &&
+         CompareStringOrdinal(first->data(), static_cast<int>(first->size()), second->data(),
+                              static_cast<int>(second->size()), TRUE) == CSTR_EQUAL;
+}
+
 // The read-only attribute stands for the owner's write permission.
 std::uint32_t writable_by_owner(std::uint32_t permissions) { return permissions & ~FILE_ATTRIBUTE_READONLY; }
 
@@ -163,6 +172,11 @@ base::Result<std::wstring> path_in(const Folder& folder, const std::string& name
   return extended(full) + *last;
 }
 
+bool names_a_device(const std::wstring& path) {
+  // Win32 turns a device's name into the device's own path, \\.\NAME.
+  return !path.starts_with(L"\\\\") && full_path(path).starts_with(L"\\\\.\\");
+}
+
 bool is_link_tag(DWORD tag) { return tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT; }
 
 bool is_missing(DWORD code) {
@@ -295,13 +309,16 @@ base::Status WindowsFileSystem::check_may_write_in(const Folder& folder, const s
   if (!path) return path.error();
   const DWORD attributes = GetFileAttributesW(path->c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-    return error_of("may not write", ERROR_ACCESS_DENIED);
+    return error_of("may not write", ERROR_ACCESS_DENIED).as(base::Failure::read_only);
   OwnedHandle handle(CreateFileW(path->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!handle.valid()) {
     const DWORD code = GetLastError();
     if (is_missing(code)) return {};
-    return error_of("may not write", code);
+    // A program that holds the file without letting others write it
+    // leaves it writable, and is told as the system words it.
+    const base::Error refused = error_of("may not write", code);
+    return code == ERROR_ACCESS_DENIED ? refused.as(base::Failure::read_only) : refused;
   }
   return {};
 }

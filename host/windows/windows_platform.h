@@ -103,6 +103,11 @@ bool is_link_tag(DWORD tag);
 // Whether the handle is a console's (GetConsoleMode succeeds on it).
 bool is_console(HANDLE handle);
 
+// Whether Win32 takes the path for a device (NUL, AUX, COM1, LPT9, CON,
+// CONIN$ and the like, whatever folder it is in or extension it has),
+// and so never reaches the entry that has the name.
+bool names_a_device(const std::wstring& path);
+
 // Whether the error says that nothing has the name (or a folder on the
 // way to it is not there).
 bool is_missing(DWORD code);

@@ -475,7 +475,9 @@ TEST_F(WindowsPlatform, ReadOnlyAttributeStandsForThePermissions) {
   base::Result<FileStatus> records = host().status_in(folder_, "records.txt");
   ASSERT_TRUE(records);
   EXPECT_TRUE(records->permissions & FILE_ATTRIBUTE_READONLY);
-  EXPECT_FALSE(host().check_may_write_in(folder_, "records.txt"));
+  const base::Status refused = host().check_may_write_in(folder_, "records.txt");
+  ASSERT_FALSE(refused);
+  EXPECT_TRUE(refused.error().is(base::Failure::read_only)) << refused.error().message();
   EXPECT_TRUE(host().check_may_write_in(folder_, "nothing"));
 
   const std::string name = ".records.000.abc123";
@@ -524,6 +526,31 @@ TEST(WindowsNames, ConvertedExactlyOrRefusedNeverBentToAnotherName) {
     ASSERT_FALSE(wide) << bytes;
     EXPECT_EQ(wide.error().message(), "cannot open: the name is not valid UTF-8");
   }
+}
+
+// The names Win32 takes for a device, in any folder and with any
+// extension, and none else; the names the file system takes for one
+// another, beyond A-Z too, and none else.
+TEST(WindowsNames, DevicesAndFoldedCase) {
+  for (const wchar_t* device : {L"nul", L"tracks\\NUL", L"tracks\\nul.txt", L"AUX", L"PRN", L"COM1", L"LPT9", L"CON",
+                                L"CONIN$"})
+    EXPECT_TRUE(names_a_device(device)) << to_utf8(device, "").value();
+  for (const wchar_t* name : {L"tracks\\ok", L"nulx", L"COM0", L"tracks\\nul\\records.txt", L"\\\\?\\C:\\nul"})
+    EXPECT_FALSE(names_a_device(name)) << to_utf8(name, "").value();
+
+  const struct {
+    const char* a;
+    const char* b;
+    bool alike;
+  } cases[] = {
+      {"oval.trk", "OVAL.TRK", true},
+      {"\xc3\xa4x.txt", "\xc3\x84X.TXT", true},       // äx, ÄX
+      {"\xc4\x81tlanta", "\xc4\x80TLANTA", true},     // ā, Ā
+      {"\xc4\x80TLANTA", "ATLANTA", false},             // Ā, A
+      {"\xc3\xa9", "e", false},                         // é, e
+      {"same", "same", false},                            // no two names
+  };
+  for (const auto& c : cases) EXPECT_EQ(folded_alike(c.a, c.b), c.alike) << c.a << " " << c.b;
 }
 
 TEST(WindowsConsole, TextIsShownAsTheCharactersItSpells) {
