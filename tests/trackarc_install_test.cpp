@@ -306,6 +306,30 @@ TEST(TrackarcUninstall, MovesTheTrackToTracksOld) {
   EXPECT_EQ(game.dir.read("GAME/TRACKS.OLD/OVAL.1/OVAL.TXT"), "LENGT 5\r\n");
 }
 
+// What cannot be read as a download, or names more than one track for
+// --as, ends with 2 and changes nothing.
+TEST(TrackarcInstall, WhatCannotBeInstalledEndsWithTwo) {
+  Game game;
+  game.dir.write("notes.txt", kReadme);
+  write_download(game.dir / "two.zip", Packing::zip, items_of("OVAL/", kit_oval()) + items_of("RING/", ring()));
+  struct Case {
+    trackarc_test::Words words;
+    std::string err;  // how it begins
+  };
+  for (const Case& c : std::vector<Case>{
+           {{"notes.txt"}, "trackarc: " + shown("notes.txt") + ": "},
+           {{"missing.zip"}, "trackarc: " + shown("missing.zip") + ": "},
+           {{"-"}, "trackarc: standard input: a download is read twice; name its file\n"},
+           {{"two.zip", "--as", "MESA"}, "trackarc: " + shown("two.zip") + ": --as names one track, and the download holds 2\n"}}) {
+    const RunResult r = game.install(c.words);
+    EXPECT_EQ(r.status, 2) << c.words[0] << ": " << r.err;
+    EXPECT_TRUE(r.err.starts_with(c.err)) << c.words[0] << ": " << r.err;
+    EXPECT_EQ(r.out, "") << c.words[0];
+    EXPECT_EQ(game.names(), std::vector<std::string>{"TRACKS"}) << c.words[0];
+    EXPECT_EQ(game.names("GAME/TRACKS"), std::vector<std::string>{}) << c.words[0];
+  }
+}
+
 // A folder without TRACKS is no game folder: nothing is read or made.
 TEST(TrackarcInstall, AGameFolderMustHoldTracks) {
   trackarc_test::ScratchDir dir;

@@ -293,11 +293,11 @@ class Installation {
     if (!source) return cannot_run(source.error());
     shown_ = source->shown();
     base::Result<std::unique_ptr<Download>> first = source->read();
-    if (!first) return failed(first.error());
+    if (!first) return unreadable(first.error());
     UnpackBound bound(shown_, options_.most_unpacked, source->packed_size());
     base::Result<std::vector<FoundEntry>> entries = survey(**first, bound);
     first.value().reset();
-    if (!entries) return failed(entries.error());
+    if (!entries) return unreadable(entries.error());
     TracksFound found = find_tracks(*entries);
     for (const LeftOutEntry& left : found.left_out) tell(shown_ + ": left out: " + shown(left.path) + ": " + left.why);
     if (found.tracks.empty()) {
@@ -326,6 +326,13 @@ class Installation {
   }
 
  private:
+  // A download that cannot be read through is told (status 2); one
+  // refused for its size, 1.
+  static int unreadable(const base::Error& why) {
+    tell(why.message());
+    return why.is(base::Failure::too_large) ? kProblems : kCannotRun;
+  }
+
   // The track's name and place, refused when TRACKS has the name and
   // neither --update nor --as is given.
   base::Result<Arrival> arrive(FoundTrack track) {
