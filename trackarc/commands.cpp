@@ -1,5 +1,6 @@
 #include "trackarc/commands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -202,8 +203,10 @@ void print_help(const Command* command) {
     return;
   }
   host::print("Usage: trackarc COMMAND [options] ARCHIVE ...\n\nCommands:\n");
+  std::size_t width = 0;
+  for (const Command& each : commands()) width = std::max(width, each.name.size());
   for (const Command& each : commands())
-    host::print("  %-8.*s %.*s\n", int(each.name.size()), each.name.data(), int(each.summary.size()),
+    host::print("  %-*.*s %.*s\n", int(width), int(each.name.size()), each.name.data(), int(each.summary.size()),
                 each.summary.data());
   host::print("\n'trackarc COMMAND --help' (or -h) tells more of each; --version the version.\n"
               "Options may stand before or after the operands; a lone -- ends them.\n"

@@ -320,7 +320,7 @@ class Installation {
     }
     if (arrivals.empty()) return status;
     bound.start_again();
-    if (base::Status unpacked = unpack(*source, bound, arrivals); !unpacked) return failed(unpacked.error());
+    if (base::Status unpacked = unpack(*source, bound, *entries, arrivals); !unpacked) return failed(unpacked.error());
     for (Arrival& arrival : arrivals) status = std::max(status, settle(arrival));
     return status;
   }
@@ -367,16 +367,19 @@ class Installation {
     return arrival;
   }
 
-  // The download read again, each track's files written into its staging folder.
-  base::Status unpack(DownloadSource& source, UnpackBound& bound, std::vector<Arrival>& arrivals) {
+  // The download read again, each track's files written into its
+  // staging folder; the entries must be those read the first time.
+  base::Status unpack(DownloadSource& source, UnpackBound& bound, const std::vector<FoundEntry>& entries,
+                      std::vector<Arrival>& arrivals) {
     base::Result<std::unique_ptr<Download>> again = source.read();
     if (!again) return again.error();
     Download& download = **again;
-    for (std::size_t k = 0;; ++k) {
+    for (std::size_t k = 0; k < entries.size(); ++k) {
       if (host::interrupted()) return host::interruption_error();
       base::Found<DownloadEntry> next = download.next();
       if (next.failed()) return next.error();
-      if (next.absent()) return {};
+      if (next.absent() || next->path != entries[k].path)
+        return base::Error{shown_, "it changed while it was read; nothing installed"};
       for (Arrival& arrival : arrivals) {
         const auto file = arrival.files.find(k);
         if (file == arrival.files.end()) continue;
@@ -386,6 +389,7 @@ class Installation {
         if (!written) return written;
       }
     }
+    return {};
   }
 
   // The track judged where it was unpacked, then moved into TRACKS, or
