@@ -203,8 +203,8 @@ TEST(TrackarcInstall, AsInstallsBesideUnderAnotherName) {
   EXPECT_EQ(wrong.err, "trackarc: --as 'TOO.LONG': a track name, 8 letters at most, that can be a DOS folder's\n");
 }
 
-// Names that leave the download, links, special entries and names DOS
-// cannot hold are each named and left out; the track beside them goes in
+// Names that leave the download, links, special entries, names DOS
+// cannot hold and folders that are no track are each named and left out; the track beside them goes in
 // whole and nothing lands outside TRACKS.
 TEST(TrackarcInstall, HostileEntriesAreLeftOutEachNamed) {
   Game game;
@@ -221,7 +221,9 @@ TEST(TrackarcInstall, HostileEntriesAreLeftOutEachNamed) {
       {{"OVAL/NUL.TXT", "evil"}, "\"NUL.TXT\" cannot be a member name: it could not be a file"},
       {{"OVAL/CON", "evil"}, "\"CON\" cannot be a member name: it could not be a file"},
       {{"OVAL/TOOLONGNAME.TXT", "evil"}, "\"TOOLONGNAME.TXT\" cannot be a member name: it is longer than 12 characters"},
+      {{"OVAL/INNER/", "", Kind::folder}, "a folder inside a track"},
       {{"OVAL/INNER/OVAL.TRK", "evil"}, "inside a folder of a track"},
+      {{"DOCS/", "", Kind::folder}, "a folder holding no track"},
   };
   std::vector<Item> items = items_of("OVAL/", kit_oval());
   std::string told;
