@@ -2,6 +2,7 @@
 // unpacks, and a file-size limit standing for a full disk. Either leaves
 // TRACKS as it was and no private folder behind.
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <optional>
@@ -87,7 +88,9 @@ TEST(TrackarcInstall, AFullDiskLeavesTracksAsItWas) {
       "/bin/sh", {"-c", "ulimit -f 2048; exec \"$0\" install --update -C GAME large.tar", trackarc_test::trackarc_program()},
       game.dir.path());
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(r.err.ends_with("\n") && r.err.find("trackarc: cannot write " + shown("GAME/") ) != std::string::npos) << r.err;
+  const std::string kept = "trackarc: large.tar: left out: OVAL/RECORDS.TXT: the player's own records are kept\n";
+  EXPECT_TRUE(r.err.starts_with(kept + "trackarc: " + shown("GAME/.trackarc-install.1/BIG0.BIN") + ": ")) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(game.names(), std::vector<std::string>{"TRACKS"});
   EXPECT_EQ(game.track("OVAL"), kit_oval());

@@ -224,10 +224,9 @@ base::Status write_file(const host::WorkFolder& folder, const std::string& name,
                         const std::function<base::Status(host::ReplacementFile&)>& fill) {
   host::ReplacementFile out;
   const std::string shown = folder.shown(name);
-  if (base::Status begun = out.begin_new(folder, name); !begun) return begun.error().within("cannot create " + shown);
-  if (base::Status filled = fill(out); !filled)
-    return out.has_failed() ? filled.error().within("cannot write " + shown) : filled;
-  if (base::Status committed = out.commit(); !committed) return committed.error().within("cannot write " + shown);
+  if (base::Status begun = out.begin_new(folder, name); !begun) return begun.error().within(shown);
+  if (base::Status filled = fill(out); !filled) return out.has_failed() ? filled.error().within(shown) : filled;
+  if (base::Status committed = out.commit(); !committed) return committed.error().within(shown);
   folder.note_created(name);
   return {};
 }
