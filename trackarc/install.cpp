@@ -15,7 +15,6 @@
 #include "archive/names.h"
 #include "arcsplice/member_name.h"
 #include "dos/names.h"
-#include "dos/safe_names.h"
 #include "host/console.h"
 #include "host/files.h"
 #include "host/folders.h"
@@ -39,8 +38,9 @@ constexpr std::uint64_t kDefaultMostUnpacked = std::uint64_t{1} << 30;
 // packs.
 constexpr std::uint64_t kMostExpansion = 1000;
 constexpr std::uint64_t kSmallestBound = std::uint64_t{1} << 20;
-// How many old versions of one name TRACKS.OLD keeps apart.
-constexpr int kMostOldVersions = 9999;
+// How many numbered names are tried: the old versions of one track in
+// TRACKS.OLD (<name>.<n>), the private folders of one game folder.
+constexpr int kMostNumbered = 9999;
 constexpr const char* kOldTracks = "TRACKS.OLD";
 
 struct InstallOptions {
@@ -210,7 +210,7 @@ struct Arrival {
 };
 
 base::Found<host::TemporaryFolder> make_staging(const host::WorkFolder& game) {
-  for (int k = 1; k <= kMostOldVersions; ++k) {
+  for (int k = 1; k <= kMostNumbered; ++k) {
     base::Found<host::TemporaryFolder> made = host::TemporaryFolder::make(game, host::format(".trackarc-install.%d", k),
                                                                      host::platform::FolderAccess::as_any_new_folder);
     if (!made.absent()) return made;
@@ -274,7 +274,7 @@ base::Status rename_archive_members(host::WorkFolder& staging, const std::string
 base::Result<std::string> retire(const Game& game, const std::string& name) {
   base::Result<host::WorkFolder> old = game.folder.open_or_make_folder(kOldTracks);
   if (!old) return old.error().within(game.folder.shown(kOldTracks));
-  for (int n = 1; n <= kMostOldVersions; ++n) {
+  for (int n = 1; n <= kMostNumbered; ++n) {
     const std::string place = host::format("%s.%d", name.c_str(), n);
     base::Found<> moved = host::move_to_free_name(game.tracks, name, *old, place);
     if (moved.failed()) return moved.error().within("cannot move " + game.tracks.shown(name) + " to " + old->shown(place));
@@ -495,8 +495,9 @@ int run_uninstall(const cli::CommandLine& line) {
   if (!game) return cannot_run(game.error());
   int worst = kDone;
   for (const std::string& name : line.words) {
-    base::Result<host::WorkFolder::Entry> there =
-        dos::is_safe_file_name(name) ? game->tracks.look_up(name) : base::Result<host::WorkFolder::Entry>(base::Error{});
+    // A name that could be no folder of TRACKS is not looked up.
+    const bool a_name = bool(archive::check_member_name(name));
+    base::Result<host::WorkFolder::Entry> there = a_name ? game->tracks.look_up(name) : base::Error{};
     if (!there || there->status.kind != host::Kind::folder) {
       tell(game->tracks.shown(name) + ": no track of that name; nothing moved");
       worst = std::max(worst, kProblems);
