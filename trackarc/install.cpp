@@ -88,12 +88,11 @@ std::optional<std::uint64_t> byte_count(const std::string& words) {
 // headers that tell an entry's size can lie.
 class UnpackBound {
  public:
-  UnpackBound(std::string shown, std::uint64_t most, std::optional<std::uint64_t> packed_size) : shown_(std::move(shown)) {
-    most_ = most;
-    if (packed_size && std::max(*packed_size * kMostExpansion, kSmallestBound) < most_) {
-      most_ = std::max(*packed_size * kMostExpansion, kSmallestBound);
-      by_ratio_ = true;
-    }
+  UnpackBound(std::string shown, std::uint64_t most, std::optional<std::uint64_t> packed_size)
+      : shown_(std::move(shown)), most_(most) {
+    const std::uint64_t by_size = packed_size ? std::max(*packed_size * kMostExpansion, kSmallestBound) : UINT64_MAX;
+    by_ratio_ = by_size < most_;
+    most_ = std::min(most_, by_size);
   }
   base::Status take(std::size_t n) {
     unpacked_ += n;
