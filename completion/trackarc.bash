@@ -3,7 +3,7 @@
 # the archive already on the line where a command takes member names.
 # Plain compgen only, so it needs nothing beyond bash itself.
 
-_trackarc_commands="list check extract create add remove rename info diff doctor"
+_trackarc_commands="list check extract create add remove rename info diff doctor install uninstall"
 
 # The options of each command, as its --help gives them.
 _trackarc_options() {
@@ -14,6 +14,8 @@ _trackarc_options() {
     create | add | remove | rename) echo "-v --verbose --help" ;;
     check | info) echo "--format= --help" ;;
     diff) echo "--brief -q --format= --help" ;;
+    install) echo "-C --directory --list --update --as --force --max-size --help" ;;
+    uninstall) echo "-C --directory --help" ;;
     *) echo "--help" ;;
   esac
 }
@@ -97,6 +99,32 @@ _trackarc_complete_files() {
   done < <(compgen -f -- "$prefix")
 }
 
+# The track folders of TRACKS in the game folder that -C or --directory
+# names among WORDS (the current folder without one) that begin with
+# PREFIX in any case.
+_trackarc_complete_tracks() {
+  local prefix=$1 game=. name i
+  shift
+  local words=("$@")
+  for ((i = 0; i < ${#words[@]}; i++)); do
+    case ${words[i]} in
+      -C) game=$(_trackarc_dequote "${words[i + 1]}") ;;
+      # Its value after an = that bash split off, or as the next word.
+      --directory)
+        [[ ${words[i + 1]} == "=" ]] && ((i++))
+        game=$(_trackarc_dequote "${words[i + 1]}")
+        ;;
+      --directory=*) game=$(_trackarc_dequote "${words[i]#--directory=}") ;;
+    esac
+  done
+  for name in "$game"/[Tt][Rr][Aa][Cc][Kk][Ss]/*/; do
+    [[ -d $name ]] || continue
+    name=${name%/}
+    name=${name##*/}
+    [[ ${name,,} == "${prefix,,}"* ]] && COMPREPLY+=("$(printf '%q' "$name")")
+  done
+}
+
 _trackarc() {
   COMPREPLY=()
   local cword=$COMP_CWORD cur=${COMP_WORDS[COMP_CWORD]}
@@ -131,7 +159,7 @@ _trackarc() {
   fi
   # The folder of -C or --directory, the latter also after an = that bash
   # split off.
-  if [[ $command == extract && ($prev == -C || $prev == --directory ||
+  if [[ ($command == extract || $command == install || $command == uninstall) && ($prev == -C || $prev == --directory ||
         ($prev == "=" && ${COMP_WORDS[cword - 2]} == --directory)) ]]; then
     _trackarc_complete_files folders "$(_trackarc_dequote "$cur")"
     return
@@ -146,7 +174,7 @@ _trackarc() {
       case $word in
         --) options_end=1; continue ;;
         -C) ((i++)); continue ;;
-        --directory) [[ ${COMP_WORDS[i + 1]} == "=" ]] && ((i++)); ((i++)); continue ;;
+        --directory | --as | --max-size) [[ ${COMP_WORDS[i + 1]} == "=" ]] && ((i++)); ((i++)); continue ;;
         # Its value next, after an = of its own where bash split there.
         --format) [[ ${COMP_WORDS[i + 1]} == "=" ]] && ((i++)); ((i++)); continue ;;
         -?*) continue ;;
@@ -168,6 +196,10 @@ _trackarc() {
     list | check | info) _trackarc_complete_files dat "$prefix" ;;
     diff) ((count < 2)) && _trackarc_complete_files dat "$prefix" ;;
     doctor) _trackarc_complete_files folders "$prefix" ;;
+    # A download: an archive of any format, or a folder.
+    install) _trackarc_complete_files any "$prefix" ;;
+    # The tracks of the game folder named by -C, else the current one.
+    uninstall) _trackarc_complete_tracks "$prefix" "${COMP_WORDS[@]:2:cword-2}" ;;
     create | add)
       if ((count == 0)); then
         _trackarc_complete_files dat "$prefix"

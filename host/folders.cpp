@@ -392,18 +392,47 @@ base::Found<WorkFolder> make_folder(const WorkFolder& parent, const std::string&
   return std::move(made->folder);
 }
 
+base::Found<> move_to_free_name(const WorkFolder& from, const std::string& name, const WorkFolder& to,
+                                const std::string& to_name) {
+  if (!to.listed_free(to_name)) return base::absent;
+  base::Found<> moved =
+      file_system().rename_new_in(from.folder(), name, to.folder(), to_name, platform::Durability::synced);
+  if (!moved.found()) return moved;
+  from.note_removed(name);
+  to.note_created(to_name);
+  return moved;
+}
+
 // --- TemporaryFolder ---
 
 TemporaryFolder::TemporaryFolder(WorkFolder folder, WorkFolder parent, std::string name, platform::Identity identity)
     : WorkFolder(std::move(folder)), parent_(std::move(parent)), name_(std::move(name)), identity_(identity) {}
 
-base::Found<TemporaryFolder> TemporaryFolder::make(const WorkFolder& parent, const std::string& name) {
-  base::Found<NewFolder> made = NewFolder::make(parent, name, platform::FolderAccess::private_to_user);
+base::Found<TemporaryFolder> TemporaryFolder::make(const WorkFolder& parent, const std::string& name,
+                                                   platform::FolderAccess access) {
+  base::Found<NewFolder> made = NewFolder::make(parent, name, access);
   if (!made.found()) return made.failed() ? base::Found<TemporaryFolder>(made.error()) : base::absent;
   return TemporaryFolder(std::move(made->folder), parent, name, made->identity);
 }
 
 TemporaryFolder::~TemporaryFolder() { remove_all(); }
+
+base::Found<> TemporaryFolder::move_to_free_name(const WorkFolder& to, const std::string& to_name) {
+  const std::string shown = path();
+  close_folder();  // Windows renames no folder held open
+  base::Found<> moved = host::move_to_free_name(parent_, name_, to, to_name);
+  if (moved.found()) return moved;  // let go of: nothing is removed
+  // Held again, while its name is still the folder made, to be removed
+  // as before.
+  platform::FileSystem& host = file_system();
+  base::Result<platform::Folder> opened = host.open_folder_in(parent_.folder(), name_, Links::dont_follow);
+  if (opened) {
+    base::Result<platform::FileStatus> now = host.status_of(opened->handle.get());
+    opened->path = shown;
+    if (now && now->identity == identity_) WorkFolder::operator=(WorkFolder::adopt(std::move(opened.value())));
+  }
+  return moved;
+}
 
 void TemporaryFolder::remove_all() noexcept {
   if (!is_open() || kept_) return;  // moved from, or kept

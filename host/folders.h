@@ -170,6 +170,13 @@ base::Result<Location> locate(std::string_view dos_path);
 // link included. On any other failure nothing made is left behind.
 base::Found<WorkFolder> make_folder(const WorkFolder& parent, const std::string& name, platform::FolderAccess access);
 
+// Moves the entry `name` of `from`, whole (a folder with all it holds), to
+// the name `to_name` of `to` on the same file system, in one step, only
+// where nothing has that name, in any case: absent, and nothing moved,
+// when something has it.
+base::Found<> move_to_free_name(const WorkFolder& from, const std::string& name, const WorkFolder& to,
+                                const std::string& to_name);
+
 // A private folder made for one run (mode 0700 on POSIX), with one atomic
 // call, and removed with its ordinary files when the object goes, however
 // the program unwinds. The removal never follows a link or another folder
@@ -177,7 +184,10 @@ base::Found<WorkFolder> make_folder(const WorkFolder& parent, const std::string&
 class TemporaryFolder : public WorkFolder {
  public:
   // Absent (no failure) when the name is taken, in any case, by anything.
-  static base::Found<TemporaryFolder> make(const WorkFolder& parent, const std::string& name);
+  // A folder that is to be moved into place whole once filled is made
+  // with the access of any new folder.
+  static base::Found<TemporaryFolder> make(const WorkFolder& parent, const std::string& name,
+                                           platform::FolderAccess access = platform::FolderAccess::private_to_user);
   ~TemporaryFolder();
   TemporaryFolder(const TemporaryFolder&) = delete;
   TemporaryFolder& operator=(const TemporaryFolder&) = delete;
@@ -188,6 +198,12 @@ class TemporaryFolder : public WorkFolder {
   // goes: what it holds is the user's, and the message that fails the
   // run names it.
   void keep() { kept_ = true; }
+
+  // Moves the folder, with what it holds, to the name `to_name` of `to`
+  // (move_to_free_name): from then on it is no longer removed. Absent,
+  // and the folder left to be removed as before, when something has the
+  // name.
+  base::Found<> move_to_free_name(const WorkFolder& to, const std::string& to_name);
 
  private:
   TemporaryFolder(WorkFolder folder, WorkFolder parent, std::string name, platform::Identity identity);

@@ -46,7 +46,7 @@ check() {
 }
 
 # The commands, and the options before one.
-check "all commands" "add,check,create,diff,doctor,extract,info,list,remove,rename" ""
+check "all commands" "add,check,create,diff,doctor,extract,info,install,list,remove,rename,uninstall" ""
 check "commands by prefix" "remove,rename" re
 check "options before a command" "--help,--version" --
 
@@ -92,5 +92,15 @@ check "a member whose name needs quoting, by a prefix in lower case" "my\\ note.
 check "nothing for rename's new name" "" rename small.dat WALL.TXT ""
 HOME=$scratch check "members of an archive under ~/" "WALL.TXT" remove "~/small.dat" ""
 check "no members of an archive that is not there" "" extract missing.dat ""
+
+# install takes any download, a game folder after -C; uninstall the
+# tracks of the game folder.
+mkdir -p game/TRACKS/OVAL game/TRACKS/Mesa
+check "install's options" "--as,--directory,--force,--help,--list,--max-size,--update" install --
+check "any download to install" "game,kit,my tracks,notes.txt,small.dat,work" install ""
+check "folders after install -C" "kit/parts" install -C kit/
+check "a download after --as and its name" "notes.txt" install --as RING n
+check "the tracks to uninstall" "Mesa,OVAL" uninstall -C game ""
+check "the tracks to uninstall by a prefix in any case" "Mesa" uninstall --directory = game m
 
 [ "$failures" = 0 ]

@@ -1,5 +1,6 @@
 #include "trackarc/commands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -138,6 +139,41 @@ const std::vector<Command>& commands() {
        "--format=json gives one object per folder, in an array. Status 0 no\n"
        "errors, 1 errors found, 2 a folder that cannot be read.\n",
        {.valued = {"--format"}, .short_options = true, .help_anywhere = true}, 1, SIZE_MAX, run_doctor},
+      {"install", "DOWNLOAD... [-C GAME] [--list] [--update | --as NEW] [--force] [--max-size N]",
+       "puts the tracks of a download into the game's TRACKS",
+       "Finds the tracks in each DOWNLOAD, an archive (zip, 7z, rar, lha, cab, tar\n"
+       "and its compressions) or a folder: a track is a folder holding <its\n"
+       "name>.TXT with a LENGT line, at any depth (TRACKS/NAME, NAME, NAME/NAME), or\n"
+       "loose files at the top beside a NAME.TXT. Whatever is no part of a track\n"
+       "(a readme, a screenshot, a link, a name that leaves the folder or that DOS\n"
+       "cannot hold) is named as left out on standard error. Each track is unpacked\n"
+       "into a private folder of GAME (the current folder by default, which must\n"
+       "hold TRACKS), judged as doctor judges it, its findings shown as doctor\n"
+       "shows them, and moved into TRACKS in one rename: errors refuse it unless\n"
+       "--force is given. A name TRACKS has already, in any case, is refused;\n"
+       "--update installs the new version, keeps the player's RECORDS.TXT and\n"
+       "RECORDS.000 and moves the old version whole to TRACKS.OLD/<NAME>.<n>;\n"
+       "--as NEW installs the track under another name, its files and its\n"
+       "archive's members renamed. A download that unpacks to more than\n"
+       "--max-size bytes (1G by default; K, M and G suffixes) or to more than\n"
+       "1000 times its size is refused as the bytes arrive. --list shows what\n"
+       "would be installed, where, and the doctor's verdict, changing nothing.\n"
+       "Status 0 all installed, 1 a track refused or none found, 2 a download or\n"
+       "GAME that cannot be read.\n",
+       {.flags = {"--force", "--update", "--list"},
+        .valued = {"--as", "--max-size", "--directory"},
+        .followed = {"-C"},
+        .same_as = {{"--directory", "-C"}},
+        .short_options = true,
+        .help_anywhere = true},
+       1, SIZE_MAX, run_install},
+      {"uninstall", "NAME... [-C GAME]", "moves tracks out of TRACKS into TRACKS.OLD",
+       "Moves each track NAME (any case) of GAME's TRACKS (GAME the current folder\n"
+       "by default) whole into TRACKS.OLD/<NAME>.<n>, n the first number free:\n"
+       "nothing is deleted, and the track goes back by moving its folder.\n",
+       {.valued = {"--directory"}, .followed = {"-C"}, .same_as = {{"--directory", "-C"}}, .short_options = true,
+        .help_anywhere = true},
+       1, SIZE_MAX, run_uninstall},
   };
   return table;
 }
@@ -167,8 +203,10 @@ void print_help(const Command* command) {
     return;
   }
   host::print("Usage: trackarc COMMAND [options] ARCHIVE ...\n\nCommands:\n");
+  std::size_t width = 0;
+  for (const Command& each : commands()) width = std::max(width, each.name.size());
   for (const Command& each : commands())
-    host::print("  %-8.*s %.*s\n", int(each.name.size()), each.name.data(), int(each.summary.size()),
+    host::print("  %-*.*s %.*s\n", int(width), int(each.name.size()), each.name.data(), int(each.summary.size()),
                 each.summary.data());
   host::print("\n'trackarc COMMAND --help' (or -h) tells more of each; --version the version.\n"
               "Options may stand before or after the operands; a lone -- ends them.\n"

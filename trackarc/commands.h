@@ -30,6 +30,8 @@ int run_rename(const cli::CommandLine& line);
 int run_info(const cli::CommandLine& line);
 int run_diff(const cli::CommandLine& line);
 int run_doctor(const cli::CommandLine& line);
+int run_install(const cli::CommandLine& line);
+int run_uninstall(const cli::CommandLine& line);
 
 // Every command, in the order help shows them.
 const std::vector<Command>& commands();

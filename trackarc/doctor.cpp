@@ -31,6 +31,21 @@ std::string json_name(std::string_view name) { return json_quoted(shown(name)); 
 
 std::string counted(std::size_t n, const char* one) { return host::format("%zu %s%s", n, one, n == 1 ? "" : "s"); }
 
+}  // namespace
+
+void print_findings(const std::string& folder, const std::vector<Finding>& findings, const char* counting) {
+  std::size_t errors = 0;
+  for (const Finding& finding : findings) errors += finding.level == Level::error;
+  const std::string where = shown_path(folder);
+  for (const Finding& finding : findings)
+    host::print("%s: %s: %s: %s\n", where.c_str(), level_word(finding.level), joined(finding.files, shown).c_str(),
+                finding.what.c_str());
+  host::print("%s: %s%s, %s\n", where.c_str(), counting, counted(errors, "error").c_str(),
+              counted(findings.size() - errors, "warning").c_str());
+}
+
+namespace {
+
 // The findings of each folder judged, printed as each is done: in text,
 // one line per finding and one that counts them, and a last line of the
 // totals when more than one folder is judged; in json, one object per
@@ -48,7 +63,7 @@ class Report {
     if (format_ == Format::kJson)
       print_json(folder, track, findings, errors, warnings);
     else
-      print_text(folder, track ? "" : "its own entries: ", findings, errors, warnings);
+      print_findings(folder, findings, track ? "" : "its own entries: ");
     Totals& totals = track ? tracks_ : folders_of_tracks_;
     if (!track) folder_of_tracks_ = folder;
     totals.folders += 1;
@@ -70,16 +85,6 @@ class Report {
     std::size_t errors = 0;
     std::size_t warnings = 0;
   };
-
-  static void print_text(const std::string& folder, const char* counting, const std::vector<Finding>& findings,
-                         std::size_t errors, std::size_t warnings) {
-    const std::string where = shown_path(folder);
-    for (const Finding& finding : findings)
-      host::print("%s: %s: %s: %s\n", where.c_str(), level_word(finding.level), joined(finding.files, shown).c_str(),
-                  finding.what.c_str());
-    host::print("%s: %s%s, %s\n", where.c_str(), counting, counted(errors, "error").c_str(),
-                counted(warnings, "warning").c_str());
-  }
 
   // "3 tracks checked: 2 with errors (9 errors), 1 warning", and what the
   // folders of tracks themselves hold, when anything.

@@ -27,6 +27,11 @@ struct Finding {
 std::vector<Finding> examine_track(const host::WorkFolder& folder, const std::string& track,
                                    std::vector<host::ListedEntry> entries);
 
+// The findings as doctor prints them in text, on standard output: a line
+// each, "<folder>: <level>: <files>: <what>", then one counting them,
+// after `counting` ("<folder>: 1 error, 0 warnings").
+void print_findings(const std::string& folder, const std::vector<Finding>& findings, const char* counting = "");
+
 // Whether a folder named `name` (not TRACKS) holds track folders rather
 // than a track's files: a folder in it, and no description or archive.
 bool holds_track_folders(const std::vector<host::ListedEntry>& entries, const std::string& name);
