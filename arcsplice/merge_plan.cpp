@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "archive/names.h"
-#include "arcsplice/member_name.h"
+#include "archive/track_rename.h"
 #include "dos/folded_names.h"
 #include "dos/names.h"
 #include "host/files.h"
@@ -43,7 +43,7 @@ base::Status list_members(const std::vector<MergeInput>& order, MergePlan& plan)
     host::InputFile& file = *step.archive;
     std::uint64_t claimed = 0;
     std::string blamed;
-    const TrackRename rename(step.source_track, step.destination_track);
+    const archive::TrackRename rename(step.source_track, step.destination_track);
     base::Status walked = archive::walk_members(file, [&](const archive::ArchiveEntry& entry) -> base::Status {
       if (host::interrupted()) return host::interruption_error();
       if (base::Status inside = archive::check_inside(entry, file.size()); !inside) return inside;

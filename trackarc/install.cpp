@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "archive/names.h"
-#include "arcsplice/member_name.h"
+#include "archive/track_rename.h"
 #include "dos/names.h"
 #include "host/console.h"
 #include "host/files.h"
@@ -252,7 +252,7 @@ base::Status keep_records(const Game& game, Arrival& arrival) {
 
 // The track's archive <new>.DAT, its members named after the track renamed
 // as arcsplice's renaming merge renames them.
-base::Status rename_archive_members(host::WorkFolder& staging, const std::string& archive, const arcsplice::TrackRename& rename) {
+base::Status rename_archive_members(host::WorkFolder& staging, const std::string& archive, const archive::TrackRename& rename) {
   base::Result<host::Location> where = host::locate_in(staging, archive, staging.shown(archive));
   if (!where) return where.error();
   base::Result<host::Rewrite> rewrite = host::open_for_rewrite(std::move(where.value()));
@@ -350,7 +350,7 @@ class Installation {
     base::Found<host::TemporaryFolder> staging = make_staging(game_.folder);
     if (!staging.found()) return staging.error();
     arrival.staging.emplace(std::move(staging.value()));
-    const arcsplice::TrackRename rename(arrival.found.name, arrival.name);
+    const archive::TrackRename rename(arrival.found.name, arrival.name);
     for (const TrackFile& file : arrival.found.files) {
       if (arrival.installed && is_records_file(file.name)) {
         const std::string& folder = arrival.found.folder;
@@ -397,7 +397,7 @@ class Installation {
     const std::string place = game_.tracks.shown(arrival.installed.value_or(arrival.name));
     const std::string from = shown_ + (arrival.found.folder.empty() ? "" : ": " + shown(arrival.found.folder));
     if (arrival.name != arrival.found.name) {
-      const arcsplice::TrackRename rename(arrival.found.name, arrival.name);
+      const archive::TrackRename rename(arrival.found.name, arrival.name);
       const std::string archive = arrival.name + ".DAT";
       if (base::Found<std::string> spelled = staging.find(archive); spelled.found())
         if (base::Status renamed = rename_archive_members(staging, *spelled, rename); !renamed)

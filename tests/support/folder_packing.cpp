@@ -8,7 +8,7 @@
 #include "archive/format.h"
 #include "archive/names.h"
 #include "archive/writer.h"
-#include "arcsplice/member_name.h"
+#include "archive/track_rename.h"
 #include "dos/names.h"
 #include "dos/wildcard.h"
 #include "host/files.h"
@@ -96,7 +96,7 @@ base::Result<std::size_t> unpack_archive(std::string_view archive_path, host::Wo
   host::InputFile archive;
   if (base::Status opened = archive.open(archive_path); !opened) return opened.error().as(base::Failure::cannot_open);
   const std::string lowered_filter = dos::to_lower_ascii(filter.value_or(""));
-  const arcsplice::TrackRename rename(source_track, destination_track);
+  const archive::TrackRename rename(source_track, destination_track);
   std::size_t written = 0;
   base::Status walked = archive::walk_members(archive, [&](const archive::ArchiveEntry& entry) -> base::Status {
     const std::string name = dos::to_lower_ascii(entry.name);

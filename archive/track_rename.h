@@ -1,13 +1,14 @@
-// The name under which a merged member comes out: its lower-cased name,
-// or, for a member of the track being renamed, the new track name followed
-// by the part of the name from its first ".".
+// The name under which a member comes out of a merge or an install under
+// another track name: its lower-cased name, or, for a member of the track
+// being renamed, the new track name followed by the part of the name from
+// its first ".".
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace arcsplice {
+namespace archive {
 
 class TrackRename {
  public:
@@ -28,4 +29,4 @@ class TrackRename {
 };
 
 
-}  // namespace arcsplice
+}  // namespace archive

@@ -1,8 +1,8 @@
-#include "arcsplice/member_name.h"
+#include "archive/track_rename.h"
 
 #include "dos/names.h"
 
-namespace arcsplice {
+namespace archive {
 
 TrackRename::TrackRename(std::optional<std::string_view> source_track,
                          std::optional<std::string_view> destination_track)
@@ -20,4 +20,4 @@ std::string TrackRename::output_name(std::string_view lowered_name) const {
   return destination_name_ + std::string(lowered_name.substr(lowered_name.find('.')));
 }
 
-}  // namespace arcsplice
+}  // namespace archive

@@ -1,10 +1,10 @@
 // Output names of unpacked members: the renaming of one track's members to
 // another track's name.
-#include "arcsplice/member_name.h"
+#include "archive/track_rename.h"
 
 #include <gtest/gtest.h>
 
-namespace arcsplice {
+namespace archive {
 
 TEST(TrackRename, RenamesOnlyNamesThatBeginWithTheTrackAndADot) {
   // Names reach the rename lower-cased, as the unpacker reads them.
@@ -25,4 +25,4 @@ TEST(TrackRename, RenamesOnlyNamesThatBeginWithTheTrackAndADot) {
   EXPECT_EQ(TrackRename("a.b", "c").output_name("a.b.trk"), "c.b.trk");
 }
 
-}  // namespace arcsplice
+}  // namespace archive
