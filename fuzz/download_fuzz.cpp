@@ -32,7 +32,7 @@ std::vector<trackarc::FoundEntry> entries_of(trackarc::Download& download) {
   for (;;) {
     base::Found<trackarc::DownloadEntry> next = download.next();
     if (!next.found()) return entries;
-    trackarc::FoundEntry entry{next->path, next->kind, std::nullopt};
+    trackarc::FoundEntry entry{next->path, next->kind, false};
     std::string text;
     for (;;) {
       base::Result<std::size_t> got = download.read(buffer.data(), buffer.size());
@@ -42,7 +42,7 @@ std::vector<trackarc::FoundEntry> entries_of(trackarc::Download& download) {
       if (unpacked > kMostUnpacked) return entries;
       if (text.size() < trackarc::kDescriptionBytes) text.append(buffer.data(), std::min(*got, trackarc::kDescriptionBytes - text.size()));
     }
-    if (entry.kind == trackarc::EntryKind::file) entry.text = std::move(text);
+    entry.description = entry.kind == trackarc::EntryKind::file && trackarc::describes_a_track(text);
     entries.push_back(std::move(entry));
   }
 }

@@ -249,14 +249,21 @@ TEST(TrackarcInstall, ABombIsRefusedBeforeItFillsTheDisk) {
     Packing packing;
     std::string download;
     std::vector<std::string> options;
+    std::vector<Item> extra;
     std::string why;
   };
+  const std::vector<Item> zeros{{"OVAL/ZEROS.BIN", std::string(16u << 20, '\0')}};
+  std::vector<Item> empty_files;
+  for (int k = 0; k <= 100000; ++k) empty_files.push_back({"OVAL/X/" + std::to_string(k)});
   for (const Bomb& bomb : std::vector<Bomb>{
-           {Packing::tar_xz, "bomb.tar.xz", {}, "it unpacks to more than 1000 times its size, which no track needs"},
-           {Packing::zip, "big.zip", {"--max-size", "1M"}, "it unpacks to more than 1048576 bytes (--max-size)"}}) {
+           {Packing::tar_xz, "bomb.tar.xz", {}, zeros, "it unpacks to more than 1000 times its size, which no track needs"},
+           {Packing::zip, "big.zip", {"--max-size", "1M"}, zeros, "it unpacks to more than 1048576 bytes (--max-size)"},
+           // What is kept of each entry is bounded as well as their bytes.
+           {Packing::zip, "many.zip", {}, empty_files, "it holds more than 100000 entries, which no track needs"},
+           {Packing::zip, "long.zip", {}, {{"OVAL/" + std::string(4092, 'A')}},
+            "an entry's name is longer than 4096 bytes, which no track needs"}}) {
     Game game;
-    write_download(game.dir / bomb.download, bomb.packing,
-                   items_of("OVAL/", kit_oval()) + std::vector<Item>{{"OVAL/ZEROS.BIN", std::string(16u << 20, '\0')}});
+    write_download(game.dir / bomb.download, bomb.packing, items_of("OVAL/", kit_oval()) + bomb.extra);
     trackarc_test::Words words = bomb.options;
     words.push_back(bomb.download);
     const RunResult r = game.install(words);

@@ -170,16 +170,28 @@ class DownloadSource {
   std::optional<std::uint64_t> packed_size_;
 };
 
-// Every entry of the download, each file read through to its end, a
-// description's first bytes kept.
-base::Result<std::vector<FoundEntry>> survey(Download& download, UnpackBound& bound) {
+// Every entry of the download, each file read through to its end and
+// each *.TXT file's first bytes looked at for a description. What is
+// kept of each entry is bounded, and so is their number: a download of a
+// few tracks has tens of entries, not a hundred thousand.
+constexpr std::size_t kMostEntries = 100000;
+constexpr std::size_t kLongestPath = 4096;
+
+base::Result<std::vector<FoundEntry>> survey(Download& download, UnpackBound& bound, const std::string& shown) {
   std::vector<FoundEntry> entries;
   for (;;) {
     if (host::interrupted()) return host::interruption_error();
     base::Found<DownloadEntry> next = download.next();
     if (next.failed()) return next.error();
     if (next.absent()) return entries;
-    FoundEntry found{next->path, next->kind, std::nullopt};
+    if (entries.size() == kMostEntries)
+      return base::Error{shown, host::format("it holds more than %zu entries, which no track needs; nothing installed", kMostEntries),
+                         base::Failure::too_large};
+    if (next->path.size() > kLongestPath)
+      return base::Error{shown, host::format("an entry's name is longer than %zu bytes, which no track needs; nothing installed",
+                                             kLongestPath),
+                         base::Failure::too_large};
+    FoundEntry found{next->path, next->kind, false};
     if (found.kind == EntryKind::file) {
       const bool text = dos::to_lower_ascii(found.path).ends_with(".txt");
       std::string kept;
@@ -188,7 +200,7 @@ base::Result<std::vector<FoundEntry>> survey(Download& download, UnpackBound& bo
         return base::Status();
       });
       if (!read) return read.error();
-      if (text) found.text = std::move(kept);
+      found.description = text && describes_a_track(kept);
     }
     entries.push_back(std::move(found));
   }
@@ -293,7 +305,7 @@ class Installation {
     base::Result<std::unique_ptr<Download>> first = source->read();
     if (!first) return unreadable(first.error());
     UnpackBound bound(shown_, options_.most_unpacked, source->packed_size());
-    base::Result<std::vector<FoundEntry>> entries = survey(**first, bound);
+    base::Result<std::vector<FoundEntry>> entries = survey(**first, bound, shown_);
     first.value().reset();
     if (!entries) return unreadable(entries.error());
     TracksFound found = find_tracks(*entries);

@@ -85,7 +85,7 @@ class Finder {
     for (std::size_t k = 0; k < entries_.size(); ++k) {
       const FoundEntry& entry = entries_[k];
       const std::vector<std::string>& names = split_[k].names;
-      if (split_[k].refused || entry.kind != EntryKind::file || !entry.text || !describes_a_track(*entry.text)) continue;
+      if (split_[k].refused || entry.kind != EntryKind::file || !entry.description) continue;
       const std::string folded = dos::to_lower_ascii(names.back());
       if (!folded.ends_with(".txt")) continue;
       const std::string track = names.size() == 1 ? names[0].substr(0, names[0].size() - 4) : names[names.size() - 2];

@@ -19,8 +19,9 @@ namespace trackarc {
 struct FoundEntry {
   std::string path;
   EntryKind kind = EntryKind::file;
-  // The first bytes of a file named *.TXT, to tell a description.
-  std::optional<std::string> text;
+  // A file named *.TXT whose first kDescriptionBytes hold a LENGT line
+  // (describes_a_track): a track's description.
+  bool description = false;
 };
 
 struct TrackFile {
@@ -44,7 +45,7 @@ struct TracksFound {
   std::vector<LeftOutEntry> left_out;  // in the order of the entries
 };
 
-// How much of a *.TXT file the finder reads to tell a description.
+// How much of a *.TXT file is read to tell a description.
 inline constexpr std::size_t kDescriptionBytes = 64 * 1024;
 
 // Whether the text has a line that begins with LENGT, in any case.
