@@ -20,7 +20,9 @@ using testing_support::MemorySink;
 
 std::string page_of(const RecordsPage& page, std::string_view folder = "tracks") {
   MemorySink sink;
-  EXPECT_TRUE(page.write(sink, folder).ok());
+  const lapledger::PageSetting setting{.folder = folder, .folder_listed = true, .track_form = "", .game_folder = "/game",
+                                       .time = 0};
+  EXPECT_TRUE(page.write(sink, setting).ok());
   return sink.bytes;
 }
 

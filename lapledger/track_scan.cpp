@@ -103,9 +103,12 @@ bool scan_tracks(ReportContext& context) {
   if (base::Found<std::string> found = game->find("nascar2.exe"); !found.absent())
     context.game_present = true;
   context.reported_folder = host::host_path("tracks");
+  context.track_form = "it is a folder NAME in it holding NAME.txt, the description, with a line LENGT above 0 (the "
+                       "length in thousandths of a mile), and records.txt with the lap times FASTT, RACEO and RACET";
   const base::Result<host::WorkFolder> tracks = game->open_folder("tracks");
   const std::optional<std::vector<std::string>> names = entries_of(tracks, "tracks", "*.*");
   if (!names) return false;
+  context.folder_listed = true;
   const bool game_present = context.game_present;
   return report_in_order(context, *tracks, *names, [game_present](const host::WorkFolder& folder, const std::string& name) {
     return read_track_folder(folder, name, game_present);
@@ -114,9 +117,12 @@ bool scan_tracks(ReportContext& context) {
 
 bool report_rec_files(ReportContext& context) {
   context.reported_folder = host::host_path(kRecFolder);
+  context.track_form = "it is a file NAME.rec in it with the lap times FASTT, RACEO and RACET, beside NAME.txt, the "
+                       "description, with a line LENGT above 0 (the length in thousandths of a mile)";
   const base::Result<host::WorkFolder> folder = host::WorkFolder::open(kRecFolder);
   const std::optional<std::vector<std::string>> names = entries_of(folder, host::host_path(kRecFolder), "*.rec");
   if (!names) return false;
+  context.folder_listed = true;
   const bool game_present = context.game_present;
   return report_in_order(context, *folder, *names, [game_present](const host::WorkFolder& batch, const std::string& name) -> TrackOutcome {
     // The stem runs to the name's first '.' (the folder's path holds none);
