@@ -54,26 +54,24 @@ TEST(RecordsPage, NamesAreTextWhateverTheyHold) {
   EXPECT_EQ(bytes.find('\xe9'), std::string::npos);
 
   const HtmlNode read = testing_support::read_html(bytes);
-  const std::set<std::string> own = {"html", "head", "meta", "title", "style", "body", "h1", "svg", "defs",
-                                     "pattern", "rect", "circle", "clipPath", "text", "line", "g", "table",
-                                     "thead", "tr", "th", "tbody", "td", "script"};
+  const std::set<std::string> own = {"html", "head", "meta", "title", "style", "body", "h1", "p", "time", "b",
+                                     "ul", "li", "div", "table", "thead", "tr", "th", "small", "tbody", "td",
+                                     "span", "script"};
   for (const HtmlNode* element : read.all("*")) {
     EXPECT_TRUE(own.count(element->tag)) << "<" << element->tag << ">";
     for (const auto& attribute : element->attributes) EXPECT_FALSE(attribute.first.starts_with("on")) << attribute.first;
   }
   EXPECT_EQ(read.all("script").size(), 1u);
-  EXPECT_EQ(read.all("svg").size(), 1u);
   EXPECT_EQ(read.all("h1")[0]->text_content(), "Lap records of <i>folder</i>: 7 tracks");
   const std::vector<const HtmlNode*> rows = read.all("tbody")[0]->all("tr");
   ASSERT_EQ(rows.size(), std::size(names));
-  std::vector<std::string> grouped;
-  for (const HtmlNode* group : read.all("g")) grouped.push_back(group->all("text")[0]->text_content());
-  ASSERT_EQ(grouped.size(), std::size(names));
-  for (std::size_t k = 0; k < std::size(names); ++k) {
-    EXPECT_EQ(rows[k]->all("td")[0]->text_content(), names[k].shown);
-    EXPECT_EQ(rows[k]->all("td").size(), 15u) << names[k].shown;
-    EXPECT_EQ(grouped[k], names[k].shown);
+  std::multiset<std::string> shown, expected;
+  for (const auto& n : names) expected.insert(n.shown);
+  for (const HtmlNode* row : rows) {
+    EXPECT_EQ(row->all("td").size(), 16u);
+    shown.insert(row->all("td")[0]->text_content());
   }
+  EXPECT_EQ(shown, expected);
 }
 
 // A name with commas adds columns to its line of records.csv, which is not
@@ -85,12 +83,13 @@ TEST(RecordsPage, ANameWithCommasIsOneCell) {
   page.add("a,b", lapledger::report_line("a,b", stats), stats);
   const HtmlNode read = testing_support::read_html(page_of(page));
   const std::vector<const HtmlNode*> cells = read.all("tbody")[0]->all("td");
-  ASSERT_EQ(cells.size(), 15u);
+  ASSERT_EQ(cells.size(), 16u);
   EXPECT_EQ(cells[0]->text_content(), "a,b");
   std::string joined;
   for (const HtmlNode* cell : cells) {
+    if (cell->attribute("class") == "bars") continue;
     if (!joined.empty()) joined += ',';
-    joined += cell->text_content();
+    joined += cell->attribute("class") == "na" ? "0.000" : cell->text_content();
   }
   EXPECT_EQ(joined, lapledger::report_line("a,b", stats));
 }

@@ -1,8 +1,8 @@
 // The records page in a real browser: Chromium, headless, loads
 // records.html from the disk, and the page it has built (its DOM, after the
 // page's own script has run under the page's policy) is read back: every
-// row and chart group, the hostile names as text and no element of theirs;
-// a header clicked sorts the table and the chart. It also takes the
+// row with its bars, the hostile names as text and no element of theirs;
+// a header clicked sorts the rows with their bars. It also takes the
 // README's picture of the page for examples/game.
 //
 // Without Chromium the tests are skipped, saying so, unless REQUIRE_BROWSER
@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -100,42 +101,46 @@ std::string with_clicks(const std::string& page, const std::vector<int>& columns
   return variant;
 }
 
-// The rows' order after a sort: the report's lines sorted by the column's
-// figure (a name, or a number), ties in the report's order.
-std::vector<std::string> sorted_lines(const std::vector<const HtmlNode*>& rows, std::size_t column, bool ascending) {
+// A row as a line of records.csv followed by what its bars say: a bar
+// that stayed behind when its row moved would show in another row.
+std::string row_with_bars(const HtmlNode& row) {
+  std::string line = records_page::row_line(row);
+  for (const std::string& bar : records_page::bar_values(row)) line += " | " + bar;
+  return line;
+}
+
+// The rows' order after a sort by a header (the bars' column after the
+// name's counts among them): the page's rows as written, which stand in
+// the order of the names, sorted by the column's figure, a figure that is
+// not there last; ties as written.
+std::vector<std::string> sorted_rows(const std::vector<const HtmlNode*>& rows, std::size_t header, bool ascending) {
   std::vector<const HtmlNode*> order = rows;
-  const auto cell = [&](const HtmlNode* row) { return row->all("td")[column]->text_content(); };
-  std::stable_sort(order.begin(), order.end(), [&](const HtmlNode* a, const HtmlNode* b) {
-    if (column == 0) return ascending ? cell(a) < cell(b) : cell(b) < cell(a);
-    const double x = std::stod(cell(a)), y = std::stod(cell(b));
-    return ascending ? x < y : y < x;
-  });
+  if (header == 0 && !ascending) std::reverse(order.begin(), order.end());
+  const auto value = [&](const HtmlNode* row) {
+    const std::string text = records_page::own_text(*row->all("td")[header]);
+    return text == "\xe2\x80\x94" ? std::nan("") : std::stod(text);
+  };
+  if (header != 0)
+    std::stable_sort(order.begin(), order.end(), [&](const HtmlNode* a, const HtmlNode* b) {
+      const double x = value(a), y = value(b);
+      if (std::isnan(x) || std::isnan(y)) return !std::isnan(x) && std::isnan(y);
+      return ascending ? x < y : y < x;
+    });
   std::vector<std::string> lines;
-  for (const HtmlNode* row : order) lines.push_back(records_page::joined_cells(*row));
+  for (const HtmlNode* row : order) lines.push_back(row_with_bars(*row));
   return lines;
 }
 
-// The rows as the sorted DOM holds them, and the chart's groups checked to
-// stand in the same order, one step apart.
-std::vector<std::string> rows_and_their_groups(const HtmlNode& dom) {
+std::vector<std::string> rows_with_bars(const HtmlNode& dom) {
   std::vector<std::string> lines;
-  const std::vector<const HtmlNode*> rows = records_page::body_rows(dom);
-  const std::vector<const HtmlNode*> groups = records_page::chart_groups(dom);
-  for (std::size_t place = 0; place < rows.size(); ++place) {
-    lines.push_back(records_page::joined_cells(*rows[place]));
-    for (const HtmlNode* group : groups) {
-      if (group->attribute("data-track") != rows[place]->attribute("data-track")) continue;
-      EXPECT_EQ(group->attribute("transform"), "translate(0," + std::to_string(48 + 34 * place) + ")")
-          << "the group of row " << place;
-    }
-  }
+  for (const HtmlNode* row : records_page::body_rows(dom)) lines.push_back(row_with_bars(*row));
   return lines;
 }
 
 }  // namespace
 
 // The page as the browser builds it: every row with records.csv's figures
-// and its chart group, the hostile names as text and none of the elements
+// and its bars, the hostile names as text and none of the elements
 // or handlers they spell, and the page's script run under its policy (it
 // marks the table sortable).
 TEST(LapledgerBrowser, HostileNamesStayTextInTheLoadedPage) {
@@ -147,7 +152,7 @@ TEST(LapledgerBrowser, HostileNamesStayTextInTheLoadedPage) {
   records_page::expect_report_on_page(dom, game.read("records.csv"));
   records_page::expect_nothing_leaves_the_page(dom);
   EXPECT_EQ(dom.all("script").size(), 1u);
-  EXPECT_EQ(dom.all("svg").size(), 1u);
+  EXPECT_TRUE(dom.all("svg").empty());
   EXPECT_TRUE(dom.all("img").empty());
   std::vector<std::string> names;
   for (const HtmlNode* row : records_page::body_rows(dom)) names.push_back(row->all("td")[0]->text_content());
@@ -158,9 +163,10 @@ TEST(LapledgerBrowser, HostileNamesStayTextInTheLoadedPage) {
   EXPECT_EQ(tables[0]->attribute("class"), "sortable") << "the page's script did not run under its policy";
 }
 
-// A click on a header sorts the rows by that column, numbers as numbers,
-// and the chart's groups follow them; a second click sorts the other way.
-TEST(LapledgerBrowser, ClickingAHeaderSortsTheTableAndTheChart) {
+// A click on a header sorts the rows by that column, numbers as numbers
+// and a dash last, each row with its bars; a second click sorts the other
+// way. The page opens sorted by the name, so one click on it reverses.
+TEST(LapledgerBrowser, ClickingAHeaderSortsTheRowsWithTheirBars) {
   BROWSER_OR_SKIP(browser);
   ScratchDir game;
   hostile_game(game);
@@ -173,11 +179,11 @@ TEST(LapledgerBrowser, ClickingAHeaderSortsTheTableAndTheChart) {
     std::vector<int> clicks;
     std::size_t column;
     bool ascending;
-  } cases[] = {{{9}, 9, true}, {{0, 0}, 0, false}};
+  } cases[] = {{{10}, 10, true}, {{0}, 0, false}, {{0, 0}, 0, true}, {{4, 4}, 4, false}};
   for (const auto& c : cases) {
     game.write("sorted.html", with_clicks(page, c.clicks));
     const HtmlNode dom = loaded(browser, game, game / "sorted.html");
-    EXPECT_EQ(rows_and_their_groups(dom), sorted_lines(written_rows, c.column, c.ascending)) << "column " << c.column;
+    EXPECT_EQ(rows_with_bars(dom), sorted_rows(written_rows, c.column, c.ascending)) << "column " << c.column;
     EXPECT_EQ(dom.all("th")[c.column]->attribute("aria-sort"), c.ascending ? "ascending" : "descending");
   }
 }

@@ -60,6 +60,19 @@ std::vector<std::pair<std::string, std::string>> readme_columns() {
   return columns;
 }
 
+// The words that head the columns, with their units.
+const std::string kColumnWords[] = {"Track", "Type", "Race lap (mph)", "Race lap time (s)", "Opponent (mph)",
+                                    "Opponent time (s)", "Race lap, % of opponent", "Reference lap (mph)",
+                                    "Reference time (s)", "Race lap, % of reference", "Fastest lap (mph)",
+                                    "Fastest time (s)", "Race lap, % of fastest", "RELS value",
+                                    "Opponent \xc3\xb7 reference (ratio)"};
+
+// Lapledger run at a moment the test chooses, 2026-12-23T04:26:40Z.
+constexpr const char* kEpoch = "SOURCE_DATE_EPOCH=1798000000";
+RunResult at_epoch(const ScratchDir& game, const std::vector<std::string>& args) {
+  return testing_support::run(lapledger_run::lapledger_path(), args, game.path(), {kEpoch});
+}
+
 HtmlNode page_of(const ScratchDir& game, const std::string& name = "records.html") {
   return read_html(game.read(name));
 }
@@ -87,33 +100,29 @@ TEST(LapledgerPage, HoldsTheReportAndChangesNothingElse) {
   records_page::expect_report_on_page(page, csv);
   records_page::expect_nothing_leaves_the_page(page);
 
-  const std::vector<const HtmlNode*> headers = page.all("th");
+  records_page::expect_summary_of(page, csv);
+
+  // Each column in words with its unit, records.csv's code small beside
+  // them and the README's line on hover; the bars' column after the name.
+  std::vector<const HtmlNode*> headers = page.all("th");
+  ASSERT_EQ(headers.size(), 16u);
+  EXPECT_EQ(headers[1]->attribute("class"), "bars");
+  headers.erase(headers.begin() + 1);
   const std::vector<std::pair<std::string, std::string>> columns = readme_columns();
   ASSERT_EQ(columns.size(), 15u);
-  ASSERT_EQ(headers.size(), columns.size());
   std::string header_line;
   for (std::size_t k = 0; k < headers.size(); ++k) {
+    const std::vector<const HtmlNode*> code = headers[k]->all("small");
+    ASSERT_EQ(code.size(), 1u) << "column " << k;
     if (k) header_line += ',';
-    header_line += headers[k]->text_content();
-    EXPECT_EQ(headers[k]->text_content(), columns[k].first) << "column " << k;
+    header_line += code[0]->text_content();
+    EXPECT_EQ(code[0]->text_content(), columns[k].first) << "column " << k;
     EXPECT_EQ(headers[k]->attribute("title"), columns[k].second) << "column " << k;
+    EXPECT_EQ(records_page::own_text(*headers[k]), kColumnWords[k]) << "column " << k;
   }
   EXPECT_EQ(header_line + "\r\n", kHeader);
   ASSERT_EQ(page.all("h1").size(), 1u);
   EXPECT_EQ(page.all("h1")[0]->text_content(), "Lap records of tracks: 5 tracks");
-
-  // What the chart says of the tracks that lack a time.
-  for (const HtmlNode* group : records_page::chart_groups(page)) {
-    const std::string name = records_page::group_name(*group);
-    const std::string said = group->text_content();
-    if (name == "norace" || name == "norecords") {
-      EXPECT_EQ(said, name + "no race time");
-    } else if (name == "noopp") {
-      EXPECT_EQ(said, "noopp" "no RACEO time");
-    } else {
-      EXPECT_EQ(group->all("rect").size(), 3u) << name;
-    }
-  }
 }
 
 // --html wherever it stands, with -x as without; after "--" it is a word,
@@ -143,7 +152,9 @@ TEST(LapledgerPage, OptionInAnyPlace) {
   EXPECT_EQ(game.read("records.csv"), kHeader);
   const HtmlNode page = page_of(game);
   EXPECT_EQ(page.all("h1")[0]->text_content(), "Lap records: 0 tracks");
-  EXPECT_TRUE(records_page::body_rows(page).empty());
+  EXPECT_TRUE(page.all("table").empty());
+  ASSERT_EQ(page.all("p").size(), 2u);
+  EXPECT_TRUE(page.all("p")[1]->text_content().starts_with("No track to show. This run reported no folder"));
 }
 
 TEST(LapledgerPage, WithTheRecBatch) {
@@ -184,16 +195,22 @@ TEST(LapledgerPage, ReplacedWhateverItsCaseOrToldOf) {
 }
 
 // The same folder gives the same page, byte for byte, on every host: the
-// Windows program's page under Wine is the Linux program's. One track, so
-// that no host's listing order changes the page.
+// Windows program's page under Wine is the Linux program's, but for the
+// game folder's path, which the test puts in the expected page's place.
+// The report's time is SOURCE_DATE_EPOCH's. One track, so that no host's
+// listing order changes the page.
 TEST(LapledgerPage, TheSamePageOnEveryHost) {
   ScratchDir game;
   game.write("nascar2.exe", "");
   game.write("tracks/Café & Co's/Café & Co's.txt", kDemoDescription);
   game.write("tracks/Café & Co's/records.txt", "FASTT 30125\r\nRACET 31250\r\n");
-  ASSERT_EQ(lapledger(game, {"--html"}).status, 0);
+  ASSERT_EQ(at_epoch(game, {"--html"}).status, 0);
   const std::string expected = testing_support::read_file(SOURCE_DIR "/tests/lapledger_page_expected.html");
-  const std::string page = game.read("records.html");
+  std::string page = game.read("records.html");
+  const std::string before = "<b id=\"game\">";
+  const std::size_t folder = page.find(before);
+  ASSERT_NE(folder, std::string::npos);
+  page.replace(folder + before.size(), page.find("</b>", folder) - folder - before.size(), "GAME");
   if (page != expected) testing_support::write_file("lapledger_page_got.html", page);
   EXPECT_TRUE(page == expected) << "records.html differs from tests/lapledger_page_expected.html: "
                                 << "it is kept as lapledger_page_got.html in the test's folder";
