@@ -4,6 +4,10 @@
 // to the page every host writes for one folder.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -214,4 +218,138 @@ TEST(LapledgerPage, TheSamePageOnEveryHost) {
   if (page != expected) testing_support::write_file("lapledger_page_got.html", page);
   EXPECT_TRUE(page == expected) << "records.html differs from tests/lapledger_page_expected.html: "
                                 << "it is kept as lapledger_page_got.html in the test's folder";
+}
+
+// Where a records.csv was there before the run, the page says since when
+// (that file's time) and marks each track whose times differ from it, in
+// its row with the new and the old time; a track the old file did not
+// have is marked new, and one it had that is no longer reported is named.
+TEST(LapledgerPage, MarksWhatChangedSinceTheLastReport) {
+  ScratchDir game;
+  varied_game(game);
+  game.write("tracks/gone/gone.txt", kDemoDescription);
+  ASSERT_EQ(lapledger(game).status, 0);
+  std::filesystem::remove_all(game / "tracks/gone");
+  game.write("tracks/demo/records.txt", "FASTT 30125\r\nRACEO 30900\r\nRACET 30000\r\n");
+  game.write("tracks/fresh/fresh.txt", kDemoDescription);
+  // 2026-12-22T20:00:00Z, whatever the file system's clock.
+  const auto then = std::filesystem::file_time_type::clock::now() -
+                    std::chrono::seconds(std::time(nullptr) - std::time_t{1797969600});
+  std::filesystem::last_write_time(game / "records.csv", then);
+
+  ASSERT_EQ(at_epoch(game, {"--html"}).status, 0);
+  const HtmlNode page = page_of(game);
+  records_page::expect_report_on_page(page, game.read("records.csv"));
+  std::map<std::string, std::string> marked;
+  for (const HtmlNode* row : records_page::body_rows(page)) {
+    const std::vector<const HtmlNode*> news = row->all("span");
+    if (row->attribute("class") == "changed") marked[records_page::row_name(*row)] = news.at(0)->text_content();
+  }
+  EXPECT_EQ(marked, (std::map<std::string, std::string>{{"demo", "race lap new: 30.000 s, was 31.250 s"},
+                                                         {"fresh", "new track"}}));
+  const HtmlNode* changes = nullptr;
+  for (const HtmlNode* p : page.all("p"))
+    if (p->attribute("id") == "changes") changes = p;
+  ASSERT_NE(changes, nullptr);
+  EXPECT_EQ(changes->text_content(),
+            "Since the last records.csv, of 2026-12-22 20:00:00 UTC: 1 track with new times, 1 new track (marked in "
+            "the rows); 1 track no longer reported: gone.");
+  EXPECT_EQ(changes->all("time").at(0)->attribute("datetime"), "2026-12-22T20:00:00Z");
+}
+
+// An old records.csv of any other form gives no comparison, said on the
+// page, and the report runs as ever: records.csv and the console as
+// without it, status 0.
+TEST(LapledgerPage, AnOldFileOfAnyFormOnlyMeansNoComparison) {
+  ScratchDir game;
+  varied_game(game);
+  ASSERT_EQ(lapledger(game).status, 0);
+  const std::string csv = game.read("records.csv");
+  const struct {
+    std::string bytes;
+    std::string said;
+  } cases[] = {
+      {"", "it does not start with the report's header"},
+      {std::string("\0\xff\r\n\x1b[2J", 7), "it does not start with the report's header"},
+      {kHeader + "demo,1,2\r\n", "a line of it is no report line"},
+      {kHeader + ",1,2,3,4,5,6,7,8,9,10,11,12,13,14\r\n", "a line of it is no report line"},
+      {kHeader + std::string(17u << 20, ','), "it is too large to be a report"},
+  };
+  for (const auto& c : cases) {
+    game.write("records.csv", c.bytes);
+    const RunResult r = lapledger(game, {"--html"});
+    EXPECT_EQ(r.status, 0) << c.said;
+    EXPECT_EQ(r.err, "") << c.said;
+    EXPECT_EQ(game.read("records.csv"), csv) << c.said;
+    const HtmlNode page = page_of(game);
+    records_page::expect_report_on_page(page, csv);
+    std::string changes;
+    for (const HtmlNode* p : page.all("p"))
+      if (p->attribute("id") == "changes") changes = p->text_content();
+    EXPECT_TRUE(changes.ends_with(": not compared, " + c.said + ".")) << changes;
+    for (const HtmlNode* row : records_page::body_rows(page)) EXPECT_EQ(row->attribute("class"), "") << c.said;
+  }
+}
+
+// A page of no track says so in words, why, and what a track needs to be
+// shown, with no empty table: no tracks folder, one that holds nothing,
+// and one whose only folder has no length; the .rec batch the same.
+TEST(LapledgerPage, APageOfNoTrackSaysWhatATrackNeeds) {
+  const std::string folder_needs =
+      "A track is shown when it is a folder NAME in it holding NAME.txt, the description, with a line LENGT above 0 "
+      "(the length in thousandths of a mile), and records.txt with the lap times FASTT, RACEO and RACET.";
+  const struct {
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string said;
+  } cases[] = {
+      {{{"nascar2.exe", ""}}, "No track to show. The folder tracks is not there, or could not be listed (the run said why). "},
+      {{{"tracks/.keep", ""}}, "No track to show. The folder tracks holds no track that has a length. "},
+      {{{"tracks/short/short.txt", "LENGT 0\r\n"}}, "No track to show. The folder tracks holds no track that has a length. "},
+  };
+  for (const auto& c : cases) {
+    ScratchDir game;
+    for (const auto& [name, bytes] : c.files) game.write(name, bytes);
+    (void)lapledger(game, {"--html"});
+    const HtmlNode page = page_of(game);
+    EXPECT_EQ(page.all("h1").at(0)->text_content(), "Lap records of tracks: 0 tracks");
+    EXPECT_TRUE(page.all("table").empty()) << c.said;
+    EXPECT_TRUE(page.all("ul").empty()) << c.said;
+    std::string empty;
+    for (const HtmlNode* p : page.all("p"))
+      if (p->attribute("id") == "empty") empty = p->text_content();
+    EXPECT_EQ(empty, c.said + folder_needs);
+  }
+}
+
+// The report's time is the clock's, or SOURCE_DATE_EPOCH's when that is
+// a number; either way in UTC, said so.
+TEST(LapledgerPage, TheReportsTimeInUtc) {
+  ScratchDir game;
+  varied_game(game);
+  const struct {
+    std::string epoch;
+    std::string shown;
+  } cases[] = {{"0", "1970-01-01 00:00:00 UTC"}, {"1798000000", "2026-12-23 04:26:40 UTC"},
+               {"951782400", "2000-02-29 00:00:00 UTC"}, {"4102444799", "2099-12-31 23:59:59 UTC"}};
+  for (const auto& c : cases) {
+    const RunResult r = testing_support::run(lapledger_run::lapledger_path(), {"--html"}, game.path(),
+                                             {"SOURCE_DATE_EPOCH=" + c.epoch});
+    ASSERT_EQ(r.status, 0);
+    const HtmlNode page = page_of(game);
+    const std::vector<const HtmlNode*> times = page.all("time");
+    ASSERT_FALSE(times.empty());
+    EXPECT_EQ(times[0]->text_content(), c.shown);
+    EXPECT_TRUE(page.all("p").at(0)->text_content().starts_with("Reported on " + c.shown + " (times in UTC)"));
+  }
+  char before[32];
+  const std::time_t now = std::time(nullptr);
+  std::strftime(before, sizeof before, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&now));
+  for (const std::string& not_a_number : {"", "soon", "12x"}) {
+    ASSERT_EQ(testing_support::run(lapledger_run::lapledger_path(), {"--html"}, game.path(),
+                                   {"SOURCE_DATE_EPOCH=" + not_a_number})
+                  .status,
+              0);
+    const std::string datetime = page_of(game).all("time").at(0)->attribute("datetime");
+    EXPECT_GE(datetime, std::string(before)) << not_a_number;
+  }
 }
