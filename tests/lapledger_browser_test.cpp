@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <map>
+#include <sstream>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -90,15 +93,83 @@ void hostile_game(const ScratchDir& game) {
 }
 
 // The page with the policy left out and a script of the test's own after
-// the page's: the clicks it gives the headers, in turn.
-std::string with_clicks(const std::string& page, const std::vector<int>& columns) {
+// the page's.
+std::string with_script(const std::string& page, const std::string& script) {
   std::string variant = page;
   const std::size_t policy = variant.find("<meta http-equiv=\"Content-Security-Policy\"");
   variant.erase(policy, variant.find('\n', policy) + 1 - policy);
-  std::string clicks = "<script>";
-  for (int column : columns) clicks += "document.querySelectorAll(\"th\")[" + std::to_string(column) + "].click();";
-  variant.insert(variant.rfind("</body>"), clicks + "</script>\r\n");
+  variant.insert(variant.rfind("</body>"), "<script>" + script + "</script>\r\n");
   return variant;
+}
+
+// The clicks the test's script gives the headers, in turn.
+std::string with_clicks(const std::string& page, const std::vector<int>& columns) {
+  std::string clicks;
+  for (int column : columns) clicks += "document.querySelectorAll(\"th\")[" + std::to_string(column) + "].click();";
+  return with_script(page, clicks);
+}
+
+// What the test's script measures of the page as laid out, as the words
+// "name=value" it leaves in the body's data-measured, read back: how far
+// down the first row starts, whether the page is wider than the window,
+// and the colours and display of a few parts. With `print`, the page's
+// print style is taken as the screen's first.
+std::map<std::string, std::string> measured(const std::string& browser, const ScratchDir& game, const std::string& page,
+                                            const std::vector<std::string>& flags, bool print) {
+  const std::string script = std::string(print ? "Array.prototype.forEach.call(document.styleSheets[0].cssRules, function (r) {"
+                                                 "  if (r.media && r.media.mediaText === 'print') r.media.mediaText = 'all'; });"
+                                               : "") +
+                             "var body = document.body, style = getComputedStyle(body), row = document.querySelector('tbody tr'),"
+                             "  hint = document.querySelector('.hint'), box = document.querySelector('.scroll');"
+                             "body.setAttribute('data-measured', ['first-row=' + Math.round(row.getBoundingClientRect().top),"
+                             "  'wider=' + (document.documentElement.scrollWidth > document.documentElement.clientWidth),"
+                             "  'background=' + style.backgroundColor.replace(/ /g, ''), 'color=' + style.color.replace(/ /g, ''),"
+                             "  'hint=' + getComputedStyle(hint).display, 'box=' + getComputedStyle(box).overflowY].join(' '));";
+  game.write("measured.html", with_script(page, script));
+  std::vector<std::string> args = flags;
+  args.insert(args.end(), {"--dump-dom", "file://" + (game / "measured.html").string()});
+  const RunResult r = chromium(browser, game, args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  const HtmlNode dom = read_html(r.out);
+  std::map<std::string, std::string> found;
+  std::istringstream words(dom.all("body").at(0)->attribute("data-measured"));
+  for (std::string word; words >> word;) {
+    const std::size_t equals = word.find('=');
+    found[word.substr(0, equals)] = word.substr(equals + 1);
+  }
+  return found;
+}
+
+// The red, green and blue of a colour given as "rgb(r,g,b)", added.
+int brightness(const std::string& colour) {
+  int r = 0, g = 0, b = 0;
+  std::sscanf(colour.c_str(), "rgb(%d,%d,%d)", &r, &g, &b);
+  return r + g + b;
+}
+
+// A game of `count` tracks with their times, named T0000 and on.
+void many_tracks(const ScratchDir& game, int count) {
+  game.write("nascar2.exe", "");
+  for (int k = 0; k < count; ++k) {
+    char name[16];
+    std::snprintf(name, sizeof name, "T%04d", k);
+    game.write(std::string("tracks/") + name + "/" + name + ".txt", kDemoDescription);
+    game.write(std::string("tracks/") + name + "/records.txt",
+               "FASTT 30125\r\nRACEO 30900\r\nRACET " + std::to_string(29000 + k * 3) + "\r\n");
+  }
+}
+
+// A screenshot of the page kept in the test's folder under the name.
+void take_picture(const std::string& browser, const ScratchDir& game, const std::string& page,
+                  const std::string& name, const std::vector<std::string>& flags) {
+  const std::filesystem::path picture = std::filesystem::current_path() / name;
+  std::filesystem::remove(picture);
+  std::vector<std::string> args = flags;
+  args.insert(args.end(), {"--hide-scrollbars", "--window-size=1280,720", "--screenshot=" + picture.string(),
+                           "file://" + (game / page).string()});
+  const RunResult r = chromium(browser, game, args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(testing_support::read_file(picture).starts_with("\x89PNG\r\n\x1a\n")) << picture;
 }
 
 // A row as a line of records.csv followed by what its bars say: a bar
@@ -202,4 +273,52 @@ TEST(LapledgerBrowser, ThePictureOfTheExamplePage) {
                                                "--screenshot=" + picture.string(), "file://" + (game / "records.html").string()});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(testing_support::read_file(picture).starts_with("\x89PNG\r\n\x1a\n")) << picture;
+}
+
+// A thousand tracks in a window of 1280 pixels, and in one of 640 (the
+// same at 200 % zoom): the first row is near the top, the table scrolls in
+// its own box, and the page is never wider than the window.
+TEST(LapledgerBrowser, AThousandTracksStartNearTheTopAtAnyWidth) {
+  BROWSER_OR_SKIP(browser);
+  ScratchDir game;
+  many_tracks(game, 1000);
+  ASSERT_EQ(lapledger(game, {"--html"}).status, 0);
+  const std::string page = game.read("records.html");
+  for (const std::string& size : {"--window-size=1280,800", "--window-size=640,400"}) {
+    std::map<std::string, std::string> found = measured(browser, game, page, {size}, false);
+    ASSERT_TRUE(found.count("first-row")) << size;
+    EXPECT_LT(std::stoi(found["first-row"]), size.ends_with("800") ? 600 : 1100) << size;
+    EXPECT_EQ(found["wider"], "false") << size;
+    EXPECT_EQ(found["box"], "auto") << size;
+  }
+}
+
+// Dark where the reader's system asks for it, and in print black on white
+// with the table whole and no words about clicking, whatever the reader's
+// colours: the renderings' properties, and their pictures kept in the
+// test's folder (docs/records-page-dark.png and docs/records-page-print.png
+// are copies of them).
+TEST(LapledgerBrowser, DarkAndPrintRenderings) {
+  BROWSER_OR_SKIP(browser);
+  ScratchDir game;
+  std::filesystem::copy(SOURCE_DIR "/examples/game", game.path(), std::filesystem::copy_options::recursive);
+  ASSERT_EQ(lapledger(game, {"--html"}).status, 0);
+  const std::string page = game.read("records.html");
+
+  std::map<std::string, std::string> light = measured(browser, game, page, {}, false);
+  EXPECT_GT(brightness(light["background"]), 700) << light["background"];
+  EXPECT_LT(brightness(light["color"]), 100) << light["color"];
+  EXPECT_NE(light["hint"], "none");
+
+  std::map<std::string, std::string> dark = measured(browser, game, page, {"--force-dark-mode"}, false);
+  EXPECT_LT(brightness(dark["background"]), 100) << dark["background"];
+  EXPECT_GT(brightness(dark["color"]), 600) << dark["color"];
+  take_picture(browser, game, "records.html", "records-page-dark.png", {"--force-dark-mode"});
+
+  std::map<std::string, std::string> print = measured(browser, game, page, {"--force-dark-mode"}, true);
+  EXPECT_EQ(print["background"], "rgb(255,255,255)");
+  EXPECT_EQ(print["color"], "rgb(0,0,0)");
+  EXPECT_EQ(print["hint"], "none");
+  EXPECT_EQ(print["box"], "visible");
+  take_picture(browser, game, "measured.html", "records-page-print.png", {"--force-dark-mode"});
 }
