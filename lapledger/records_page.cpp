@@ -254,10 +254,17 @@ void write_bar(std::string& out, const Comparison& comparison, const Share& shar
   }
   const double off = std::clamp(*share - 100.0, -kReach, kReach) * (50.0 / kReach);
   const double width = std::max(std::fabs(off), 0.3);
-  out += "<span class=\"" + bar_class + "\" tabindex=\"0\" style=\"left:" + percent_text(off < 0 ? 50 - width : 50) +
-         ";width:" + percent_text(width) + "\" title=\"";
+  out += "<span class=\"";
+  out += bar_class;
+  out += "\" tabindex=\"0\" style=\"left:";
+  out += percent_text(off < 0 ? 50 - width : 50);
+  out += ";width:";
+  out += percent_text(width);
+  out += "\" title=\"";
   append_text(out, figure);
-  out += " % of " + std::string(comparison.of) + "\"></span>";
+  out += " % of ";
+  out += comparison.of;
+  out += "\"></span>";
 }
 
 // The days since 1970-01-01 as a year, month and day of the Gregorian
@@ -366,7 +373,9 @@ void RecordsPage::compare_with(PreviousReport previous) { previous_ = std::move(
 void RecordsPage::add(std::string_view name, std::string_view report_line, const TrackStats& stats) {
   // The row is made as each track is reported, while the report waits for
   // the next one; the rows are only put in order at the end.
-  Row row{std::string(name), "<td>" + text_of(name), Change::none};
+  Row row{std::string(name), "<td>", Change::none};
+  row.cells.reserve(640);
+  append_text(row.cells, name);
   const std::string_view figures = report_line.substr(std::min(report_line.size(), name.size() + 1));
   if (previous_ && previous_->tracks) {
     const auto was = previous_->tracks->find(name);
@@ -415,9 +424,13 @@ void RecordsPage::add(std::string_view name, std::string_view report_line, const
     std::size_t missing = 0;
     while (missing < kMissingReasons.size() && !((needs >> missing & 1u) && !present[missing])) ++missing;
     if (missing < kMissingReasons.size()) {
-      row.cells += "<td class=\"na\" title=\"" + text_of(kMissingReasons[missing]) + "\">\xe2\x80\x94</td>";
+      row.cells += "<td class=\"na\" title=\"";
+      append_text(row.cells, kMissingReasons[missing]);
+      row.cells += "\">\xe2\x80\x94</td>";
     } else {
-      row.cells += "<td>" + text_of(fields[c]) + "</td>";
+      row.cells += "<td>";
+      append_text(row.cells, fields[c]);
+      row.cells += "</td>";
     }
   }
   rows_.push_back(std::move(row));
