@@ -284,7 +284,7 @@ TEST(LapledgerBrowser, AThousandTracksStartNearTheTopAtAnyWidth) {
   many_tracks(game, 1000);
   ASSERT_EQ(lapledger(game, {"--html"}).status, 0);
   const std::string page = game.read("records.html");
-  for (const std::string& size : {"--window-size=1280,800", "--window-size=640,400"}) {
+  for (const std::string size : {"--window-size=1280,800", "--window-size=640,400"}) {
     std::map<std::string, std::string> found = measured(browser, game, page, {size}, false);
     ASSERT_TRUE(found.count("first-row")) << size;
     EXPECT_LT(std::stoi(found["first-row"]), size.ends_with("800") ? 600 : 1100) << size;

@@ -344,7 +344,7 @@ TEST(LapledgerPage, TheReportsTimeInUtc) {
   char before[32];
   const std::time_t now = std::time(nullptr);
   std::strftime(before, sizeof before, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&now));
-  for (const std::string& not_a_number : {"", "soon", "12x"}) {
+  for (const std::string not_a_number : {"", "soon", "12x"}) {
     ASSERT_EQ(testing_support::run(lapledger_run::lapledger_path(), {"--html"}, game.path(),
                                    {"SOURCE_DATE_EPOCH=" + not_a_number})
                   .status,

@@ -89,7 +89,10 @@ inline std::vector<const HtmlNode*> figure_cells(const HtmlNode& row) {
 // The row as records.csv's line: its name and figures, a dash as 0.000.
 inline std::string row_line(const HtmlNode& row) {
   std::string line = row_name(row);
-  for (const HtmlNode* cell : figure_cells(row)) line += "," + (cell->attribute("class") == "na" ? "0.000" : own_text(*cell));
+  for (const HtmlNode* cell : figure_cells(row)) {
+    line += ',';
+    line += cell->attribute("class") == "na" ? std::string("0.000") : own_text(*cell);
+  }
   return line;
 }
 
@@ -198,7 +201,9 @@ inline void expect_nothing_leaves_the_page(const HtmlNode& page) {
           << "<" << element->tag << " " << name << "=\"" << value << "\">";
       EXPECT_EQ(value.find("//"), std::string::npos) << "<" << element->tag << " " << name << "=\"" << value << "\">";
       EXPECT_FALSE(name.starts_with("on")) << "<" << element->tag << " " << name << ">";
-      if (name == "style") EXPECT_EQ(value.find("url("), std::string::npos) << value;
+      if (name == "style") {
+        EXPECT_EQ(value.find("url("), std::string::npos) << value;
+      }
     }
     EXPECT_TRUE(element->tag != "link" && element->tag != "img" && element->tag != "iframe" &&
                 element->tag != "object" && element->tag != "embed" && element->tag != "base" &&
