@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -122,4 +123,53 @@ TEST(RecordsPage, TenThousandTracksMakeAFewMegabytes) {
   const std::size_t size = page_of(page).size();
   EXPECT_LT(size, 6u << 20) << size << " bytes";
   RecordProperty("bytes_for_10000_tracks", std::to_string(size));
+}
+
+// An earlier records.csv is read as the report writes it, or as an editor
+// may leave it (LF line ends, no last line end), names with commas whole;
+// anything else, a line short of its figures or of a name, or another
+// header, gives no comparison, and what the page says why.
+TEST(PreviousReport, ReadAsTheReportWritesItOrNotAtAll) {
+  const std::string header(lapledger::kReportHeader);
+  const std::string demo = "demo,1,175.334,31.250,0.000,0.000,0.000,179.646,30.500,97.600,181.882,30.125,96.400,2,0.000";
+  const std::string commas = "a,b,1,2,3.000,4,5.000,6,7,8,9.000,10,11.000,12,13,14";
+  const struct {
+    std::string bytes;
+    std::map<std::string, lapledger::RecordTimes> tracks;
+    std::string trouble;
+  } cases[] = {
+      {header + "\r\n" + demo + "\r\n", {{"demo", {"31.250", "0.000", "30.125"}}}, ""},
+      {header + "\n" + demo, {{"demo", {"31.250", "0.000", "30.125"}}}, ""},
+      {header + "\r\n" + commas + "\r\n" + demo + "\r\n", {{"a,b", {"3.000", "5.000", "11.000"}}, {"demo", {"31.250", "0.000", "30.125"}}}, ""},
+      {header + "\r\n" + demo + "\r\n" + "demo,9,9,9,9,9,9,9,9,9,9,9,9,9,9\r\n", {{"demo", {"31.250", "0.000", "30.125"}}}, ""},
+      {header + "\r\n", {}, ""},
+      {header, {}, ""},
+      {"", {}, "it does not start with the report's header"},
+      {"name,Type\r\n" + demo + "\r\n", {}, "it does not start with the report's header"},
+      {header + "\r\n" + demo.substr(0, demo.rfind(',')) + "\r\n", {}, "a line of it is no report line"},
+      {header + "\r\n" + demo.substr(demo.find(',')) + "\r\n", {}, "a line of it is no report line"},
+      {header + "\r\n" + demo + "\r\n\r\n", {}, "a line of it is no report line"},
+      {header + "\r\n" + std::string(lapledger::kLargestPreviousReport, 'x'), {}, "it is too large to be a report"},
+  };
+  for (const auto& c : cases) {
+    const lapledger::PreviousReport read = lapledger::read_previous_report(c.bytes, 1234);
+    EXPECT_EQ(read.modified, 1234);
+    EXPECT_EQ(read.trouble, c.trouble) << c.bytes.substr(0, 120);
+    EXPECT_EQ(read.tracks.has_value(), c.trouble.empty()) << c.bytes.substr(0, 120);
+    if (!read.tracks) continue;
+    const std::map<std::string, lapledger::RecordTimes> tracks(read.tracks->begin(), read.tracks->end());
+    EXPECT_EQ(tracks, c.tracks) << c.bytes.substr(0, 120);
+  }
+}
+
+// The moments the page shows, in UTC, across leap days, centuries and
+// before 1970.
+TEST(RecordsPage, MomentsInUtc) {
+  const struct {
+    std::int64_t seconds;
+    std::string shown;
+  } cases[] = {{0, "1970-01-01T00:00:00Z"},          {-1, "1969-12-31T23:59:59Z"},
+               {951782400, "2000-02-29T00:00:00Z"},  {1798000000, "2026-12-23T04:26:40Z"},
+               {4107542400, "2100-03-01T00:00:00Z"}, {253402300799, "9999-12-31T23:59:59Z"}};
+  for (const auto& c : cases) EXPECT_EQ(lapledger::iso_utc(c.seconds), c.shown) << c.seconds;
 }
