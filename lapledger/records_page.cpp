@@ -24,6 +24,7 @@ constexpr std::string_view kPolicy =
 // table scrolls in a box of its own, under a header that stays in view, so
 // that the page itself never scrolls sideways, however narrow or zoomed.
 // A row's bars cell spans 80 % to 120 %, the 100 % line in its middle.
+// On paper the page turns to landscape and the table shrinks to fit it.
 constexpr std::string_view kStyle = R"css(
 :root{--fg:#111;--bg:#fff;--line:#aaa;--head:#e8e8e8;--grid:#999;--soft:#555;--mark:#fff3bf}
 @media (prefers-color-scheme:dark){:root{--fg:#eee;--bg:#161616;--line:#555;--head:#2b2b2b;--grid:#777;--soft:#bbb;--mark:#3d3520}}
@@ -56,7 +57,8 @@ td.bars span.none{border:0;background:none;height:auto;left:52%;font-size:.7em;f
 td.bars span.race{top:.8em}
 td.bars span:focus{outline:2px solid var(--fg);outline-offset:1px}
 td.bars span:focus::after{content:attr(title);position:absolute;top:100%;left:0;z-index:1;padding:0 .3em;font-size:.8rem;white-space:nowrap;color:var(--fg);background:var(--bg);border:1px solid var(--fg)}
-@media print{:root{--fg:#000;--bg:#fff;--line:#666;--head:#fff;--grid:#888;--soft:#333;--mark:#fff}body{margin:0}.scroll{overflow:visible;max-height:none}thead th{position:static}.hint{display:none}th::after{content:none!important}tr.changed td:first-child{font-weight:600}}
+@page{size:A4 landscape;margin:1cm}
+@media print{:root{--fg:#000;--bg:#fff;--line:#666;--head:#fff;--grid:#888;--soft:#333;--mark:#fff}body{margin:0}.scroll{overflow:visible;max-height:none}table{font-size:.55em}th{min-width:0}thead th{position:static}.hint{display:none}th::after{content:none!important}tr.changed td:first-child{font-weight:600}}
 )css";
 
 // Sorts the rows by the column whose header is clicked (again: the other

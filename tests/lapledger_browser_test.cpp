@@ -124,7 +124,8 @@ std::map<std::string, std::string> measured(const std::string& browser, const Sc
                              "body.setAttribute('data-measured', ['first-row=' + Math.round(row.getBoundingClientRect().top),"
                              "  'wider=' + (document.documentElement.scrollWidth > document.documentElement.clientWidth),"
                              "  'background=' + style.backgroundColor.replace(/ /g, ''), 'color=' + style.color.replace(/ /g, ''),"
-                             "  'hint=' + getComputedStyle(hint).display, 'box=' + getComputedStyle(box).overflowY].join(' '));";
+                             "  'hint=' + getComputedStyle(hint).display, 'box=' + getComputedStyle(box).overflowY,"
+                             "  'table=' + Math.round(document.querySelector('table').getBoundingClientRect().width)].join(' '));";
   game.write("measured.html", with_script(page, script));
   std::vector<std::string> args = flags;
   args.insert(args.end(), {"--dump-dom", "file://" + (game / "measured.html").string()});
@@ -294,7 +295,8 @@ TEST(LapledgerBrowser, AThousandTracksStartNearTheTopAtAnyWidth) {
 }
 
 // Dark where the reader's system asks for it, and in print black on white
-// with the table whole and no words about clicking, whatever the reader's
+// with the table whole, as wide as the paper at most, and no words about
+// clicking, whatever the reader's
 // colours: the renderings' properties, and their pictures kept in the
 // test's folder (docs/records-page-dark.png and docs/records-page-print.png
 // are copies of them).
@@ -315,10 +317,15 @@ TEST(LapledgerBrowser, DarkAndPrintRenderings) {
   EXPECT_GT(brightness(dark["color"]), 600) << dark["color"];
   take_picture(browser, game, "records.html", "records-page-dark.png", {"--force-dark-mode"});
 
-  std::map<std::string, std::string> print = measured(browser, game, page, {"--force-dark-mode"}, true);
+  // In a window as wide as A4 in landscape less its margins, at 96 pixels
+  // an inch.
+  std::map<std::string, std::string> print =
+      measured(browser, game, page, {"--force-dark-mode", "--window-size=971,700"}, true);
   EXPECT_EQ(print["background"], "rgb(255,255,255)");
   EXPECT_EQ(print["color"], "rgb(0,0,0)");
   EXPECT_EQ(print["hint"], "none");
   EXPECT_EQ(print["box"], "visible");
+  EXPECT_LE(std::stoi(print["table"]), 971) << "the printed table is cut at the paper's edge";
+  EXPECT_EQ(print["wider"], "false");
   take_picture(browser, game, "measured.html", "records-page-print.png", {"--force-dark-mode"});
 }
