@@ -102,10 +102,13 @@ std::string with_script(const std::string& page, const std::string& script) {
   return variant;
 }
 
-// The clicks the test's script gives the headers, in turn.
-std::string with_clicks(const std::string& page, const std::vector<int>& columns) {
+// The clicks the test's script gives the headers, in turn, or the Enter
+// key pressed on them.
+std::string with_clicks(const std::string& page, const std::vector<int>& columns, bool by_key = false) {
   std::string clicks;
-  for (int column : columns) clicks += "document.querySelectorAll(\"th\")[" + std::to_string(column) + "].click();";
+  for (int column : columns)
+    clicks += "document.querySelectorAll(\"th\")[" + std::to_string(column) + "]" +
+              (by_key ? ".dispatchEvent(new KeyboardEvent(\"keydown\", {key: \"Enter\"}));" : ".click();");
   return with_script(page, clicks);
 }
 
@@ -237,7 +240,8 @@ TEST(LapledgerBrowser, HostileNamesStayTextInTheLoadedPage) {
 
 // A click on a header sorts the rows by that column, numbers as numbers
 // and a dash last, each row with its bars; a second click sorts the other
-// way. The page opens sorted by the name, so one click on it reverses.
+// way; Enter on a header does as a click. The page opens sorted by the
+// name, so one click on it reverses.
 TEST(LapledgerBrowser, ClickingAHeaderSortsTheRowsWithTheirBars) {
   BROWSER_OR_SKIP(browser);
   ScratchDir game;
@@ -251,9 +255,10 @@ TEST(LapledgerBrowser, ClickingAHeaderSortsTheRowsWithTheirBars) {
     std::vector<int> clicks;
     std::size_t column;
     bool ascending;
-  } cases[] = {{{10}, 10, true}, {{0}, 0, false}, {{0, 0}, 0, true}, {{4, 4}, 4, false}};
+    bool by_key = false;
+  } cases[] = {{{10}, 10, true}, {{0}, 0, false}, {{0, 0}, 0, true}, {{4, 4}, 4, false}, {{12, 12}, 12, false, true}};
   for (const auto& c : cases) {
-    game.write("sorted.html", with_clicks(page, c.clicks));
+    game.write("sorted.html", with_clicks(page, c.clicks, c.by_key));
     const HtmlNode dom = loaded(browser, game, game / "sorted.html");
     EXPECT_EQ(rows_with_bars(dom), sorted_rows(written_rows, c.column, c.ascending)) << "column " << c.column;
     EXPECT_EQ(dom.all("th")[c.column]->attribute("aria-sort"), c.ascending ? "ascending" : "descending");
