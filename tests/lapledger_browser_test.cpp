@@ -128,7 +128,11 @@ std::map<std::string, std::string> measured(const std::string& browser, const Sc
                              "  'wider=' + (document.documentElement.scrollWidth > document.documentElement.clientWidth),"
                              "  'background=' + style.backgroundColor.replace(/ /g, ''), 'color=' + style.color.replace(/ /g, ''),"
                              "  'hint=' + getComputedStyle(hint).display, 'box=' + getComputedStyle(box).overflowY,"
-                             "  'table=' + Math.round(document.querySelector('table').getBoundingClientRect().width)].join(' '));";
+                             "  'table=' + Math.round(document.querySelector('table').getBoundingClientRect().width)].join(' '));"
+                             // A bar with the focus shows its value beside it, as its title has it.
+                             "var bar = document.querySelector('td.bars span[title]'); bar.focus();"
+                             "body.setAttribute('data-measured', body.getAttribute('data-measured') + ' focused-value-shown=' +"
+                             "  (document.activeElement === bar && getComputedStyle(bar, '::after').content === '\"' + bar.title + '\"'));";
   game.write("measured.html", with_script(page, script));
   std::vector<std::string> args = flags;
   args.insert(args.end(), {"--dump-dom", "file://" + (game / "measured.html").string()});
@@ -316,6 +320,7 @@ TEST(LapledgerBrowser, DarkAndPrintRenderings) {
   EXPECT_GT(brightness(light["background"]), 700) << light["background"];
   EXPECT_LT(brightness(light["color"]), 100) << light["color"];
   EXPECT_NE(light["hint"], "none");
+  EXPECT_EQ(light["focused-value-shown"], "true");
 
   std::map<std::string, std::string> dark = measured(browser, game, page, {"--force-dark-mode"}, false);
   EXPECT_LT(brightness(dark["background"]), 100) << dark["background"];
