@@ -111,9 +111,23 @@ constexpr std::string_view kSortScript = R"js(
 })();
 )js";
 
-// The times a figure of the report rests on: it is there only where each
-// of them is.
-enum Needs : unsigned { kNone = 0, kRace = 1, kOpponent = 2, kReference = 4, kFastest = 8 };
+// Which of the four times a track has (above 0), by their places.
+enum TimePlace : std::size_t { kRaceTime, kOpponentTime, kReferenceTime, kFastestTime };
+using TimesPresent = std::array<bool, 4>;
+
+// The times a figure of the report rests on, as bits of kRaceTime and
+// the others: it is there only where each of them is.
+enum Needs : unsigned {
+  kNone = 0,
+  kRace = 1u << kRaceTime,
+  kOpponent = 1u << kOpponentTime,
+  kReference = 1u << kReferenceTime,
+  kFastest = 1u << kFastestTime
+};
+
+TimesPresent times_present(const TrackStats& stats) {
+  return {stats.racet_ms > 0, stats.raceo_ms > 0, stats.blap_ms > 0, stats.fastt_ms > 0};
+}
 
 // Why a figure is not there, for the first time it rests on that is not.
 constexpr std::array<std::string_view, 4> kMissingReasons = {
@@ -358,6 +372,54 @@ void write_table_head(std::string& out) {
   out += "</tr></thead>\n<tbody>\n";
 }
 
+// A report line's fields: the name, then the figures after it.
+using Fields = std::array<std::string_view, 15>;
+
+Fields fields_of(std::string_view name, std::string_view figures) {
+  Fields fields;
+  fields[0] = name;
+  std::size_t column = 1;
+  for_each_field(figures, [&](std::string_view figure) {
+    if (column < fields.size()) fields[column++] = figure;
+  });
+  return fields;
+}
+
+// The row's bars, one for each comparison, or only words where the race
+// lap has no time.
+void write_bars(std::string& out, const TrackStats& stats, const TimesPresent& present, const Fields& fields) {
+  out += "<td class=\"bars\">";
+  if (!present[kRaceTime]) {
+    out += "<span class=\"none race\">no race time</span>";
+  } else {
+    const Share shares[] = {share_of(stats.racet_ms, stats.blap_ms, stats.racet_pct_blap),
+                            share_of(stats.racet_ms, stats.fastt_ms, stats.racet_pct_fastt),
+                            share_of(stats.racet_ms, stats.raceo_ms, stats.racet_pct_raceo)};
+    constexpr std::size_t kShareColumns[] = {9, 12, 6};
+    for (std::size_t c = 0; c < kComparisons.size(); ++c)
+      write_bar(out, kComparisons[c], shares[c], fields[kShareColumns[c]]);
+  }
+  out += "</td>";
+}
+
+// The figures after the name, each as records.csv has it, or a dash with
+// the reason on hover where a time it rests on is not there.
+void write_figures(std::string& out, const TimesPresent& present, const Fields& fields) {
+  for (std::size_t c = 1; c < fields.size(); ++c) {
+    std::size_t missing = 0;
+    while (missing < present.size() && !((kColumns[c].needs >> missing & 1u) && !present[missing])) ++missing;
+    if (missing < present.size()) {
+      out += "<td class=\"na\" title=\"";
+      append_text(out, kMissingReasons[missing]);
+      out += "\">\xe2\x80\x94</td>";
+    } else {
+      out += "<td>";
+      append_text(out, fields[c]);
+      out += "</td>";
+    }
+  }
+}
+
 }  // namespace
 
 std::string iso_utc(std::int64_t seconds) {
@@ -379,77 +441,53 @@ void RecordsPage::add(std::string_view name, std::string_view report_line, const
   row.cells.reserve(640);
   append_text(row.cells, name);
   const std::string_view figures = report_line.substr(std::min(report_line.size(), name.size() + 1));
-  if (previous_ && previous_->tracks) {
-    const auto was = previous_->tracks->find(name);
-    std::string news;
-    if (was == previous_->tracks->end()) {
-      news = "new track";
-      row.change = Change::track;
-    } else {
-      const RecordTimes now = record_times(figures);
-      for (std::size_t k = 0; k < now.size(); ++k) {
-        if (now[k] == was->second[k]) continue;
-        if (!news.empty()) news += "; ";
-        news += std::string(kTimeWords[k]) + " new: " + text_of(now[k]) + " s, was " + text_of(was->second[k]) + " s";
-      }
-    }
-    if (!news.empty()) {
-      if (row.change == Change::none) row.change = Change::times;
-      row.cells += "<span class=\"news\">" + news + "</span>";
-    }
-  }
+  row.change = mark_changes(name, figures, row.cells);
   row.cells += "</td>";
-
-  const bool present[] = {stats.racet_ms > 0, stats.raceo_ms > 0, stats.blap_ms > 0, stats.fastt_ms > 0};
-  std::array<std::string_view, 15> fields;
-  fields[0] = name;
-  std::size_t column = 1;
-  for_each_field(figures, [&](std::string_view figure) {
-    if (column < fields.size()) fields[column++] = figure;
-  });
-
-  row.cells += "<td class=\"bars\">";
-  if (!present[0]) {
-    row.cells += "<span class=\"none race\">no race time</span>";
-  } else {
-    const Share shares[] = {share_of(stats.racet_ms, stats.blap_ms, stats.racet_pct_blap),
-                            share_of(stats.racet_ms, stats.fastt_ms, stats.racet_pct_fastt),
-                            share_of(stats.racet_ms, stats.raceo_ms, stats.racet_pct_raceo)};
-    constexpr std::size_t kShareColumns[] = {9, 12, 6};
-    for (std::size_t c = 0; c < kComparisons.size(); ++c)
-      write_bar(row.cells, kComparisons[c], shares[c], fields[kShareColumns[c]]);
-  }
-  row.cells += "</td>";
-
-  for (std::size_t c = 1; c < column; ++c) {
-    const unsigned needs = kColumns[c].needs;
-    std::size_t missing = 0;
-    while (missing < kMissingReasons.size() && !((needs >> missing & 1u) && !present[missing])) ++missing;
-    if (missing < kMissingReasons.size()) {
-      row.cells += "<td class=\"na\" title=\"";
-      append_text(row.cells, kMissingReasons[missing]);
-      row.cells += "\">\xe2\x80\x94</td>";
-    } else {
-      row.cells += "<td>";
-      append_text(row.cells, fields[c]);
-      row.cells += "</td>";
-    }
-  }
+  const Fields fields = fields_of(name, figures);
+  const TimesPresent present = times_present(stats);
+  write_bars(row.cells, stats, present, fields);
+  write_figures(row.cells, present, fields);
   rows_.push_back(std::move(row));
+  count_for_summary(name, stats);
+}
 
-  // The summary's figures, of the tracks that have the times they need.
-  if (!present[0]) ++untimed_;
-  if (present[0] && present[1] && stats.racet_pct_raceo < 100) ++beaten_by_opponent_;
-  if (present[0] && present[2] && std::isfinite(stats.racet_pct_blap)) {
-    const double percent = stats.racet_pct_blap;
-    if (percent > 100) ++faster_than_reference_;
-    const auto better = [&](const std::optional<Extreme>& held, bool higher) {
-      return !held || (higher ? percent > held->percent : percent < held->percent) ||
-             (percent == held->percent && name_before(name, held->name));
-    };
-    if (better(best_, true)) best_ = Extreme{percent, std::string(name)};
-    if (better(worst_, false)) worst_ = Extreme{percent, std::string(name)};
+RecordsPage::Change RecordsPage::mark_changes(std::string_view name, std::string_view figures, std::string& out) const {
+  if (!previous_ || !previous_->tracks) return Change::none;
+  const auto was = previous_->tracks->find(name);
+  if (was == previous_->tracks->end()) {
+    out += "<span class=\"news\">new track</span>";
+    return Change::track;
   }
+  const RecordTimes now = record_times(figures);
+  std::string news;
+  for (std::size_t k = 0; k < now.size(); ++k) {
+    if (now[k] == was->second[k]) continue;
+    if (!news.empty()) news += "; ";
+    news += std::string(kTimeWords[k]) + " new: " + text_of(now[k]) + " s, was " + text_of(was->second[k]) + " s";
+  }
+  if (news.empty()) return Change::none;
+  out += "<span class=\"news\">" + news + "</span>";
+  return Change::times;
+}
+
+void RecordsPage::count_for_summary(std::string_view name, const TrackStats& stats) {
+  const TimesPresent present = times_present(stats);
+  if (!present[kRaceTime]) {
+    ++untimed_;
+    return;
+  }
+  if (present[kOpponentTime] && stats.racet_pct_raceo < 100) ++beaten_by_opponent_;
+  if (!present[kReferenceTime] || !std::isfinite(stats.racet_pct_blap)) return;
+  const double percent = stats.racet_pct_blap;
+  if (percent > 100) ++faster_than_reference_;
+  // Of equal percentages, the track first by name, whatever the order the
+  // tracks came in.
+  const auto better = [&](const std::optional<Extreme>& held, bool higher) {
+    return !held || (higher ? percent > held->percent : percent < held->percent) ||
+           (percent == held->percent && name_before(name, held->name));
+  };
+  if (better(best_, true)) best_ = Extreme{percent, std::string(name)};
+  if (better(worst_, false)) worst_ = Extreme{percent, std::string(name)};
 }
 
 std::string RecordsPage::summary(std::size_t shown) const {

@@ -66,6 +66,10 @@ class RecordsPage {
     std::string name;
   };
 
+  // The row's marks of what changed since the previous report, appended
+  // to its name's cell.
+  Change mark_changes(std::string_view name, std::string_view figures, std::string& out) const;
+  void count_for_summary(std::string_view name, const TrackStats& stats);
   std::string summary(std::size_t shown) const;
   std::string changes(const std::vector<const Row*>& order) const;
 
