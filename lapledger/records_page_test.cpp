@@ -173,3 +173,21 @@ TEST(RecordsPage, MomentsInUtc) {
                {4107542400, "2100-03-01T00:00:00Z"}, {253402300799, "9999-12-31T23:59:59Z"}};
   for (const auto& c : cases) EXPECT_EQ(lapledger::iso_utc(c.seconds), c.shown) << c.seconds;
 }
+
+// The page opens in the order of the names, whatever order the tracks
+// came in: ASCII letters without regard to case, then byte by byte.
+TEST(RecordsPage, OpensInTheOrderOfTheNames) {
+  RecordsPage page;
+  const TrackStats stats = testing_support::demo_track_stats();
+  for (const char* name : {"b", "a1", "Z", "_x", "a", "B", "A", "\xc3\xa9t\xc3\xa9", "10", "9"})
+    page.add(name, lapledger::report_line(name, stats), stats);
+  const HtmlNode read = testing_support::read_html(page_of(page));
+  std::vector<std::string> order;
+  std::vector<std::string> places;
+  for (const HtmlNode* row : read.all("tbody")[0]->all("tr")) {
+    order.push_back(row->all("td")[0]->text_content());
+    places.push_back(row->attribute("data-track"));
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"10", "9", "_x", "A", "a", "a1", "B", "b", "Z", "\xc3\xa9t\xc3\xa9"}));
+  EXPECT_EQ(places, (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+}
