@@ -253,10 +253,15 @@ Share share_of(float race_time, float time, double percent) {
   return percent;
 }
 
-std::string percent_text(double percent) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f%%", percent);
-  return text;
+// A place on the bars' cell, 0 to 100, with one decimal: "44.0%". Made
+// by hand, as printf would cost a page of 10,000 tracks more than the
+// rest of its row does.
+void append_percent(std::string& out, double percent) {
+  const long tenths = std::lround(percent * 10);
+  out += std::to_string(tenths / 10);
+  out += '.';
+  out += static_cast<char>('0' + tenths % 10);
+  out += '%';
 }
 
 // A bar from the 100 % line: to the right where the race lap is the
@@ -273,9 +278,9 @@ void write_bar(std::string& out, const Comparison& comparison, const Share& shar
   out += "<span class=\"";
   out += bar_class;
   out += "\" tabindex=\"0\" style=\"left:";
-  out += percent_text(off < 0 ? 50 - width : 50);
+  append_percent(out, off < 0 ? 50 - width : 50);
   out += ";width:";
-  out += percent_text(width);
+  append_percent(out, width);
   out += "\" title=\"";
   append_text(out, figure);
   out += " % of ";

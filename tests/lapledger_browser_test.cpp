@@ -131,8 +131,9 @@ std::map<std::string, std::string> measured(const std::string& browser, const Sc
                              "  'table=' + Math.round(document.querySelector('table').getBoundingClientRect().width)].join(' '));"
                              // A bar with the focus shows its value beside it, as its title has it.
                              "var bar = document.querySelector('td.bars span[title]'); bar.focus();"
-                             "body.setAttribute('data-measured', body.getAttribute('data-measured') + ' focused-value-shown=' +"
-                             "  (document.activeElement === bar && getComputedStyle(bar, '::after').content === '\"' + bar.title + '\"'));";
+                             "body.setAttribute('data-measured', body.getAttribute('data-measured') + ' window-focused=' +"
+                             "  document.hasFocus() + ' bar-focused=' + (document.activeElement === bar) + ' focused-value-shown=' +"
+                             "  (getComputedStyle(bar, '::after').content === '\"' + bar.title + '\"'));";
   game.write("measured.html", with_script(page, script));
   std::vector<std::string> args = flags;
   args.insert(args.end(), {"--dump-dom", "file://" + (game / "measured.html").string()});
@@ -316,10 +317,17 @@ TEST(LapledgerBrowser, DarkAndPrintRenderings) {
   ASSERT_EQ(lapledger(game, {"--html"}).status, 0);
   const std::string page = game.read("records.html");
 
-  std::map<std::string, std::string> light = measured(browser, game, page, {}, false);
+  // A headless window is given the focus only now and then, and a bar
+  // shows that it has the focus only in a window that has it: a few loads,
+  // until one has.
+  std::map<std::string, std::string> light;
+  for (int load = 0; load < 8 && light["window-focused"] != "true"; ++load)
+    light = measured(browser, game, page, {}, false);
   EXPECT_GT(brightness(light["background"]), 700) << light["background"];
   EXPECT_LT(brightness(light["color"]), 100) << light["color"];
   EXPECT_NE(light["hint"], "none");
+  EXPECT_EQ(light["bar-focused"], "true");
+  ASSERT_EQ(light["window-focused"], "true") << "no load of the page had the focus";
   EXPECT_EQ(light["focused-value-shown"], "true");
 
   std::map<std::string, std::string> dark = measured(browser, game, page, {"--force-dark-mode"}, false);
