@@ -439,9 +439,8 @@ std::string iso_utc(std::int64_t seconds) {
 
 void RecordsPage::compare_with(PreviousReport previous) { previous_ = std::move(previous); }
 
-void RecordsPage::add(std::string_view name, std::string_view report_line, const TrackStats& stats) {
-  // The row is made as each track is reported, while the report waits for
-  // the next one; the rows are only put in order at the end.
+RecordsPage::Row RecordsPage::make_row(std::string_view name, std::string_view report_line,
+                                       const TrackStats& stats) const {
   Row row{std::string(name), "<td>", Change::none};
   row.cells.reserve(640);
   append_text(row.cells, name);
@@ -452,8 +451,13 @@ void RecordsPage::add(std::string_view name, std::string_view report_line, const
   const TimesPresent present = times_present(stats);
   write_bars(row.cells, stats, present, fields);
   write_figures(row.cells, present, fields);
+  return row;
+}
+
+void RecordsPage::add(Row row, const TrackStats& stats) {
+  // The rows are only put in order at the end.
+  count_for_summary(row.name, stats);
   rows_.push_back(std::move(row));
-  count_for_summary(name, stats);
 }
 
 RecordsPage::Change RecordsPage::mark_changes(std::string_view name, std::string_view figures, std::string& out) const {

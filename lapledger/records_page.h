@@ -45,21 +45,31 @@ class RecordsPage {
   // rows whose times differ from it are marked.
   void compare_with(PreviousReport previous);
 
-  // A reported track: its name, its line of records.csv (the name, then
-  // the fourteen figures after it) and the figures the bars draw.
-  void add(std::string_view name, std::string_view report_line, const TrackStats& stats);
-
-  // The page of the tracks added, sorted by name.
-  base::Status write(base::ByteSink& sink, const PageSetting& setting) const;
-
- private:
   // How a row differs from the previous report's.
   enum class Change { none, times, track };
+  // A track's row on the page.
   struct Row {
     std::string name;
     std::string cells;  // the row's cells, as the page holds them
     Change change = Change::none;
   };
+
+  // The row of a reported track: its name, its line of records.csv (the
+  // name, then the fourteen figures after it) and the figures the bars
+  // draw. It reads only what compare_with gave: it may be made on any
+  // thread, as the track is read.
+  Row make_row(std::string_view name, std::string_view report_line, const TrackStats& stats) const;
+
+  // A reported track, its row made or not.
+  void add(Row row, const TrackStats& stats);
+  void add(std::string_view name, std::string_view report_line, const TrackStats& stats) {
+    add(make_row(name, report_line, stats), stats);
+  }
+
+  // The page of the tracks added, sorted by name.
+  base::Status write(base::ByteSink& sink, const PageSetting& setting) const;
+
+ private:
   // A percentage of the reference with its track, for the summary.
   struct Extreme {
     double percent = 0;

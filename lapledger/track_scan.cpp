@@ -50,9 +50,17 @@ using ReadEntry = std::function<TrackOutcome(const host::WorkFolder& folder, con
 bool report_in_order(ReportContext& context, const host::WorkFolder& folder, const std::vector<std::string>& names,
                      const ReadEntry& read) {
   using ReadAhead = OrderedReadAhead<TrackOutcome>;
-  const ReadAhead::Read own_read = [&](std::size_t k) { return read(folder, names[k]); };
+  // The records page's row of a track is made where the track is read,
+  // so that the page costs the printing thread little.
+  const RecordsPage* page = context.page;
+  const auto with_row = [page](TrackOutcome outcome) {
+    if (page && outcome.lines)
+      outcome.lines->page_row = page->make_row(outcome.lines->name, outcome.lines->report, outcome.lines->stats);
+    return outcome;
+  };
+  const ReadAhead::Read own_read = [&](std::size_t k) { return with_row(read(folder, names[k])); };
   const auto reader_read = [&]() -> ReadAhead::Read {
-    return [held = folder, &names, &read](std::size_t k) { return read(held, names[k]); };
+    return [held = folder, &names, &read, &with_row](std::size_t k) { return with_row(read(held, names[k])); };
   };
   ReadAhead outcomes(names.size(), own_read, reader_read, kReadAhead);
   bool quiet = true;
