@@ -524,8 +524,10 @@ std::string RecordsPage::changes(const std::vector<const Row*>& order) const {
     return static_cast<std::size_t>(
         std::count_if(order.begin(), order.end(), [&](const Row* row) { return row->change == change; }));
   };
-  out += count_of(counted(Change::times), "track", "tracks") + " with new times, " +
-         count_of(counted(Change::track), "new track", "new tracks") + " (marked in the rows)";
+  const std::size_t changed = counted(Change::times), fresh = counted(Change::track);
+  out += changed || fresh ? count_of(changed, "track", "tracks") + " with new times, " +
+                                count_of(fresh, "new track", "new tracks") + ", marked in their rows"
+                          : std::string("no track has new times, and none is new");
   std::vector<std::string_view> names;
   for (const Row* row : order) names.push_back(row->name);
   std::vector<std::string_view> gone;

@@ -252,9 +252,18 @@ TEST(LapledgerPage, MarksWhatChangedSinceTheLastReport) {
     if (p->attribute("id") == "changes") changes = p;
   ASSERT_NE(changes, nullptr);
   EXPECT_EQ(changes->text_content(),
-            "Since the last records.csv, of 2026-12-22 20:00:00 UTC: 1 track with new times, 1 new track (marked in "
-            "the rows); 1 track no longer reported: gone.");
+            "Since the last records.csv, of 2026-12-22 20:00:00 UTC: 1 track with new times, 1 new track, marked in "
+            "their rows; 1 track no longer reported: gone.");
   EXPECT_EQ(changes->all("time").at(0)->attribute("datetime"), "2026-12-22T20:00:00Z");
+
+  // Again at once: nothing changed since.
+  ASSERT_EQ(at_epoch(game, {"--html"}).status, 0);
+  const HtmlNode again = page_of(game);
+  for (const HtmlNode* row : records_page::body_rows(again)) EXPECT_EQ(row->attribute("class"), "");
+  for (const HtmlNode* p : again.all("p")) {
+    if (p->attribute("id") != "changes") continue;
+    EXPECT_TRUE(p->text_content().ends_with(": no track has new times, and none is new.")) << p->text_content();
+  }
 }
 
 // An old records.csv of any other form gives no comparison, said on the
