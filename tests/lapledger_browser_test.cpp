@@ -280,7 +280,7 @@ TEST(LapledgerBrowser, ThePictureOfTheExamplePage) {
   ASSERT_EQ(lapledger(game, {"--html"}).status, 0);
   const std::filesystem::path picture = std::filesystem::current_path() / "records-page.png";
   std::filesystem::remove(picture);
-  const RunResult r = chromium(browser, game, {"--hide-scrollbars", "--window-size=1200,420",
+  const RunResult r = chromium(browser, game, {"--hide-scrollbars", "--window-size=1280,640",
                                                "--screenshot=" + picture.string(), "file://" + (game / "records.html").string()});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(testing_support::read_file(picture).starts_with("\x89PNG\r\n\x1a\n")) << picture;
