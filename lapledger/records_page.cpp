@@ -518,8 +518,10 @@ std::string RecordsPage::summary(std::size_t shown) const {
 
 std::string RecordsPage::changes(const std::vector<const Row*>& order) const {
   if (!previous_) return "<p id=\"changes\">No records.csv was here before this run: nothing to compare with.</p>\n";
+  if (!previous_->tracks)
+    return "<p id=\"changes\">The records.csv here before this run was not compared: " + text_of(previous_->trouble) +
+           ".</p>\n";
   std::string out = "<p id=\"changes\">Since the last records.csv, of " + shown_time(previous_->modified) + ": ";
-  if (!previous_->tracks) return out + "not compared, " + text_of(previous_->trouble) + ".</p>\n";
   const auto counted = [&](Change change) {
     return static_cast<std::size_t>(
         std::count_if(order.begin(), order.end(), [&](const Row* row) { return row->change == change; }));

@@ -295,7 +295,7 @@ TEST(LapledgerPage, AnOldFileOfAnyFormOnlyMeansNoComparison) {
     std::string changes;
     for (const HtmlNode* p : page.all("p"))
       if (p->attribute("id") == "changes") changes = p->text_content();
-    EXPECT_TRUE(changes.ends_with(": not compared, " + c.said + ".")) << changes;
+    EXPECT_EQ(changes, "The records.csv here before this run was not compared: " + c.said + ".");
     for (const HtmlNode* row : records_page::body_rows(page)) EXPECT_EQ(row->attribute("class"), "") << c.said;
   }
 }
