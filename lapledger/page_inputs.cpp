@@ -14,13 +14,13 @@ std::optional<PreviousReport> read_previous_report_file(const char* name) {
   host::InputFile file;
   const base::Status opened = file.open(name);
   if (!opened && opened.error().is(base::Failure::missing)) return std::nullopt;
-  if (!opened) return PreviousReport{.modified = 0, .tracks = std::nullopt, .trouble = "it could not be opened"};
+  if (!opened) return PreviousReport(0, "it could not be opened");
   const std::int64_t modified = file.status().modified;
   std::string bytes(static_cast<std::size_t>(std::min(file.size(), kLargestPreviousReport + 1)), '\0');
   const base::Result<std::size_t> read = file.read(bytes.data(), bytes.size());
-  if (!read) return PreviousReport{.modified = modified, .tracks = std::nullopt, .trouble = "it could not be read"};
+  if (!read) return PreviousReport(modified, "it could not be read");
   bytes.resize(*read);
-  return read_previous_report(bytes, modified);
+  return read_previous_report(std::move(bytes), modified);
 }
 
 std::int64_t report_time() {

@@ -1,6 +1,7 @@
 #include "lapledger/previous_report.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "lapledger/track_stats.h"
 
@@ -32,10 +33,6 @@ std::optional<std::size_t> name_end(std::string_view line) {
   return at;
 }
 
-PreviousReport no_comparison(std::int64_t modified, std::string trouble) {
-  return {.modified = modified, .tracks = std::nullopt, .trouble = std::move(trouble)};
-}
-
 }  // namespace
 
 RecordTimes record_times(std::string_view figures) {
@@ -45,23 +42,37 @@ RecordTimes record_times(std::string_view figures) {
   std::size_t taken = 0;
   while (taken < times.size() && !figures.empty()) {
     const std::size_t comma = std::min(figures.find(','), figures.size());
-    if (field++ == kPlaces[taken]) times[taken++] = std::string(figures.substr(0, comma));
+    if (field++ == kPlaces[taken]) times[taken++] = figures.substr(0, comma);
     figures.remove_prefix(std::min(comma + 1, figures.size()));
   }
   return times;
 }
 
-PreviousReport read_previous_report(std::string_view bytes, std::int64_t modified) {
-  if (bytes.size() > kLargestPreviousReport) return no_comparison(modified, "it is too large to be a report");
-  if (next_line(bytes) != kReportHeader) return no_comparison(modified, "it does not start with the report's header");
-  std::map<std::string, RecordTimes, std::less<>> tracks;
-  while (!bytes.empty()) {
-    const std::string_view line = next_line(bytes);
+const PreviousTrack* PreviousReport::find(std::string_view name) const {
+  const auto found = std::lower_bound(tracks_.begin(), tracks_.end(), name,
+                                      [](const PreviousTrack& track, std::string_view n) { return track.name < n; });
+  return found != tracks_.end() && found->name == name ? &*found : nullptr;
+}
+
+PreviousReport read_previous_report(std::string bytes, std::int64_t modified) {
+  if (bytes.size() > kLargestPreviousReport) return {modified, "it is too large to be a report"};
+  auto held = std::make_unique<const std::string>(std::move(bytes));
+  std::string_view text = *held;
+  if (next_line(text) != kReportHeader) return {modified, "it does not start with the report's header"};
+  std::vector<PreviousTrack> tracks;
+  while (!text.empty()) {
+    const std::string_view line = next_line(text);
     const std::optional<std::size_t> end = name_end(line);
-    if (!end) return no_comparison(modified, "a line of it is no report line");
-    tracks.emplace(std::string(line.substr(0, *end)), record_times(line.substr(*end + 1)));
+    if (!end) return {modified, "a line of it is no report line"};
+    tracks.push_back({line.substr(0, *end), record_times(line.substr(*end + 1))});
   }
-  return {.modified = modified, .tracks = std::move(tracks), .trouble = {}};
+  // In name order, the first line of a name kept.
+  std::stable_sort(tracks.begin(), tracks.end(),
+                   [](const PreviousTrack& a, const PreviousTrack& b) { return a.name < b.name; });
+  tracks.erase(std::unique(tracks.begin(), tracks.end(),
+                           [](const PreviousTrack& a, const PreviousTrack& b) { return a.name == b.name; }),
+               tracks.end());
+  return {modified, std::move(held), std::move(tracks)};
 }
 
 }  // namespace lapledger

@@ -461,18 +461,18 @@ void RecordsPage::add(Row row, const TrackStats& stats) {
 }
 
 RecordsPage::Change RecordsPage::mark_changes(std::string_view name, std::string_view figures, std::string& out) const {
-  if (!previous_ || !previous_->tracks) return Change::none;
-  const auto was = previous_->tracks->find(name);
-  if (was == previous_->tracks->end()) {
+  if (!previous_ || !previous_->compared()) return Change::none;
+  const PreviousTrack* was = previous_->find(name);
+  if (!was) {
     out += "<span class=\"news\">new track</span>";
     return Change::track;
   }
   const RecordTimes now = record_times(figures);
   std::string news;
   for (std::size_t k = 0; k < now.size(); ++k) {
-    if (now[k] == was->second[k]) continue;
+    if (now[k] == was->times[k]) continue;
     if (!news.empty()) news += "; ";
-    news += std::string(kTimeWords[k]) + " new: " + text_of(now[k]) + " s, was " + text_of(was->second[k]) + " s";
+    news += std::string(kTimeWords[k]) + " new: " + text_of(now[k]) + " s, was " + text_of(was->times[k]) + " s";
   }
   if (news.empty()) return Change::none;
   out += "<span class=\"news\">" + news + "</span>";
@@ -518,10 +518,10 @@ std::string RecordsPage::summary(std::size_t shown) const {
 
 std::string RecordsPage::changes(const std::vector<const Row*>& order) const {
   if (!previous_) return "<p id=\"changes\">No records.csv was here before this run: nothing to compare with.</p>\n";
-  if (!previous_->tracks)
-    return "<p id=\"changes\">The records.csv here before this run was not compared: " + text_of(previous_->trouble) +
+  if (!previous_->compared())
+    return "<p id=\"changes\">The records.csv here before this run was not compared: " + text_of(previous_->trouble()) +
            ".</p>\n";
-  std::string out = "<p id=\"changes\">Since the last records.csv, of " + shown_time(previous_->modified) + ": ";
+  std::string out = "<p id=\"changes\">Since the last records.csv, of " + shown_time(previous_->modified()) + ": ";
   const auto counted = [&](Change change) {
     return static_cast<std::size_t>(
         std::count_if(order.begin(), order.end(), [&](const Row* row) { return row->change == change; }));
@@ -533,8 +533,8 @@ std::string RecordsPage::changes(const std::vector<const Row*>& order) const {
   std::vector<std::string_view> names;
   for (const Row* row : order) names.push_back(row->name);
   std::vector<std::string_view> gone;
-  for (const auto& [name, times] : *previous_->tracks)
-    if (!std::binary_search(names.begin(), names.end(), name, name_before)) gone.push_back(name);
+  for (const PreviousTrack& track : previous_->tracks())
+    if (!std::binary_search(names.begin(), names.end(), track.name, name_before)) gone.push_back(track.name);
   std::sort(gone.begin(), gone.end(), name_before);
   if (!gone.empty()) {
     out += "; " + count_of(gone.size(), "track", "tracks") + " no longer reported:";

@@ -135,7 +135,7 @@ TEST(PreviousReport, ReadAsTheReportWritesItOrNotAtAll) {
   const std::string commas = "a,b,1,2,3.000,4,5.000,6,7,8,9.000,10,11.000,12,13,14";
   const struct {
     std::string bytes;
-    std::map<std::string, lapledger::RecordTimes> tracks;
+    std::map<std::string_view, lapledger::RecordTimes> tracks;
     std::string trouble;
   } cases[] = {
       {header + "\r\n" + demo + "\r\n", {{"demo", {"31.250", "0.000", "30.125"}}}, ""},
@@ -153,12 +153,16 @@ TEST(PreviousReport, ReadAsTheReportWritesItOrNotAtAll) {
   };
   for (const auto& c : cases) {
     const lapledger::PreviousReport read = lapledger::read_previous_report(c.bytes, 1234);
-    EXPECT_EQ(read.modified, 1234);
-    EXPECT_EQ(read.trouble, c.trouble) << c.bytes.substr(0, 120);
-    EXPECT_EQ(read.tracks.has_value(), c.trouble.empty()) << c.bytes.substr(0, 120);
-    if (!read.tracks) continue;
-    const std::map<std::string, lapledger::RecordTimes> tracks(read.tracks->begin(), read.tracks->end());
+    EXPECT_EQ(read.modified(), 1234);
+    EXPECT_EQ(read.trouble(), c.trouble) << c.bytes.substr(0, 120);
+    EXPECT_EQ(read.compared(), c.trouble.empty()) << c.bytes.substr(0, 120);
+    std::map<std::string_view, lapledger::RecordTimes> tracks;
+    for (const lapledger::PreviousTrack& track : read.tracks()) {
+      EXPECT_TRUE(tracks.emplace(track.name, track.times).second) << track.name << " twice";
+      EXPECT_EQ(read.find(track.name), &track);
+    }
     EXPECT_EQ(tracks, c.tracks) << c.bytes.substr(0, 120);
+    EXPECT_EQ(read.find("nowhere"), nullptr);
   }
 }
 
