@@ -121,8 +121,9 @@ inline std::vector<std::string> bar_values(const HtmlNode& row) {
 
 // Every row holds a line of records.csv, the rows in the order of the
 // names: its figures, or a dash with a reason on hover where the report
-// has 0.000 for a time that is not there; its bars with the report's
-// percentages, or words for the times that are missing.
+// has 0.000 for a time that is not there (and never 0.000 itself); its
+// bars with the report's percentages, or words for the times that are
+// missing.
 inline void expect_report_on_page(const HtmlNode& page, const std::string& csv) {
   std::vector<ReportLine> lines = report_of(csv);
   std::stable_sort(lines.begin(), lines.end(), [](const ReportLine& a, const ReportLine& b) { return name_before(a.name, b.name); });
@@ -140,6 +141,10 @@ inline void expect_report_on_page(const HtmlNode& page, const std::string& csv) 
         EXPECT_EQ(line.figures[c], "0.000") << line.name << " column " << c + 1 << ": a dash for a figure";
       } else {
         EXPECT_EQ(own_text(*cells[c]), line.figures[c]) << line.name << " column " << c + 1;
+        // A speed, time, percentage or ratio of 0.000 is one whose time is
+        // not there: never shown as a figure. Type and RELS are as read.
+        const bool as_read = c == 0 || c == 12;
+        EXPECT_TRUE(as_read || line.figures[c] != "0.000") << line.name << " column " << c + 1 << " shows 0.000";
       }
     }
     const std::vector<std::string> bars = bar_values(*rows[k]);
