@@ -116,6 +116,8 @@ struct FileStatus {
   // What a replacement keeps: the mode bits on POSIX, the attributes
   // (read-only among them) on Windows.
   std::uint32_t permissions = 0;
+  // When the content last changed, in seconds since 1970-01-01 UTC.
+  std::int64_t modified = 0;
   // The owner is the running user or the administrator (POSIX: root): a
   // link of such an owner may be followed. Always true where the host
   // keeps no owners that another local user could plant.

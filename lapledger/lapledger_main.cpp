@@ -15,6 +15,7 @@
 #include "host/path.h"
 #include "dos/text.h"
 #include "lapledger/maintenance.h"
+#include "lapledger/page_inputs.h"
 #include "lapledger/program.h"
 #include "lapledger/report_context.h"
 #include "lapledger/track_scan.h"
@@ -87,10 +88,16 @@ bool commit_report_file(host::ReplacementFile& file, const char* name) {
 
 // Writes records.html beside records.csv, replacing it as records.csv is
 // replaced. False, told on standard error, when it cannot be.
-bool write_page(const lapledger::RecordsPage& page, const std::string& folder) {
+bool write_page(const lapledger::RecordsPage& page, const lapledger::ReportContext& context) {
   host::ReplacementFile file;
   if (!begin_report_file(file, kPageFile)) return false;
-  if (base::Status written = page.write(file, folder); !written) {
+  const std::string game_folder = lapledger::current_folder();
+  const lapledger::PageSetting setting{.folder = context.reported_folder,
+                                       .folder_listed = context.folder_listed,
+                                       .track_form = context.track_form,
+                                       .game_folder = game_folder,
+                                       .time = lapledger::report_time()};
+  if (base::Status written = page.write(file, setting); !written) {
     if (!host::interrupted()) host::tell_error(kProgram, written.error().within(kPageFile).message());
     return false;
   }
@@ -116,7 +123,12 @@ int report(const cli::CommandLine& line) {
   host::ReplacementFile report_file;
   lapledger::ReportContext context;
   lapledger::RecordsPage page;
-  if (line.has(kPageOption)) context.page = &page;
+  if (line.has(kPageOption)) {
+    // The records.csv this run replaces, read while it is still there.
+    if (std::optional<lapledger::PreviousReport> previous = lapledger::read_previous_report_file(kReportFile))
+      page.compare_with(std::move(*previous));
+    context.page = &page;
+  }
   if (begin_report_file(report_file, kReportFile) && write_report_header(report_file)) {
     context.report_stream = &report_file;
   } else {
@@ -145,7 +157,7 @@ int report(const cli::CommandLine& line) {
     else if (header_only)
       tell_header_only(args[0]);
   }
-  if (context.page && !host::interrupted() && !write_page(page, context.reported_folder)) status = cli::kCannotRun;
+  if (context.page && !host::interrupted() && !write_page(page, context)) status = cli::kCannotRun;
   return status;
 }
 

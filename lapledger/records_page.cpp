@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
-#include <optional>
 
 #include "dos/display.h"
 
@@ -17,51 +17,68 @@ namespace {
 // name that slipped through as markup still could not run one. The hash is
 // that of kSortScript, byte for byte.
 constexpr std::string_view kPolicy =
-    "default-src 'none'; script-src 'sha256-Gk55rmauBc8n8HF/Yy6VVE8U7pH4++rsV0nlTh7/ZP4='; "
+    "default-src 'none'; script-src 'sha256-d2DqnbNdseaZaQAIxTbQImJjghiUsAz3tCpwLDSpJuk='; "
     "style-src 'unsafe-inline'; base-uri 'none'; form-action 'none'";
 
+// Colours are named once, for the light page, the dark one and print. The
+// table scrolls in a box of its own, under a header that stays in view, so
+// that the page itself never scrolls sideways, however narrow or zoomed.
+// A row's bars cell spans 80 % to 120 %, the 100 % line in its middle.
+// On paper the page turns to landscape and the table shrinks to fit it.
 constexpr std::string_view kStyle = R"css(
-body{font-family:system-ui,sans-serif;margin:1.5em;color:#111;background:#fff}
+:root{--fg:#111;--bg:#fff;--line:#aaa;--head:#e8e8e8;--grid:#999;--soft:#555;--mark:#fff3bf}
+@media (prefers-color-scheme:dark){:root{--fg:#eee;--bg:#161616;--line:#555;--head:#2b2b2b;--grid:#777;--soft:#bbb;--mark:#3d3520}}
+body{font-family:system-ui,sans-serif;margin:1.5em;color:var(--fg);background:var(--bg);overflow-wrap:anywhere}
 h1{font-size:1.4em;font-weight:600}
-table{border-collapse:collapse;font-variant-numeric:tabular-nums;font-size:.9em;margin-top:1.5em}
-th,td{border:1px solid #aaa;padding:.15em .5em;text-align:right;white-space:pre}
+.scroll{overflow:auto;max-height:85vh;max-width:100%;margin-top:1em}
+table{border-collapse:collapse;font-variant-numeric:tabular-nums;font-size:.9em}
+th,td{border:1px solid var(--line);padding:.15em .5em;text-align:right}
+td{white-space:pre}
+th{font-weight:600;vertical-align:bottom;min-width:5em;overflow-wrap:normal}
+th small{display:block;font-weight:400;color:var(--soft);font-family:monospace}
 th:first-child,td:first-child{text-align:left}
-thead th{background:#e8e8e8;position:sticky;top:0}
-.sortable th{cursor:pointer}
+thead th{background:var(--head);position:sticky;top:0;z-index:2}
+.sortable th[tabindex]{cursor:pointer}
 th[aria-sort=ascending]::after{content:" \25b2"}
 th[aria-sort=descending]::after{content:" \25bc"}
-svg{font-size:12px;display:block}
-.n{clip-path:url(#name-area)}
-.b{fill:#0072b2}
-.f{fill:url(#fastt)}
-.o{fill:url(#raceo)}
-.b,.f,.o{stroke:#111;stroke-width:.5}
-.none{fill:#444;font-style:italic;font-size:10px}
-.grid{stroke:#999;stroke-dasharray:2 3}
-.par{stroke:#111;stroke-width:1.5}
+td.na{color:var(--soft);text-align:center}
+tr.changed td:first-child{background:var(--mark)}
+.news{display:block;font-size:.8em;white-space:normal}
+.axis{display:flex;justify-content:space-between;font-weight:400;font-size:.8em}
+td.bars,th.bars{width:16em;min-width:16em;padding:0 .3em}
+th.bars{text-align:center}
+td.bars{position:relative;height:2.2em;background:linear-gradient(var(--fg),var(--fg)) 50% 0/1.5px 100% no-repeat,linear-gradient(var(--grid),var(--grid)) 25% 0/1px 100% no-repeat,linear-gradient(var(--grid),var(--grid)) 75% 0/1px 100% no-repeat;background-origin:content-box}
+td.bars span,.key{position:absolute;height:.45em;border:.5px solid var(--fg);-webkit-print-color-adjust:exact;print-color-adjust:exact}
+.key{position:static;display:inline-block;width:1.2em;height:.7em;vertical-align:middle}
+.b{top:.3em;background:#0072b2}
+.f{top:.95em;background:repeating-linear-gradient(45deg,#e69f00 0 3px,#5c3d00 3px 5px)}
+.o{top:1.6em;background:radial-gradient(circle,#fff 1px,transparent 1.5px) 0 0/4px 4px,#009e73}
+td.bars span.none{border:0;background:none;height:auto;left:52%;font-size:.7em;font-style:italic;color:var(--soft);line-height:1}
+td.bars span.race{top:.8em}
+td.bars span:focus{outline:2px solid var(--fg);outline-offset:1px}
+td.bars span:focus::after{content:attr(title);position:absolute;top:100%;left:0;z-index:1;padding:0 .3em;font-size:.8rem;white-space:nowrap;color:var(--fg);background:var(--bg);border:1px solid var(--fg)}
+@page{size:A4 landscape;margin:1cm}
+@media print{:root{--fg:#000;--bg:#fff;--line:#666;--head:#fff;--grid:#888;--soft:#333;--mark:#fff}body{margin:0}.scroll{overflow:visible;max-height:none}table{font-size:.55em}th{min-width:0}thead th{position:static}.hint{display:none}th::after{content:none!important}tr.changed td:first-child{font-weight:600}}
 )css";
 
-// Sorts the table by the column whose header is clicked (again: the other
-// way), and moves the chart's groups into the table's order.
+// Sorts the rows by the column whose header is clicked (again: the other
+// way); a row carries its bars. The page opens sorted by the name, which
+// the first cell's first text holds.
 constexpr std::string_view kSortScript = R"js(
 (function () {
   var table = document.getElementById("records");
-  var chart = document.getElementById("chart");
+  if (!table) return;
   var body = table.tBodies[0];
   var rows = Array.prototype.slice.call(body.rows);
   var headers = table.tHead.rows[0].cells;
-  var groups = {};
-  Array.prototype.forEach.call(chart.querySelectorAll("g[data-track]"), function (group) {
-    groups[group.getAttribute("data-track")] = group;
-  });
-  var top = Number(chart.getAttribute("data-top"));
-  var step = Number(chart.getAttribute("data-step"));
-  var sorted = -1;
+  var sorted = 0;
   var ascending = true;
-  // A figure as a number, inf and nan as the report prints them.
+  // A name in ASCII lower case, or a figure as a number: inf and nan as the
+  // report prints them, and "\u2014" for none, which sorts last.
   function key(row, column) {
-    var text = row.cells[column].textContent;
-    if (column === 0) return text;
+    var first = row.cells[column].firstChild;
+    var text = first && first.nodeType === 3 ? first.nodeValue : "";
+    if (column === 0) return text.replace(/[A-Z]/g, function (c) { return c.toLowerCase(); });
     if (/nan$/.test(text)) return NaN;
     return Number(text.replace(/inf$/, "Infinity"));
   }
@@ -72,18 +89,16 @@ constexpr std::string_view kSortScript = R"js(
       var x = key(a, column);
       var y = key(b, column);
       var order = x !== x || y !== y ? (x !== x) - (y !== y) : (x < y ? -1 : x > y ? 1 : 0) * (ascending ? 1 : -1);
-      return order || a.getAttribute("data-track") - b.getAttribute("data-track");
+      return order || (a.getAttribute("data-track") - b.getAttribute("data-track")) * (column === 0 && !ascending ? -1 : 1);
     });
-    rows.forEach(function (row, place) {
-      body.appendChild(row);
-      groups[row.getAttribute("data-track")].setAttribute("transform", "translate(0," + (top + place * step) + ")");
-    });
+    rows.forEach(function (row) { body.appendChild(row); });
     Array.prototype.forEach.call(headers, function (header, k) {
       if (k === column) header.setAttribute("aria-sort", ascending ? "ascending" : "descending");
       else header.removeAttribute("aria-sort");
     });
   }
   Array.prototype.forEach.call(headers, function (header, k) {
+    if (header.className === "bars") return;
     header.tabIndex = 0;
     header.addEventListener("click", function () { sortBy(k); });
     header.addEventListener("keydown", function (event) {
@@ -96,44 +111,78 @@ constexpr std::string_view kSortScript = R"js(
 })();
 )js";
 
-// The chart's geometry, in pixels. Each track is a group of three bars,
-// one for each comparison, drawn from the 100 % line: to the right where
-// the race lap is the faster, to the left where it is slower, 20 % either
-// way reaching the edge.
-constexpr int kWidth = 760;
-constexpr int kNameWidth = 172;
-constexpr int kParLine = 440;
-constexpr int kPixelsPerPercent = 13;
-constexpr int kReach = 20;  // percent either way of the line
-constexpr int kTop = 48;    // legend and scale above the first group
-constexpr int kStep = 34;   // one track's group
-constexpr int kBarHeight = 8;
-constexpr int kBarPitch = 10;
-constexpr int kFirstBar = 3;
-constexpr int kNameBaseline = 20;  // the track name's in its group, and a note's in place of its bars
+// Which of the four times a track has (above 0), by their places.
+enum TimePlace : std::size_t { kRaceTime, kOpponentTime, kReferenceTime, kFastestTime };
+using TimesPresent = std::array<bool, 4>;
 
-// The three comparisons, in the order of their bars: the class that gives
-// each its colour and pattern, and how the legend and a missing time name it.
+// The times a figure of the report rests on, as bits of kRaceTime and
+// the others: it is there only where each of them is.
+enum Needs : unsigned {
+  kNone = 0,
+  kRace = 1u << kRaceTime,
+  kOpponent = 1u << kOpponentTime,
+  kReference = 1u << kReferenceTime,
+  kFastest = 1u << kFastestTime
+};
+
+TimesPresent times_present(const TrackStats& stats) {
+  return {stats.racet_ms > 0, stats.raceo_ms > 0, stats.blap_ms > 0, stats.fastt_ms > 0};
+}
+
+// Why a figure is not there, for the first time it rests on that is not.
+constexpr std::array<std::string_view, 4> kMissingReasons = {
+    "no race lap time (RACET in records.txt)",
+    "no opponent's time (RACEO in records.txt)",
+    "no reference lap time (BLAP in the description file)",
+    "no fastest lap time (FASTT in records.txt)",
+};
+
+// The report's columns as the page heads them, in words with their unit,
+// and what each rests on. The code of records.csv's header goes beside
+// the words, and kReportColumnMeanings on hover.
+struct Column {
+  std::string_view words;
+  unsigned needs;
+};
+constexpr std::array<Column, 15> kColumns = {{
+    {"Track", kNone},
+    {"Type", kNone},
+    {"Race lap (mph)", kRace},
+    {"Race lap time (s)", kRace},
+    {"Opponent (mph)", kOpponent},
+    {"Opponent time (s)", kOpponent},
+    {"Race lap, % of opponent", kRace | kOpponent},
+    {"Reference lap (mph)", kReference},
+    {"Reference time (s)", kReference},
+    {"Race lap, % of reference", kRace | kReference},
+    {"Fastest lap (mph)", kFastest},
+    {"Fastest time (s)", kFastest},
+    {"Race lap, % of fastest", kRace | kFastest},
+    {"RELS value", kNone},
+    {"Opponent \xc3\xb7 reference (ratio)", kOpponent | kReference},
+}};
+static_assert(kColumns.size() == kReportColumnMeanings.size());
+
+// The three comparisons the bars draw, in their order: the class that
+// gives each its colour and pattern, and how a bar and a missing time
+// name it. Solid blue, orange with dark stripes, green with light dots:
+// colours told apart by every kind of colour vision (the Okabe-Ito set),
+// and patterns told apart in greyscale.
 struct Comparison {
   std::string_view bar_class;
   std::string_view key;
-  std::string_view legend;
+  std::string_view of;
 };
 constexpr std::array<Comparison, 3> kComparisons = {{
-    {"b", "BLAP", "of BLAP, the reference lap"},
-    {"f", "FASTT", "of FASTT, the fastest lap"},
-    {"o", "RACEO", "of RACEO, the opponent"},
+    {"b", "BLAP", "the reference lap (BLAP)"},
+    {"f", "FASTT", "the fastest lap (FASTT)"},
+    {"o", "RACEO", "the opponent's lap (RACEO)"},
 }};
+constexpr double kReach = 20;  // percent either way of the 100 % line, at the cell's edges
 
-// Solid blue, orange with dark stripes, green with light dots: colours told
-// apart by every kind of colour vision (the Okabe-Ito set), and patterns
-// told apart in greyscale.
-constexpr std::string_view kPatterns =
-    "<defs>"
-    "<pattern id=\"fastt\" width=\"6\" height=\"6\" patternUnits=\"userSpaceOnUse\" patternTransform=\"rotate(45)\">"
-    "<rect width=\"6\" height=\"6\" fill=\"#e69f00\"/><rect width=\"2\" height=\"6\" fill=\"#5c3d00\"/></pattern>"
-    "<pattern id=\"raceo\" width=\"4\" height=\"4\" patternUnits=\"userSpaceOnUse\">"
-    "<rect width=\"4\" height=\"4\" fill=\"#009e73\"/><circle cx=\"2\" cy=\"2\" r=\"1\" fill=\"#fff\"/></pattern>";
+// The three record times a row marks when they changed, as the previous
+// report's times hold them.
+constexpr std::array<std::string_view, 3> kTimeWords = {"race lap", "opponent", "fastest lap"};
 
 // Text from disk made text on the page: first every byte that would not
 // show as a character spelled out, as messages spell it (so the page is
@@ -159,6 +208,12 @@ void append_text(std::string& out, std::string_view raw) {
   }
 }
 
+std::string text_of(std::string_view raw) {
+  std::string out;
+  append_text(out, raw);
+  return out;
+}
+
 // The page's own text, written with LF line ends, as the file has it: with
 // CR LF, as every file the programs write.
 std::string with_dos_line_ends(std::string_view text) {
@@ -173,7 +228,9 @@ std::string with_dos_line_ends(std::string_view text) {
   return out;
 }
 
-std::string number(int n) { return std::to_string(n); }
+std::string count_of(std::size_t n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
 
 // Calls `take` with each field of a line of records.csv, in order. The
 // fields are split at every comma: a name, which may hold commas, is not
@@ -187,33 +244,6 @@ void for_each_field(std::string_view line, Take take) {
   }
 }
 
-// A start tag, or with "/>" an element of no content: the attributes are
-// the page's own (classes and numbers), never text from disk.
-struct Attribute {
-  std::string_view name;
-  std::string value;
-};
-void tag(std::string& out, std::string_view name, std::initializer_list<Attribute> attributes,
-         std::string_view end = ">") {
-  out += '<';
-  out += name;
-  for (const Attribute& attribute : attributes) {
-    out += ' ';
-    out += attribute.name;
-    out += "=\"";
-    out += attribute.value;
-    out += '"';
-  }
-  out += end;
-}
-
-// Words of the page's own in the chart where a bar would be.
-void note(std::string& out, int y, std::string_view words) {
-  tag(out, "text", {{"class", "none"}, {"x", number(kParLine + 8)}, {"y", number(y)}});
-  out += words;
-  out += "</text>";
-}
-
 // The race lap's speed as a percentage of a comparison's, or none where
 // that comparison has no time.
 using Share = std::optional<double>;
@@ -223,123 +253,336 @@ Share share_of(float race_time, float time, double percent) {
   return percent;
 }
 
-void write_heading(std::string& out, std::string_view folder, std::size_t count) {
-  const std::string tracks = std::to_string(count) + (count == 1 ? " track" : " tracks");
-  std::string title = "Lap records";
-  if (!folder.empty()) {
-    title += " of ";
-    append_text(title, folder);
-  }
-  out += "<title>" + title + "</title>\n<style>" + std::string(kStyle) + "</style>\n</head>\n<body>\n";
-  out += "<h1>" + title + ": " + tracks + "</h1>\n";
+// A place on the bars' cell, 0 to 100, with one decimal: "44.0%". Made
+// by hand, as printf would cost a page of 10,000 tracks more than the
+// rest of its row does.
+void append_percent(std::string& out, double percent) {
+  const long tenths = std::lround(percent * 10);
+  out += std::to_string(tenths / 10);
+  out += '.';
+  out += static_cast<char>('0' + tenths % 10);
+  out += '%';
 }
 
-// The legend, the scale from 80 % to 120 %, and its grid.
-void write_chart_frame(std::string& out, int height) {
-  out += "<text x=\"0\" y=\"15\">Race lap speed, %</text>\n";
-  for (std::size_t k = 0; k < kComparisons.size(); ++k) {
-    const int x = kNameWidth + 8 + static_cast<int>(k) * 190;
-    tag(out, "rect", {{"class", std::string(kComparisons[k].bar_class)}, {"x", number(x)}, {"y", "6"}, {"width", "14"},
-                      {"height", "10"}}, "/>");
-    tag(out, "text", {{"x", number(x + 18)}, {"y", "15"}});
-    out += kComparisons[k].legend;
-    out += "</text>\n";
-  }
-  for (int percent = 100 - kReach; percent <= 100 + kReach; percent += 10) {
-    const int x = kParLine + (percent - 100) * kPixelsPerPercent;
-    tag(out, "text", {{"x", number(x)}, {"y", "38"}, {"text-anchor", "middle"}});
-    out += number(percent) + " %</text>";
-    if (percent != 100)
-      tag(out, "line", {{"class", "grid"}, {"x1", number(x)}, {"y1", number(kTop - 6)}, {"x2", number(x)},
-                        {"y2", number(height)}}, "/>");
-    out += "\n";
-  }
-}
-
-void write_bar(std::string& out, const Comparison& comparison, const Share& share, int y) {
+// A bar from the 100 % line: to the right where the race lap is the
+// faster, to the left where it is slower; or, where the comparison has no
+// time, words in its place.
+void write_bar(std::string& out, const Comparison& comparison, const Share& share, std::string_view figure) {
+  const std::string bar_class(comparison.bar_class);
   if (!share || std::isnan(*share)) {
-    note(out, y + kBarHeight, "no " + std::string(comparison.key) + " time");
+    out += "<span class=\"none " + bar_class + "\">no " + std::string(comparison.key) + " time</span>";
     return;
   }
-  const double off = std::clamp(*share - 100.0, double(-kReach), double(kReach)) * kPixelsPerPercent;
-  const int length = std::max(1, static_cast<int>(std::lround(std::fabs(off))));
-  const int x = off < 0 ? kParLine - length : kParLine;
-  tag(out, "rect", {{"class", std::string(comparison.bar_class)}, {"x", number(x)}, {"y", number(y)},
-                    {"width", number(length)}, {"height", number(kBarHeight)}}, "/>");
+  const double off = std::clamp(*share - 100.0, -kReach, kReach) * (50.0 / kReach);
+  const double width = std::max(std::fabs(off), 0.3);
+  out += "<span class=\"";
+  out += bar_class;
+  out += "\" tabindex=\"0\" style=\"left:";
+  append_percent(out, off < 0 ? 50 - width : 50);
+  out += ";width:";
+  append_percent(out, width);
+  out += "\" title=\"";
+  append_text(out, figure);
+  out += " % of ";
+  out += comparison.of;
+  out += "\"></span>";
 }
 
-}  // namespace
+// The days since 1970-01-01 as a year, month and day of the Gregorian
+// calendar (H. Hinnant's civil_from_days).
+struct Date {
+  std::int64_t year;
+  unsigned month, day;
+};
+Date civil_from_days(std::int64_t days) {
+  days += 719468;
+  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const unsigned day_of_era = static_cast<unsigned>(days - era * 146097);
+  const unsigned year_of_era = (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+  const unsigned day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+  const unsigned month_index = (5 * day_of_year + 2) / 153;
+  const unsigned day = day_of_year - (153 * month_index + 2) / 5 + 1;
+  const unsigned month = month_index < 10 ? month_index + 3 : month_index - 9;
+  return {static_cast<std::int64_t>(year_of_era) + era * 400 + (month <= 2), month, day};
+}
 
-void RecordsPage::add(std::string_view name, std::string_view report_line, const TrackStats& stats) {
-  // The group and the row are made as each track is reported, while the
-  // report waits for the next one, and only put together at the end.
-  const int k = static_cast<int>(count_++);
-  tag(groups_, "g", {{"data-track", number(k)}, {"transform", "translate(0," + number(kTop + k * kStep) + ")"}});
-  tag(groups_, "text", {{"class", "n"}, {"x", "0"}, {"y", number(kNameBaseline)}});
-  append_text(groups_, name);
-  groups_ += "</text>";
-  if (!(stats.racet_ms > 0)) {
-    note(groups_, kNameBaseline, "no race time");
+// A moment as the page shows it: "2027-01-04 10:40:00 UTC" in a time
+// element whose machine form is the ISO one.
+std::string shown_time(std::int64_t seconds) {
+  std::string iso = iso_utc(seconds);
+  std::string shown = iso;
+  shown[10] = ' ';
+  shown.back() = ' ';
+  return "<time datetime=\"" + iso + "\">" + shown + "UTC</time>";
+}
+
+// The order the page opens in: by name, letters in ASCII lower case, then
+// byte by byte, so that it is the same on every host.
+bool name_before(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  const auto folded = std::mismatch(a.begin(), a.end(), b.begin(), b.end(),
+                                    [&](char x, char y) { return lower(x) == lower(y); });
+  if (folded.first != a.end() && folded.second != b.end())
+    return static_cast<unsigned char>(lower(*folded.first)) < static_cast<unsigned char>(lower(*folded.second));
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;
+}
+
+void write_head(std::string& out, std::string_view title) {
+  out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+  out += "<meta http-equiv=\"Content-Security-Policy\" content=\"" + std::string(kPolicy) + "\">\n";
+  out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+  out += "<meta name=\"color-scheme\" content=\"light dark\">\n";
+  out += "<title>" + std::string(title) + "</title>\n<style>" + std::string(kStyle) + "</style>\n</head>\n<body>\n";
+}
+
+// Where and when, in a line under the heading.
+void write_run(std::string& out, const PageSetting& setting) {
+  out += "<p id=\"run\">Reported on " + shown_time(setting.time) + " (times in UTC)";
+  if (!setting.game_folder.empty()) out += " in the game folder <b id=\"game\">" + text_of(setting.game_folder) + "</b>";
+  out += ".</p>\n";
+}
+
+// The page without a track: why, and what a track needs to be shown.
+void write_empty(std::string& out, const PageSetting& setting) {
+  out += "<p id=\"empty\">No track to show. ";
+  if (setting.folder.empty()) {
+    out += "This run reported no folder: its command line asked for records.csv's header only.";
+  } else if (!setting.folder_listed) {
+    out += "The folder " + text_of(setting.folder) + " is not there, or could not be listed (the run said why).";
+  } else {
+    out += "The folder " + text_of(setting.folder) + " holds no track that has a length.";
+  }
+  out += " A track is shown when " + std::string(setting.track_form) + ".</p>\n";
+}
+
+// The table's header: the words and unit of each column, its code small
+// beside them and its meaning on hover; after the name, the bars' column
+// with its scale.
+void write_table_head(std::string& out) {
+  out += "<div class=\"scroll\" tabindex=\"0\" role=\"region\" aria-label=\"The records, a row for each track\">\n";
+  out += "<table id=\"records\">\n<thead><tr>";
+  std::size_t column = 0;
+  for_each_field(kReportHeader, [&](std::string_view code) {
+    out += "<th scope=\"col\" title=\"" + text_of(kReportColumnMeanings.at(column)) + "\"";
+    if (column == 0) out += " aria-sort=\"ascending\"";
+    out += '>';
+    out += kColumns.at(column).words;
+    out += "<small>" + text_of(code) + "</small></th>";
+    if (column == 0)
+      out += "<th scope=\"col\" class=\"bars\">Race lap speed, % of the others<div class=\"axis\">"
+             "<span>80 %</span><span>90 %</span><span>100 %</span><span>110 %</span><span>120 %</span></div></th>";
+    ++column;
+  });
+  out += "</tr></thead>\n<tbody>\n";
+}
+
+// A report line's fields: the name, then the figures after it.
+using Fields = std::array<std::string_view, 15>;
+
+Fields fields_of(std::string_view name, std::string_view figures) {
+  Fields fields;
+  fields[0] = name;
+  std::size_t column = 1;
+  for_each_field(figures, [&](std::string_view figure) {
+    if (column < fields.size()) fields[column++] = figure;
+  });
+  return fields;
+}
+
+// The row's bars, one for each comparison, or only words where the race
+// lap has no time.
+void write_bars(std::string& out, const TrackStats& stats, const TimesPresent& present, const Fields& fields) {
+  out += "<td class=\"bars\">";
+  if (!present[kRaceTime]) {
+    out += "<span class=\"none race\">no race time</span>";
   } else {
     const Share shares[] = {share_of(stats.racet_ms, stats.blap_ms, stats.racet_pct_blap),
                             share_of(stats.racet_ms, stats.fastt_ms, stats.racet_pct_fastt),
                             share_of(stats.racet_ms, stats.raceo_ms, stats.racet_pct_raceo)};
+    constexpr std::size_t kShareColumns[] = {9, 12, 6};
     for (std::size_t c = 0; c < kComparisons.size(); ++c)
-      write_bar(groups_, kComparisons[c], shares[c], kFirstBar + static_cast<int>(c) * kBarPitch);
+      write_bar(out, kComparisons[c], shares[c], fields[kShareColumns[c]]);
   }
-  groups_ += "</g>\r\n";
-
-  tag(rows_, "tr", {{"data-track", number(k)}});
-  rows_ += "<td>";
-  append_text(rows_, name);
-  rows_ += "</td>";
-  // The figures after the name and its comma: the name may hold commas.
-  for_each_field(report_line.substr(std::min(report_line.size(), name.size() + 1)), [&](std::string_view figure) {
-    rows_ += "<td>";
-    append_text(rows_, figure);
-    rows_ += "</td>";
-  });
-  rows_ += "</tr>\r\n";
+  out += "</td>";
 }
 
-base::Status RecordsPage::write(base::ByteSink& sink, std::string_view folder) const {
-  std::string out = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
-  out += "<meta http-equiv=\"Content-Security-Policy\" content=\"" + std::string(kPolicy) + "\">\n";
-  out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
-  write_heading(out, folder, count_);
-  const int height = kTop + static_cast<int>(count_) * kStep + 4;
-  tag(out, "svg", {{"id", "chart"}, {"role", "img"},
-                   {"aria-label", "The race lap's speed as a percentage of the reference, fastest and opponent's laps, "
-                                  "track by track"},
-                   {"width", number(kWidth)}, {"height", number(height)},
-                   {"viewBox", "0 0 " + number(kWidth) + " " + number(height)}, {"data-top", number(kTop)},
-                   {"data-step", number(kStep)}}, ">\n");
-  out += kPatterns;
-  // A long name is cut where the bars begin.
-  tag(out, "clipPath", {{"id", "name-area"}});
-  tag(out, "rect", {{"width", number(kNameWidth)}, {"height", number(kStep)}}, "/>");
-  out += "</clipPath></defs>\n";
-  write_chart_frame(out, height);
+// The figures after the name, each as records.csv has it, or a dash with
+// the reason on hover where a time it rests on is not there.
+void write_figures(std::string& out, const TimesPresent& present, const Fields& fields) {
+  for (std::size_t c = 1; c < fields.size(); ++c) {
+    std::size_t missing = 0;
+    while (missing < present.size() && !((kColumns[c].needs >> missing & 1u) && !present[missing])) ++missing;
+    if (missing < present.size()) {
+      out += "<td class=\"na\" title=\"";
+      append_text(out, kMissingReasons[missing]);
+      out += "\">\xe2\x80\x94</td>";
+    } else {
+      out += "<td>";
+      append_text(out, fields[c]);
+      out += "</td>";
+    }
+  }
+}
+
+}  // namespace
+
+std::string iso_utc(std::int64_t seconds) {
+  const std::int64_t days = (seconds >= 0 ? seconds : seconds - 86399) / 86400;
+  const Date date = civil_from_days(days);
+  const int of_day_seconds = static_cast<int>(seconds - days * 86400);
+  char text[96];
+  std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02d:%02d:%02dZ", static_cast<long long>(date.year), date.month,
+                date.day, of_day_seconds / 3600, of_day_seconds / 60 % 60, of_day_seconds % 60);
+  return text;
+}
+
+void RecordsPage::compare_with(PreviousReport previous) { previous_ = std::move(previous); }
+
+RecordsPage::Row RecordsPage::make_row(std::string_view name, std::string_view report_line,
+                                       const TrackStats& stats) const {
+  Row row{std::string(name), "<td>", Change::none};
+  row.cells.reserve(640);
+  append_text(row.cells, name);
+  const std::string_view figures = report_line.substr(std::min(report_line.size(), name.size() + 1));
+  row.change = mark_changes(name, figures, row.cells);
+  row.cells += "</td>";
+  const Fields fields = fields_of(name, figures);
+  const TimesPresent present = times_present(stats);
+  write_bars(row.cells, stats, present, fields);
+  write_figures(row.cells, present, fields);
+  return row;
+}
+
+void RecordsPage::add(Row row, const TrackStats& stats) {
+  // The rows are only put in order at the end.
+  count_for_summary(row.name, stats);
+  rows_.push_back(std::move(row));
+}
+
+RecordsPage::Change RecordsPage::mark_changes(std::string_view name, std::string_view figures, std::string& out) const {
+  if (!previous_ || !previous_->compared()) return Change::none;
+  const PreviousTrack* was = previous_->find(name);
+  if (!was) {
+    out += "<span class=\"news\">new track</span>";
+    return Change::track;
+  }
+  const RecordTimes now = record_times(figures);
+  std::string news;
+  for (std::size_t k = 0; k < now.size(); ++k) {
+    if (now[k] == was->times[k]) continue;
+    if (!news.empty()) news += "; ";
+    news += std::string(kTimeWords[k]) + " new: " + text_of(now[k]) + " s, was " + text_of(was->times[k]) + " s";
+  }
+  if (news.empty()) return Change::none;
+  out += "<span class=\"news\">" + news + "</span>";
+  return Change::times;
+}
+
+void RecordsPage::count_for_summary(std::string_view name, const TrackStats& stats) {
+  const TimesPresent present = times_present(stats);
+  if (!present[kRaceTime]) {
+    ++untimed_;
+    return;
+  }
+  if (present[kOpponentTime] && stats.racet_pct_raceo < 100) ++beaten_by_opponent_;
+  if (!present[kReferenceTime] || !std::isfinite(stats.racet_pct_blap)) return;
+  const double percent = stats.racet_pct_blap;
+  if (percent > 100) ++faster_than_reference_;
+  // Of equal percentages, the track first by name, whatever the order the
+  // tracks came in.
+  const auto better = [&](const std::optional<Extreme>& held, bool higher) {
+    return !held || (higher ? percent > held->percent : percent < held->percent) ||
+           (percent == held->percent && name_before(name, held->name));
+  };
+  if (better(best_, true)) best_ = Extreme{percent, std::string(name)};
+  if (better(worst_, false)) worst_ = Extreme{percent, std::string(name)};
+}
+
+std::string RecordsPage::summary(std::size_t shown) const {
+  const auto percent = [](double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f %%", value);
+    return std::string(text);
+  };
+  std::string out = "<ul id=\"summary\">\n";
+  out += "<li>Your race lap is faster than the reference lap on " + count_of(faster_than_reference_, "track", "tracks") +
+         " of " + std::to_string(shown) + ".</li>\n";
+  out += "<li>The opponent is faster than your race lap on " + count_of(beaten_by_opponent_, "track", "tracks") + ".</li>\n";
+  if (best_ && worst_)
+    out += "<li>Best: " + percent(best_->percent) + " of the reference lap, on " + text_of(best_->name) + ". Worst: " +
+           percent(worst_->percent) + ", on " + text_of(worst_->name) + ".</li>\n";
+  if (untimed_) out += "<li>No race lap time yet on " + count_of(untimed_, "track", "tracks") + ".</li>\n";
+  return out + "</ul>\n";
+}
+
+std::string RecordsPage::changes(const std::vector<const Row*>& order) const {
+  if (!previous_) return "<p id=\"changes\">No records.csv was here before this run: nothing to compare with.</p>\n";
+  if (!previous_->compared())
+    return "<p id=\"changes\">The records.csv here before this run was not compared: " + text_of(previous_->trouble()) +
+           ".</p>\n";
+  std::string out = "<p id=\"changes\">Since the last records.csv, of " + shown_time(previous_->modified()) + ": ";
+  const auto counted = [&](Change change) {
+    return static_cast<std::size_t>(
+        std::count_if(order.begin(), order.end(), [&](const Row* row) { return row->change == change; }));
+  };
+  const std::size_t changed = counted(Change::times), fresh = counted(Change::track);
+  out += changed || fresh ? count_of(changed, "track", "tracks") + " with new times, " +
+                                count_of(fresh, "new track", "new tracks") + ", marked in their rows"
+                          : std::string("no track has new times, and none is new");
+  std::vector<std::string_view> names;
+  for (const Row* row : order) names.push_back(row->name);
+  std::vector<std::string_view> gone;
+  for (const PreviousTrack& track : previous_->tracks())
+    if (!std::binary_search(names.begin(), names.end(), track.name, name_before)) gone.push_back(track.name);
+  std::sort(gone.begin(), gone.end(), name_before);
+  if (!gone.empty()) {
+    out += "; " + count_of(gone.size(), "track", "tracks") + " no longer reported:";
+    for (std::size_t k = 0; k < gone.size(); ++k) out += std::string(k ? ", " : " ") + "<q>" + text_of(gone[k]) + "</q>";
+  }
+  return out + ".</p>\n";
+}
+
+base::Status RecordsPage::write(base::ByteSink& sink, const PageSetting& setting) const {
+  std::string title = "Lap records";
+  if (!setting.folder.empty()) title += " of " + text_of(setting.folder);
+  std::string out;
+  write_head(out, title);
+  out += "<h1>" + title + ": " + count_of(rows_.size(), "track", "tracks") + "</h1>\n";
+  write_run(out, setting);
+
+  std::vector<const Row*> order;
+  order.reserve(rows_.size());
+  for (const Row& row : rows_) order.push_back(&row);
+  std::stable_sort(order.begin(), order.end(), [](const Row* a, const Row* b) { return name_before(a->name, b->name); });
+
+  if (rows_.empty()) {
+    write_empty(out, setting);
+  } else {
+    out += summary(rows_.size());
+    out += changes(order);
+    out += "<p class=\"legend\">The bars: your race lap's speed as a percentage of <span class=\"key b\"></span> "
+           "the reference lap (BLAP), <span class=\"key f\"></span> the fastest lap (FASTT) and "
+           "<span class=\"key o\"></span> the opponent's (RACEO); right of the 100 % line your race lap is the "
+           "faster, and 20 % either way reaches the edge. A value is on each bar when the pointer rests on it or "
+           "it has the focus; \xe2\x80\x94 marks a figure that is not there, and why on hover.</p>\n";
+    out += "<p class=\"hint\">Sorted by track name. Click a column's header (or press Enter on it) to sort by it; "
+           "again for the other way.</p>\n";
+    write_table_head(out);
+  }
   const std::string head = with_dos_line_ends(out);
 
-  out.clear();
-  tag(out, "line", {{"class", "par"}, {"x1", number(kParLine)}, {"y1", number(kTop - 6)}, {"x2", number(kParLine)},
-                    {"y2", number(height)}}, "/>\n</svg>\n");
-  out += "<table id=\"records\">\n<thead><tr>";
-  std::size_t column = 0;
-  for_each_field(kReportHeader, [&](std::string_view header) {
-    out += "<th scope=\"col\" title=\"";
-    append_text(out, kReportColumnMeanings.at(column++));
-    out += "\">";
-    append_text(out, header);
-    out += "</th>";
-  });
-  out += "</tr></thead>\n<tbody>\n";
-  const std::string table_head = with_dos_line_ends(out);
-  const std::string tail =
-      with_dos_line_ends("</tbody>\n</table>\n<script>" + std::string(kSortScript) + "</script>\n</body>\n</html>\n");
+  std::string rows;  // with their CR LF already
+  rows.reserve(rows_.size() * 600);
+  for (std::size_t place = 0; place < order.size(); ++place) {
+    rows += "<tr data-track=\"" + std::to_string(place) + "\"" + (order[place]->change != Change::none ? " class=\"changed\">" : ">");
+    rows += order[place]->cells;
+    rows += "</tr>\r\n";
+  }
+  const std::string tail = with_dos_line_ends(std::string(rows_.empty() ? "" : "</tbody>\n</table>\n</div>\n") +
+                                              "<script>" + std::string(kSortScript) + "</script>\n</body>\n</html>\n");
 
-  for (const std::string* part : {&head, &groups_, &table_head, &rows_, &tail})
+  for (const std::string* part : {&head, static_cast<const std::string*>(&rows), &tail})
     if (base::Status written = sink.write(part->data(), part->size()); !written) return written;
   return {};
 }

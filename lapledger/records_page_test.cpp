@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -20,7 +21,9 @@ using testing_support::MemorySink;
 
 std::string page_of(const RecordsPage& page, std::string_view folder = "tracks") {
   MemorySink sink;
-  EXPECT_TRUE(page.write(sink, folder).ok());
+  const lapledger::PageSetting setting{.folder = folder, .folder_listed = true, .track_form = "", .game_folder = "/game",
+                                       .time = 0};
+  EXPECT_TRUE(page.write(sink, setting).ok());
   return sink.bytes;
 }
 
@@ -52,26 +55,24 @@ TEST(RecordsPage, NamesAreTextWhateverTheyHold) {
   EXPECT_EQ(bytes.find('\xe9'), std::string::npos);
 
   const HtmlNode read = testing_support::read_html(bytes);
-  const std::set<std::string> own = {"html", "head", "meta", "title", "style", "body", "h1", "svg", "defs",
-                                     "pattern", "rect", "circle", "clipPath", "text", "line", "g", "table",
-                                     "thead", "tr", "th", "tbody", "td", "script"};
+  const std::set<std::string> own = {"html", "head", "meta", "title", "style", "body", "h1", "p", "time", "b",
+                                     "ul", "li", "div", "table", "thead", "tr", "th", "small", "tbody", "td",
+                                     "span", "script"};
   for (const HtmlNode* element : read.all("*")) {
     EXPECT_TRUE(own.count(element->tag)) << "<" << element->tag << ">";
     for (const auto& attribute : element->attributes) EXPECT_FALSE(attribute.first.starts_with("on")) << attribute.first;
   }
   EXPECT_EQ(read.all("script").size(), 1u);
-  EXPECT_EQ(read.all("svg").size(), 1u);
   EXPECT_EQ(read.all("h1")[0]->text_content(), "Lap records of <i>folder</i>: 7 tracks");
   const std::vector<const HtmlNode*> rows = read.all("tbody")[0]->all("tr");
   ASSERT_EQ(rows.size(), std::size(names));
-  std::vector<std::string> grouped;
-  for (const HtmlNode* group : read.all("g")) grouped.push_back(group->all("text")[0]->text_content());
-  ASSERT_EQ(grouped.size(), std::size(names));
-  for (std::size_t k = 0; k < std::size(names); ++k) {
-    EXPECT_EQ(rows[k]->all("td")[0]->text_content(), names[k].shown);
-    EXPECT_EQ(rows[k]->all("td").size(), 15u) << names[k].shown;
-    EXPECT_EQ(grouped[k], names[k].shown);
+  std::multiset<std::string> shown, expected;
+  for (const auto& n : names) expected.insert(n.shown);
+  for (const HtmlNode* row : rows) {
+    EXPECT_EQ(row->all("td").size(), 16u);
+    shown.insert(row->all("td")[0]->text_content());
   }
+  EXPECT_EQ(shown, expected);
 }
 
 // A name with commas adds columns to its line of records.csv, which is not
@@ -83,12 +84,13 @@ TEST(RecordsPage, ANameWithCommasIsOneCell) {
   page.add("a,b", lapledger::report_line("a,b", stats), stats);
   const HtmlNode read = testing_support::read_html(page_of(page));
   const std::vector<const HtmlNode*> cells = read.all("tbody")[0]->all("td");
-  ASSERT_EQ(cells.size(), 15u);
+  ASSERT_EQ(cells.size(), 16u);
   EXPECT_EQ(cells[0]->text_content(), "a,b");
   std::string joined;
   for (const HtmlNode* cell : cells) {
+    if (cell->attribute("class") == "bars") continue;
     if (!joined.empty()) joined += ',';
-    joined += cell->text_content();
+    joined += cell->attribute("class") == "na" ? "0.000" : cell->text_content();
   }
   EXPECT_EQ(joined, lapledger::report_line("a,b", stats));
 }
@@ -121,4 +123,75 @@ TEST(RecordsPage, TenThousandTracksMakeAFewMegabytes) {
   const std::size_t size = page_of(page).size();
   EXPECT_LT(size, 6u << 20) << size << " bytes";
   RecordProperty("bytes_for_10000_tracks", std::to_string(size));
+}
+
+// An earlier records.csv is read as the report writes it, or as an editor
+// may leave it (LF line ends, no last line end), names with commas whole;
+// anything else, a line short of its figures or of a name, or another
+// header, gives no comparison, and what the page says why.
+TEST(PreviousReport, ReadAsTheReportWritesItOrNotAtAll) {
+  const std::string header(lapledger::kReportHeader);
+  const std::string demo = "demo,1,175.334,31.250,0.000,0.000,0.000,179.646,30.500,97.600,181.882,30.125,96.400,2,0.000";
+  const std::string commas = "a,b,1,2,3.000,4,5.000,6,7,8,9.000,10,11.000,12,13,14";
+  const struct {
+    std::string bytes;
+    std::map<std::string_view, lapledger::RecordTimes> tracks;
+    std::string trouble;
+  } cases[] = {
+      {header + "\r\n" + demo + "\r\n", {{"demo", {"31.250", "0.000", "30.125"}}}, ""},
+      {header + "\n" + demo, {{"demo", {"31.250", "0.000", "30.125"}}}, ""},
+      {header + "\r\n" + commas + "\r\n" + demo + "\r\n", {{"a,b", {"3.000", "5.000", "11.000"}}, {"demo", {"31.250", "0.000", "30.125"}}}, ""},
+      {header + "\r\n" + demo + "\r\n" + "demo,9,9,9,9,9,9,9,9,9,9,9,9,9,9\r\n", {{"demo", {"31.250", "0.000", "30.125"}}}, ""},
+      {header + "\r\n", {}, ""},
+      {header, {}, ""},
+      {"", {}, "it does not start with the report's header"},
+      {"name,Type\r\n" + demo + "\r\n", {}, "it does not start with the report's header"},
+      {header + "\r\n" + demo.substr(0, demo.rfind(',')) + "\r\n", {}, "a line of it is no report line"},
+      {header + "\r\n" + demo.substr(demo.find(',')) + "\r\n", {}, "a line of it is no report line"},
+      {header + "\r\n" + demo + "\r\n\r\n", {}, "a line of it is no report line"},
+      {header + "\r\n" + std::string(lapledger::kLargestPreviousReport, 'x'), {}, "it is too large to be a report"},
+  };
+  for (const auto& c : cases) {
+    const lapledger::PreviousReport read = lapledger::read_previous_report(c.bytes, 1234);
+    EXPECT_EQ(read.modified(), 1234);
+    EXPECT_EQ(read.trouble(), c.trouble) << c.bytes.substr(0, 120);
+    EXPECT_EQ(read.compared(), c.trouble.empty()) << c.bytes.substr(0, 120);
+    std::map<std::string_view, lapledger::RecordTimes> tracks;
+    for (const lapledger::PreviousTrack& track : read.tracks()) {
+      EXPECT_TRUE(tracks.emplace(track.name, track.times).second) << track.name << " twice";
+      EXPECT_EQ(read.find(track.name), &track);
+    }
+    EXPECT_EQ(tracks, c.tracks) << c.bytes.substr(0, 120);
+    EXPECT_EQ(read.find("nowhere"), nullptr);
+  }
+}
+
+// The moments the page shows, in UTC, across leap days, centuries and
+// before 1970.
+TEST(RecordsPage, MomentsInUtc) {
+  const struct {
+    std::int64_t seconds;
+    std::string shown;
+  } cases[] = {{0, "1970-01-01T00:00:00Z"},          {-1, "1969-12-31T23:59:59Z"},
+               {951782400, "2000-02-29T00:00:00Z"},  {1798000000, "2026-12-23T04:26:40Z"},
+               {4107542400, "2100-03-01T00:00:00Z"}, {253402300799, "9999-12-31T23:59:59Z"}};
+  for (const auto& c : cases) EXPECT_EQ(lapledger::iso_utc(c.seconds), c.shown) << c.seconds;
+}
+
+// The page opens in the order of the names, whatever order the tracks
+// came in: ASCII letters without regard to case, then byte by byte.
+TEST(RecordsPage, OpensInTheOrderOfTheNames) {
+  RecordsPage page;
+  const TrackStats stats = testing_support::demo_track_stats();
+  for (const char* name : {"b", "a1", "Z", "_x", "a", "B", "A", "\xc3\xa9t\xc3\xa9", "10", "9"})
+    page.add(name, lapledger::report_line(name, stats), stats);
+  const HtmlNode read = testing_support::read_html(page_of(page));
+  std::vector<std::string> order;
+  std::vector<std::string> places;
+  for (const HtmlNode* row : read.all("tbody")[0]->all("tr")) {
+    order.push_back(row->all("td")[0]->text_content());
+    places.push_back(row->attribute("data-track"));
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"10", "9", "_x", "A", "a", "a1", "B", "b", "Z", "\xc3\xa9t\xc3\xa9"}));
+  EXPECT_EQ(places, (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}));
 }

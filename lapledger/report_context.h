@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "base/stream.h"
 #include "lapledger/records_page.h"
@@ -20,6 +21,10 @@ struct ReportContext {
   RecordsPage* page = nullptr;
   // The folder the report mode reports, as the user reads its path.
   std::string reported_folder;
+  // Whether its entries could be listed, and how a track lies in it, in
+  // words: what a page of no track tells.
+  bool folder_listed = false;
+  std::string_view track_form;
 };
 
 }  // namespace lapledger

@@ -51,7 +51,9 @@ void emit_track(ReportContext& context, const TrackLines& lines) {
   host::print("%.*s", static_cast<int>(lines.console.size()), lines.console.data());
   // A report file that fails to take a line says so when it is closed.
   if (context.report_stream) (void)dos::write_line(*context.report_stream, lines.report);
-  if (context.page) context.page->add(lines.name, lines.report, lines.stats);
+  if (context.page)
+    context.page->add(lines.page_row ? *lines.page_row : context.page->make_row(lines.name, lines.report, lines.stats),
+                      lines.stats);
 }
 
 }  // namespace lapledger

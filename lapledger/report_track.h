@@ -29,6 +29,8 @@ struct TrackLines {
   std::string report;
   std::string name;
   TrackStats stats;
+  // The page's row, when one is asked for and was made as the track was read.
+  std::optional<RecordsPage::Row> page_row = {};
 };
 
 // What reading a track's files gives. No lines for a track whose

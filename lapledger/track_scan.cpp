@@ -50,9 +50,17 @@ using ReadEntry = std::function<TrackOutcome(const host::WorkFolder& folder, con
 bool report_in_order(ReportContext& context, const host::WorkFolder& folder, const std::vector<std::string>& names,
                      const ReadEntry& read) {
   using ReadAhead = OrderedReadAhead<TrackOutcome>;
-  const ReadAhead::Read own_read = [&](std::size_t k) { return read(folder, names[k]); };
+  // The records page's row of a track is made where the track is read,
+  // so that the page costs the printing thread little.
+  const RecordsPage* page = context.page;
+  const auto with_row = [page](TrackOutcome outcome) {
+    if (page && outcome.lines)
+      outcome.lines->page_row = page->make_row(outcome.lines->name, outcome.lines->report, outcome.lines->stats);
+    return outcome;
+  };
+  const ReadAhead::Read own_read = [&](std::size_t k) { return with_row(read(folder, names[k])); };
   const auto reader_read = [&]() -> ReadAhead::Read {
-    return [held = folder, &names, &read](std::size_t k) { return read(held, names[k]); };
+    return [held = folder, &names, &read, &with_row](std::size_t k) { return with_row(read(held, names[k])); };
   };
   ReadAhead outcomes(names.size(), own_read, reader_read, kReadAhead);
   bool quiet = true;
@@ -103,9 +111,12 @@ bool scan_tracks(ReportContext& context) {
   if (base::Found<std::string> found = game->find("nascar2.exe"); !found.absent())
     context.game_present = true;
   context.reported_folder = host::host_path("tracks");
+  context.track_form = "it is a folder NAME in it holding NAME.txt, the description, with a line LENGT above 0 (the "
+                       "length in thousandths of a mile), and records.txt with the lap times FASTT, RACEO and RACET";
   const base::Result<host::WorkFolder> tracks = game->open_folder("tracks");
   const std::optional<std::vector<std::string>> names = entries_of(tracks, "tracks", "*.*");
   if (!names) return false;
+  context.folder_listed = true;
   const bool game_present = context.game_present;
   return report_in_order(context, *tracks, *names, [game_present](const host::WorkFolder& folder, const std::string& name) {
     return read_track_folder(folder, name, game_present);
@@ -114,9 +125,12 @@ bool scan_tracks(ReportContext& context) {
 
 bool report_rec_files(ReportContext& context) {
   context.reported_folder = host::host_path(kRecFolder);
+  context.track_form = "it is a file NAME.rec in it with the lap times FASTT, RACEO and RACET, beside NAME.txt, the "
+                       "description, with a line LENGT above 0 (the length in thousandths of a mile)";
   const base::Result<host::WorkFolder> folder = host::WorkFolder::open(kRecFolder);
   const std::optional<std::vector<std::string>> names = entries_of(folder, host::host_path(kRecFolder), "*.rec");
   if (!names) return false;
+  context.folder_listed = true;
   const bool game_present = context.game_present;
   return report_in_order(context, *folder, *names, [game_present](const host::WorkFolder& batch, const std::string& name) -> TrackOutcome {
     // The stem runs to the name's first '.' (the folder's path holds none);

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "lapledger_run.h"
+#include "page_reader.h"
 #include "scratch.h"
 #include "two_users.h"
 
@@ -180,8 +181,11 @@ TEST(LapledgerPosix, InterruptedReportLeavesRecordsCsvOldOrComplete) {
     std::filesystem::resize_file(game / (folder + "/records.txt"), 64 << 20);
   }
   ASSERT_EQ(lapledger(game, {"--html"}).status, 0);
-  const std::map<std::string, std::string> complete = {{"records.csv", game.read("records.csv")},
-                                                       {"records.html", game.read("records.html")}};
+  // The page tells of the run too (its time and earlier report): held to
+  // the complete one without those lines.
+  const std::map<std::string, std::string> complete = {
+      {"records.csv", game.read("records.csv")},
+      {"records.html", testing_support::without_run_lines(game.read("records.html"))}};
   const std::string old = "the last report\r\n";
   const std::vector<std::string> names = {"nascar2.exe", "records.csv", "records.html", "tracks"};
   int landed = 0;
@@ -206,7 +210,8 @@ TEST(LapledgerPosix, InterruptedReportLeavesRecordsCsvOldOrComplete) {
       }
       EXPECT_EQ(ended.err, "") << what;
       for (const auto& [name, new_bytes] : complete) {
-        const std::string now = game.read(name);
+        const std::string read = game.read(name);
+        const std::string now = read == old || name != "records.html" ? read : testing_support::without_run_lines(read);
         EXPECT_TRUE(now == old || now == new_bytes) << name << ", " << what << ": " << now.size() << " bytes";
       }
       EXPECT_EQ(game.names(), names) << what;

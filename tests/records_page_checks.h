@@ -1,11 +1,16 @@
 // What the tests of the records page check of it, whether it is read as
 // Lapledger wrote it or as a browser gives it back: one table row for each
-// line of records.csv with exactly its figures, one chart group for each
-// row, and nothing on the page that could load from elsewhere.
+// line of records.csv, in the order of the names, with exactly its figures
+// or a dash for each that is not there, the row's bars with their values;
+// the summary's figures as records.csv gives them; and nothing on the page
+// that could load from elsewhere.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,15 +31,38 @@ inline std::vector<std::string> report_lines(const std::string& csv) {
   return lines;
 }
 
-// The cells of a table row, their texts joined by commas: a line of
-// records.csv.
-inline std::string joined_cells(const HtmlNode& row) {
-  std::string joined;
-  for (const HtmlNode* cell : row.all("td")) {
-    if (!joined.empty()) joined += ',';
-    joined += cell->text_content();
+// A line of records.csv: the name (which may hold commas) and the
+// fourteen figures after it.
+struct ReportLine {
+  std::string name;
+  std::array<std::string, 14> figures;
+};
+
+inline ReportLine split_line(const std::string& line) {
+  ReportLine split;
+  std::size_t end = line.size();
+  for (std::size_t k = split.figures.size(); k-- > 0;) {
+    const std::size_t comma = line.rfind(',', end - 1);
+    split.figures[k] = line.substr(comma + 1, end - comma - 1);
+    end = comma;
   }
-  return joined;
+  split.name = line.substr(0, end);
+  return split;
+}
+
+inline std::vector<ReportLine> report_of(const std::string& csv) {
+  std::vector<ReportLine> lines;
+  for (const std::string& line : report_lines(csv)) lines.push_back(split_line(line));
+  return lines;
+}
+
+// The text of a node's own text children: a cell's figure or name, without
+// the notes in elements of their own beside it.
+inline std::string own_text(const HtmlNode& node) {
+  std::string text;
+  for (const HtmlNode& child : node.children)
+    if (child.tag.empty()) text += child.text;
+  return text;
 }
 
 inline std::vector<const HtmlNode*> body_rows(const HtmlNode& page) {
@@ -42,55 +70,129 @@ inline std::vector<const HtmlNode*> body_rows(const HtmlNode& page) {
   return bodies.size() == 1 ? bodies[0]->all("tr") : std::vector<const HtmlNode*>{};
 }
 
-inline std::vector<const HtmlNode*> chart_groups(const HtmlNode& page) {
-  std::vector<const HtmlNode*> groups;
-  for (const HtmlNode* group : page.all("g"))
-    if (group->has("data-track")) groups.push_back(group);
-  return groups;
+inline std::string row_name(const HtmlNode& row) { return own_text(*row.all("td").at(0)); }
+
+// A row's cell of the bars, and the cells of the figures after the name.
+inline const HtmlNode* bars_of(const HtmlNode& row) {
+  for (const HtmlNode* cell : row.all("td"))
+    if (cell->attribute("class") == "bars") return cell;
+  return nullptr;
+}
+inline std::vector<const HtmlNode*> figure_cells(const HtmlNode& row) {
+  const std::vector<const HtmlNode*> all = row.all("td");
+  std::vector<const HtmlNode*> cells;
+  for (std::size_t k = 1; k < all.size(); ++k)
+    if (all[k]->attribute("class") != "bars") cells.push_back(all[k]);
+  return cells;
 }
 
-// A group's first text: the track's name.
-inline std::string group_name(const HtmlNode& group) {
-  const std::vector<const HtmlNode*> texts = group.all("text");
-  return texts.empty() ? std::string("(no name)") : texts[0]->text_content();
-}
-
-// A group of the chart holds a bar or the words "no ... time" for each of
-// the three comparisons, or only "no race time".
-inline ::testing::AssertionResult has_its_bars(const HtmlNode& group) {
-  const std::size_t bars = group.all("rect").size();
-  std::size_t missing = 0;
-  bool race_untimed = false;
-  for (const HtmlNode* text : group.all("text")) {
-    const std::string said = text->text_content();
-    race_untimed = race_untimed || said == "no race time";
-    missing += said == "no BLAP time" || said == "no FASTT time" || said == "no RACEO time";
+// The row as records.csv's line: its name and figures, a dash as 0.000.
+inline std::string row_line(const HtmlNode& row) {
+  std::string line = row_name(row);
+  for (const HtmlNode* cell : figure_cells(row)) {
+    line += ',';
+    line += cell->attribute("class") == "na" ? std::string("0.000") : own_text(*cell);
   }
-  if (race_untimed ? bars + missing == 0 : bars + missing == 3) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << bars << " bars and " << missing << " missing times beside \""
-                                       << group.text_content() << "\"";
+  return line;
 }
 
-// Every row holds its line of records.csv, in its order, and the chart
-// has a group for each, named as the row, whose bars or words say what
-// the track's race lap is against the others.
+// The names in the order the page opens in: ASCII letters in lower case,
+// then byte by byte.
+inline bool name_before(const std::string& a, const std::string& b) {
+  std::string x = a, y = b;
+  for (std::string* s : {&x, &y})
+    for (char& c : *s) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return x != y ? x < y : a < b;
+}
+
+// What a row's bars say, bar by bar (the reference's, the fastest lap's,
+// the opponent's): "97.600" for a bar whose value is that figure, "no BLAP
+// time" and the like in a bar's place, or only "no race time".
+inline std::vector<std::string> bar_values(const HtmlNode& row) {
+  std::vector<std::string> said;
+  const HtmlNode* bars = bars_of(row);
+  if (!bars) return said;
+  for (const HtmlNode* bar : bars->all("span")) {
+    const std::string title = bar->attribute("title");
+    said.push_back(title.empty() ? bar->text_content() : title.substr(0, title.find(" % of ")));
+  }
+  return said;
+}
+
+// Every row holds a line of records.csv, the rows in the order of the
+// names: its figures, or a dash with a reason on hover where the report
+// has 0.000 for a time that is not there (and never 0.000 itself); its
+// bars with the report's percentages, or words for the times that are
+// missing.
 inline void expect_report_on_page(const HtmlNode& page, const std::string& csv) {
-  const std::vector<std::string> lines = report_lines(csv);
+  std::vector<ReportLine> lines = report_of(csv);
+  std::stable_sort(lines.begin(), lines.end(), [](const ReportLine& a, const ReportLine& b) { return name_before(a.name, b.name); });
   const std::vector<const HtmlNode*> rows = body_rows(page);
   ASSERT_EQ(rows.size(), lines.size());
-  const std::vector<const HtmlNode*> groups = chart_groups(page);
-  ASSERT_EQ(groups.size(), rows.size());
   for (std::size_t k = 0; k < rows.size(); ++k) {
-    EXPECT_EQ(joined_cells(*rows[k]), lines[k]) << "row " << k;
-    const std::string track = rows[k]->attribute("data-track");
-    bool grouped = false;
-    for (const HtmlNode* group : groups)
-      if (group->attribute("data-track") == track) {
-        grouped = true;
-        EXPECT_EQ(group_name(*group), rows[k]->all("td")[0]->text_content()) << "row " << k;
-        EXPECT_TRUE(has_its_bars(*group)) << "row " << k;
+    const ReportLine& line = lines[k];
+    EXPECT_EQ(row_name(*rows[k]), line.name) << "row " << k;
+    const std::vector<const HtmlNode*> cells = figure_cells(*rows[k]);
+    ASSERT_EQ(cells.size(), line.figures.size()) << line.name;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      if (cells[c]->attribute("class") == "na") {
+        EXPECT_EQ(own_text(*cells[c]), "\xe2\x80\x94") << line.name << " column " << c + 1;
+        EXPECT_TRUE(cells[c]->attribute("title").starts_with("no ")) << line.name << " column " << c + 1;
+        EXPECT_EQ(line.figures[c], "0.000") << line.name << " column " << c + 1 << ": a dash for a figure";
+      } else {
+        EXPECT_EQ(own_text(*cells[c]), line.figures[c]) << line.name << " column " << c + 1;
+        // A speed, time, percentage or ratio of 0.000 is one whose time is
+        // not there: never shown as a figure. Type and RELS are as read.
+        const bool as_read = c == 0 || c == 12;
+        EXPECT_TRUE(as_read || line.figures[c] != "0.000") << line.name << " column " << c + 1 << " shows 0.000";
       }
-    EXPECT_TRUE(grouped) << "row " << k << " has no chart group";
+    }
+    const std::vector<std::string> bars = bar_values(*rows[k]);
+    if (line.figures[2] == "0.000") {
+      EXPECT_EQ(bars, std::vector<std::string>{"no race time"}) << line.name;
+      continue;
+    }
+    const std::array<std::string, 3> expected = {line.figures[7] == "0.000" ? "no BLAP time" : line.figures[8],
+                                                 line.figures[10] == "0.000" ? "no FASTT time" : line.figures[11],
+                                                 line.figures[4] == "0.000" ? "no RACEO time" : line.figures[5]};
+    EXPECT_EQ(bars, std::vector<std::string>(expected.begin(), expected.end())) << line.name;
+  }
+}
+
+// The summary's lines, as records.csv's figures give them: on how many
+// tracks the race lap beats the reference and the opponent beats it, and
+// the best and the worst percentage of the reference with their tracks.
+inline void expect_summary_of(const HtmlNode& page, const std::string& csv) {
+  std::size_t faster = 0, beaten = 0;
+  const ReportLine* best = nullptr;
+  const ReportLine* worst = nullptr;
+  const std::vector<ReportLine> lines = report_of(csv);
+  for (const ReportLine& line : lines) {
+    if (line.figures[2] == "0.000") continue;
+    if (line.figures[4] != "0.000" && std::stod(line.figures[5]) < 100) ++beaten;
+    if (line.figures[7] == "0.000") continue;
+    const double percent = std::stod(line.figures[8]);
+    faster += percent > 100;
+    // Of equal percentages, the track first by name.
+    const auto better = [&](const ReportLine* held, bool higher) {
+      if (!held) return true;
+      const double other = std::stod(held->figures[8]);
+      return (higher ? percent > other : percent < other) || (percent == other && name_before(line.name, held->name));
+    };
+    if (better(best, true)) best = &line;
+    if (better(worst, false)) worst = &line;
+  }
+  const auto tracks = [](std::size_t n) { return std::to_string(n) + (n == 1 ? " track" : " tracks"); };
+  std::vector<std::string> said;
+  for (const HtmlNode* item : page.all("li")) said.push_back(item->text_content());
+  ASSERT_GE(said.size(), 2u);
+  EXPECT_EQ(said[0], "Your race lap is faster than the reference lap on " + tracks(faster) + " of " +
+                         std::to_string(lines.size()) + ".");
+  EXPECT_EQ(said[1], "The opponent is faster than your race lap on " + tracks(beaten) + ".");
+  if (best) {
+    ASSERT_GE(said.size(), 3u);
+    EXPECT_EQ(said[2], "Best: " + best->figures[8] + " % of the reference lap, on " + best->name + ". Worst: " +
+                           worst->figures[8] + " %, on " + worst->name + ".");
   }
 }
 
@@ -104,6 +206,9 @@ inline void expect_nothing_leaves_the_page(const HtmlNode& page) {
           << "<" << element->tag << " " << name << "=\"" << value << "\">";
       EXPECT_EQ(value.find("//"), std::string::npos) << "<" << element->tag << " " << name << "=\"" << value << "\">";
       EXPECT_FALSE(name.starts_with("on")) << "<" << element->tag << " " << name << ">";
+      if (name == "style") {
+        EXPECT_EQ(value.find("url("), std::string::npos) << value;
+      }
     }
     EXPECT_TRUE(element->tag != "link" && element->tag != "img" && element->tag != "iframe" &&
                 element->tag != "object" && element->tag != "embed" && element->tag != "base" &&

@@ -83,6 +83,7 @@ FileStatus status_from(const struct stat& st) {
   status.size = static_cast<std::uint64_t>(st.st_size);
   status.identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
   status.permissions = st.st_mode & 07777;
+  status.modified = static_cast<std::int64_t>(st.st_mtime);
   status.trusted_owner = st.st_uid == running_user() || st.st_uid == 0;
   status.owned_by_user = st.st_uid == running_user();
   return status;

@@ -237,6 +237,9 @@ base::Result<FileStatus> status_of_handle(HANDLE handle, const std::string& what
   status.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
   status.identity = {info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
   status.permissions = info.dwFileAttributes & kKeptAttributes;
+  // A file time counts 100 ns from 1601, 11,644,473,600 s before 1970.
+  const std::uint64_t written = (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) | info.ftLastWriteTime.dwLowDateTime;
+  status.modified = static_cast<std::int64_t>(written / 10000000) - 11644473600;
   return status;
 }
 

@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "archive_bytes.h"
+#include "page_reader.h"
 #include "scratch.h"
 #include "two_users.h"
 
@@ -530,7 +531,9 @@ TEST_P(HiddenNameRaces, NoOutputIsEverTheAttackersObject) {
     const RunResult quiet = run_as(kVictim, *writer.program, writer.args, at("quiet"), {"TMP"});
     ASSERT_EQ(quiet.status, writer.done) << quiet.err;
     std::vector<std::string> written, before;
-    for (const std::string& output : writer.outputs) written.push_back(read_file(at("quiet/" + output)));
+    for (const std::string& output : writer.outputs)
+      written.push_back(output == "records.html" ? testing_support::without_run_lines(read_file(at("quiet/" + output)))
+                                                 : read_file(at("quiet/" + output)));
     fs::remove_all(at("quiet"));
 
     make_folder(at("shared"), kVictim, GetParam());
@@ -552,7 +555,10 @@ TEST_P(HiddenNameRaces, NoOutputIsEverTheAttackersObject) {
       findings.ran(r);
       bool all_new = true;
       for (std::size_t k = 0; k < writer.outputs.size(); ++k) {
-        const std::string now = victims_file(at("shared/" + writer.outputs[k]));
+        // The page tells of the run too (its folder, time and earlier report).
+        const bool page = writer.outputs[k] == "records.html";
+        const std::string now = page ? testing_support::without_run_lines(victims_file(at("shared/" + writer.outputs[k])))
+                                     : victims_file(at("shared/" + writer.outputs[k]));
         const std::string shown = now.starts_with("(") ? now : std::to_string(now.size()) + " bytes";
         findings.expect(now == written[k] || now == before[k], "an output neither old nor new",
                         writer.outputs[k] + ": " + shown + ", status " + std::to_string(r.status) + " " + r.err);

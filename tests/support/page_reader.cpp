@@ -211,4 +211,15 @@ std::string HtmlNode::attribute(const std::string& name) const {
 
 HtmlNode read_html(std::string_view document) { return Reader(document).read(); }
 
+std::string without_run_lines(std::string_view page) {
+  std::string kept;
+  while (!page.empty()) {
+    const std::size_t end = std::min(page.find('\n'), page.size() - 1) + 1;
+    const std::string_view line = page.substr(0, end);
+    if (!line.starts_with("<p id=\"run\">") && !line.starts_with("<p id=\"changes\">")) kept += line;
+    page.remove_prefix(end);
+  }
+  return kept;
+}
+
 }  // namespace testing_support

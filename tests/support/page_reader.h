@@ -35,4 +35,10 @@ struct HtmlNode {
 // kind described above.
 HtmlNode read_html(std::string_view document);
 
+// The records page without the two lines that tell of the run rather than
+// of the tracks (when and where it ran, and what changed since the last
+// records.csv, whose time it names): what two runs on the same tracks
+// share, whatever their time, folder and earlier report.
+std::string without_run_lines(std::string_view page);
+
 }  // namespace testing_support

@@ -1,0 +1,78 @@
+#include "lapledger/previous_report.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "lapledger/track_stats.h"
+
+namespace lapledger {
+
+namespace {
+
+constexpr std::size_t kFiguresAfterName = 14;
+
+// The line's end without its CR; the rest of the text moves past it.
+std::string_view next_line(std::string_view& text) {
+  const std::size_t end = std::min(text.find('\n'), text.size());
+  std::string_view line = text.substr(0, end);
+  text.remove_prefix(std::min(end + 1, text.size()));
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  return line;
+}
+
+// Where a report line's name ends: at the comma before its fourteen
+// figures (a name may hold commas, a figure none); none for a line with
+// fewer, or with an empty name.
+std::optional<std::size_t> name_end(std::string_view line) {
+  std::size_t at = line.size();
+  for (std::size_t k = 0; k < kFiguresAfterName; ++k) {
+    if (at == 0) return std::nullopt;
+    at = line.rfind(',', at - 1);
+    if (at == std::string_view::npos || at == 0) return std::nullopt;
+  }
+  return at;
+}
+
+}  // namespace
+
+RecordTimes record_times(std::string_view figures) {
+  RecordTimes times;
+  constexpr std::size_t kPlaces[] = {2, 4, 10};
+  std::size_t field = 0;
+  std::size_t taken = 0;
+  while (taken < times.size() && !figures.empty()) {
+    const std::size_t comma = std::min(figures.find(','), figures.size());
+    if (field++ == kPlaces[taken]) times[taken++] = figures.substr(0, comma);
+    figures.remove_prefix(std::min(comma + 1, figures.size()));
+  }
+  return times;
+}
+
+const PreviousTrack* PreviousReport::find(std::string_view name) const {
+  const auto found = std::lower_bound(tracks_.begin(), tracks_.end(), name,
+                                      [](const PreviousTrack& track, std::string_view n) { return track.name < n; });
+  return found != tracks_.end() && found->name == name ? &*found : nullptr;
+}
+
+PreviousReport read_previous_report(std::string bytes, std::int64_t modified) {
+  if (bytes.size() > kLargestPreviousReport) return {modified, "it is too large to be a report"};
+  auto held = std::make_unique<const std::string>(std::move(bytes));
+  std::string_view text = *held;
+  if (next_line(text) != kReportHeader) return {modified, "it does not start with the report's header"};
+  std::vector<PreviousTrack> tracks;
+  while (!text.empty()) {
+    const std::string_view line = next_line(text);
+    const std::optional<std::size_t> end = name_end(line);
+    if (!end) return {modified, "a line of it is no report line"};
+    tracks.push_back({line.substr(0, *end), record_times(line.substr(*end + 1))});
+  }
+  // In name order, the first line of a name kept.
+  std::stable_sort(tracks.begin(), tracks.end(),
+                   [](const PreviousTrack& a, const PreviousTrack& b) { return a.name < b.name; });
+  tracks.erase(std::unique(tracks.begin(), tracks.end(),
+                           [](const PreviousTrack& a, const PreviousTrack& b) { return a.name == b.name; }),
+               tracks.end());
+  return {modified, std::move(held), std::move(tracks)};
+}
+
+}  // namespace lapledger
