@@ -51,12 +51,19 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${QEMU} ${QEMU_OPTIONS})
 # The unpacked packages' libraries are named the same way, after the cross
 # compiler's: the loader looks for them there, and the linker for the
-# libraries they need in turn.
+# libraries they need in turn. As they are named so already, CMake takes
+# them for the system's own and adds them to no program's RPATH again.
+set(library_path ${package_libraries})
+set(linker_flags)
 if(NOT EXISTS ${TARGET_LOADER})
   set(cross_libraries /usr/${CROSS_TRIPLE}/lib)
   get_filename_component(loader_name ${TARGET_LOADER} NAME)
-  list(PREPEND package_libraries ${cross_libraries})
-  list(JOIN package_libraries ":" library_path)
-  set(CMAKE_EXE_LINKER_FLAGS_INIT
-      "-Wl,--dynamic-linker=${cross_libraries}/${loader_name} -Wl,-rpath,${library_path} -Wl,--disable-new-dtags")
+  list(PREPEND library_path ${cross_libraries})
+  list(APPEND linker_flags -Wl,--dynamic-linker=${cross_libraries}/${loader_name})
 endif()
+if(library_path)
+  list(APPEND CMAKE_PLATFORM_IMPLICIT_LINK_DIRECTORIES ${package_libraries})
+  list(JOIN library_path ":" library_path)
+  list(APPEND linker_flags -Wl,-rpath,${library_path} -Wl,--disable-new-dtags)
+endif()
+list(JOIN linker_flags " " CMAKE_EXE_LINKER_FLAGS_INIT)
