@@ -1,4 +1,6 @@
-# Cross build for 32-bit Windows with Debian's mingw-w64 (g++-mingw-w64-i686):
+# Cross build for 32-bit Windows with Debian's mingw-w64 (g++-mingw-w64-i686),
+# once libarchive's Debian source is unpacked (cmake/libarchive_windows.cmake):
+#   sh packaging/libarchive_source.sh
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DBUILD_TESTING=OFF
 #   cmake --build build-windows
 # gives lapledger.exe and arcsplice.exe, each one file that runs on a bare

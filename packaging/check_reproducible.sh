@@ -4,7 +4,10 @@
 # that both come out the same bytes as the packages given (built from the
 # same commit in this tree with the deb and windows presets, as
 # `cmake --workflow --preset deb` and `--preset zip` build them; the clone
-# builds without the tests, which must change nothing in a package).
+# builds without the tests, which must change nothing in a package). The
+# clone unpacks libarchive's Debian source afresh from the package files
+# that packaging/libarchive_source.sh left in this tree's build-libarchive,
+# and builds it again for the .zip.
 # SOURCE_DATE_EPOCH is left unset, so the last commit's time is used, as
 # in a plain build. A difference is explained by diffoscope where it is
 # installed.
@@ -25,6 +28,9 @@ git clone --quiet --no-hardlinks "$source" "$tree"
   cmake --preset deb -DBUILD_TESTING=OFF >/dev/null
   cmake --build --preset deb -j"$jobs" >/dev/null
   (cd build-deb && cpack -G DEB >/dev/null 2>&1)
+  mkdir build-libarchive
+  cp "$source"/build-libarchive/libarchive_* build-libarchive/
+  sh packaging/libarchive_source.sh "$PWD/build-libarchive" >/dev/null
   cmake --preset windows >/dev/null
   cmake --build --preset windows -j"$jobs" >/dev/null
   (cd build-windows && cpack -G ZIP >/dev/null)

@@ -71,8 +71,8 @@ function(add_install_folders)
 endfunction()
 
 if(WIN32)
-  # The .zip: the programs beside a short README.txt and LICENSE.txt, all
-  # with the CR LF line ends Notepad expects.
+  # The .zip: the programs beside a short README.txt, LICENSE.txt and
+  # LIBARCHIVE-LICENSE.txt, all with the CR LF line ends Notepad expects.
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME ${PACKAGE_NAME}-${PROJECT_VERSION}-windows-i686)
 else()
@@ -111,7 +111,11 @@ if(WIN32)
   install_stripped_programs(.)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/README.txt.in README.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(${PROJECT_SOURCE_DIR}/LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
-  install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
+  # libarchive's license asks for its notice beside the programs it is
+  # built into.
+  configure_file(${LIBARCHIVE_SOURCE_DIR}/COPYING LIBARCHIVE-LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt
+                ${PROJECT_BINARY_DIR}/LIBARCHIVE-LICENSE.txt DESTINATION .)
 else()
   # Compresses a file at build time as Debian wants it: gzip -9n, so that
   # the same input gives the same bytes (no name, no time stamp).
