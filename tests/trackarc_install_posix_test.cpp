@@ -95,3 +95,20 @@ TEST(TrackarcInstall, AFullDiskLeavesTracksAsItWas) {
   EXPECT_EQ(game.names(), std::vector<std::string>{"TRACKS"});
   EXPECT_EQ(game.track("OVAL"), kit_oval());
 }
+
+// A download in a compression the archive library would read through an
+// outside program (lrzip's) runs no program of that name: one on the PATH
+// that leaves a mark is never started, and the download cannot be read.
+TEST(TrackarcInstall, ADownloadRunsNoProgramOfItsChoosing) {
+  Game game;
+  game.dir.write("bin/lrzip", "#!/bin/sh\ntouch \"$0.ran\"\ncat >/dev/null\n");
+  fs::permissions(game.dir / "bin" / "lrzip", fs::perms::owner_all);
+  game.dir.write("oval.lrz", std::string("LRZI\x00\x06", 6) + std::string(64, '\x01'));
+  const std::string path = "PATH=" + (game.dir / "bin").string() + ":/usr/bin:/bin";
+  const RunResult r = testing_support::run(trackarc_test::trackarc_program(), {"install", "-C", "GAME", "oval.lrz"},
+                                           game.dir.path(), {path});
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_TRUE(r.err.starts_with("trackarc: " + shown("oval.lrz") + ": ")) << r.err;
+  EXPECT_FALSE(fs::exists(game.dir / "bin" / "lrzip.ran"));
+  EXPECT_EQ(game.names(), std::vector<std::string>{"TRACKS"});
+}

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "windows_under_wine.h"
 #include "trackarc_install_fixtures.h"
 
 using namespace trackarc_install_test;
@@ -33,17 +34,33 @@ Files ring() {
 
 // Each format libarchive writes here holds the kit's track in TRACKS/OVAL:
 // the track comes out byte for byte, nothing else is left in the game.
+// The Windows programs read zip and gzip alone (their library has no
+// LZMA): a 7z or xz download is refused there, with nothing written.
 TEST(TrackarcInstall, EachFormatInstallsTheTrackByteForByte) {
-  for (const auto& [packing, download] : std::vector<std::pair<Packing, std::string>>{
-           {Packing::zip, "oval.zip"}, {Packing::tar_gz, "oval.tar.gz"}, {Packing::seven_zip, "oval.7z"},
-           {Packing::tar_xz, "oval.tar.xz"}}) {
+  struct Format {
+    Packing packing;
+    std::string download;
+    bool read_on_windows;
+  };
+  for (const Format& format : std::vector<Format>{{Packing::zip, "oval.zip", true},
+                                                  {Packing::tar_gz, "oval.tar.gz", true},
+                                                  {Packing::seven_zip, "oval.7z", false},
+                                                  {Packing::tar_xz, "oval.tar.xz", false}}) {
+    const std::string& download = format.download;
     Game game;
-    write_download(game.dir / download, packing, items_of("TRACKS/OVAL/", kit_oval()));
+    write_download(game.dir / download, format.packing, items_of("TRACKS/OVAL/", kit_oval()));
     const RunResult r = game.install({download});
-    EXPECT_EQ(r.status, 0) << download << ": " << r.err;
-    EXPECT_EQ(r.out, installed("OVAL", download, "TRACKS/OVAL")) << download;
-    EXPECT_EQ(r.err, "") << download;
-    EXPECT_EQ(game.track("OVAL"), kit_oval()) << download;
+    if (testing_support::wine::active() && !format.read_on_windows) {
+      EXPECT_EQ(r.status, 2) << download << ": " << r.err;
+      EXPECT_EQ(r.out, "") << download;
+      EXPECT_TRUE(r.err.starts_with("trackarc: " + shown(download) + ": ")) << r.err;
+      EXPECT_EQ(game.names("GAME/TRACKS"), std::vector<std::string>{}) << download;
+    } else {
+      EXPECT_EQ(r.status, 0) << download << ": " << r.err;
+      EXPECT_EQ(r.out, installed("OVAL", download, "TRACKS/OVAL")) << download;
+      EXPECT_EQ(r.err, "") << download;
+      EXPECT_EQ(game.track("OVAL"), kit_oval()) << download;
+    }
     EXPECT_EQ(game.names(), std::vector<std::string>{"TRACKS"}) << download;
   }
 }
@@ -95,12 +112,12 @@ TEST(TrackarcInstall, AFolderInstallsAsItsArchiveWould) {
 TEST(TrackarcInstall, SeveralTracksInOneDownload) {
   Game game;
   const Files second = ring();
-  write_download(game.dir / "pack.7z", Packing::seven_zip,
+  write_download(game.dir / "pack.tar.gz", Packing::tar_gz,
                  std::vector<Item>{{"TRACKS", "", Item::Kind::folder}, {"TRACKS/OVAL", "", Item::Kind::folder}} +
                      items_of("TRACKS/OVAL/", kit_oval()) + items_of("TRACKS/RING/", second));
-  const RunResult r = game.install({"pack.7z"});
+  const RunResult r = game.install({"pack.tar.gz"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, installed("OVAL", "pack.7z", "TRACKS/OVAL") + installed("RING", "pack.7z", "TRACKS/RING"));
+  EXPECT_EQ(r.out, installed("OVAL", "pack.tar.gz", "TRACKS/OVAL") + installed("RING", "pack.tar.gz", "TRACKS/RING"));
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(game.track("OVAL"), kit_oval());
   EXPECT_EQ(game.track("RING"), second);
@@ -255,6 +272,9 @@ TEST(TrackarcInstall, ABombIsRefusedBeforeItFillsTheDisk) {
   const std::vector<Item> zeros{{"OVAL/ZEROS.BIN", std::string(16u << 20, '\0')}};
   std::vector<Item> empty_files;
   for (int k = 0; k <= 100000; ++k) empty_files.push_back({"OVAL/X/" + std::to_string(k)});
+  // The ratio's bomb is packed with xz, which alone packs zeros past it,
+  // and which the Windows programs do not read: there the bound of
+  // --max-size stands for both.
   for (const Bomb& bomb : std::vector<Bomb>{
            {Packing::tar_xz, "bomb.tar.xz", {}, zeros, "it unpacks to more than 1000 times its size, which no track needs"},
            {Packing::zip, "big.zip", {"--max-size", "1M"}, zeros, "it unpacks to more than 1048576 bytes (--max-size)"},
@@ -262,6 +282,7 @@ TEST(TrackarcInstall, ABombIsRefusedBeforeItFillsTheDisk) {
            {Packing::zip, "many.zip", {}, empty_files, "it holds more than 100000 entries, which no track needs"},
            {Packing::zip, "long.zip", {}, {{"OVAL/" + std::string(4092, 'A')}},
             "an entry's name is longer than 4096 bytes, which no track needs"}}) {
+    if (testing_support::wine::active() && bomb.packing == Packing::tar_xz) continue;
     Game game;
     write_download(game.dir / bomb.download, bomb.packing, items_of("OVAL/", kit_oval()) + bomb.extra);
     trackarc_test::Words words = bomb.options;

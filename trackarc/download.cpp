@@ -1,6 +1,6 @@
 // The one file that reads archives through libarchive: its readers of
-// every format and compression, fed through the project's own file
-// reading, never its writers to disk.
+// every format and of each compression it reads itself, fed through the
+// project's own file reading, never its writers to disk.
 #include "trackarc/download.h"
 
 #include <archive.h>
@@ -14,6 +14,28 @@
 namespace trackarc {
 
 namespace {
+
+// The compressions the library may read a download through. Where it
+// lacks its own code for one (xz or 7z's LZMA in a build without them,
+// lrzip and grzip always), it would run an outside program of that name,
+// found on the PATH, and a download would choose what runs: a compression
+// is taken only where the library reads it itself, which its support
+// call tells by succeeding without a warning.
+using FilterSupport = int (*)(struct archive*);
+constexpr FilterSupport kFilters[] = {
+    archive_read_support_filter_bzip2, archive_read_support_filter_compress, archive_read_support_filter_grzip,
+    archive_read_support_filter_gzip,  archive_read_support_filter_lrzip,    archive_read_support_filter_lz4,
+    archive_read_support_filter_lzip,  archive_read_support_filter_lzma,     archive_read_support_filter_lzop,
+    archive_read_support_filter_rpm,   archive_read_support_filter_uu,       archive_read_support_filter_xz,
+    archive_read_support_filter_zstd};
+
+bool read_inside_the_library(FilterSupport support) {
+  struct archive* probe = archive_read_new();
+  if (!probe) return false;
+  const bool inside = support(probe) == ARCHIVE_OK;
+  archive_read_free(probe);
+  return inside;
+}
 
 class ArchiveDownload final : public Download {
  public:
@@ -29,7 +51,8 @@ class ArchiveDownload final : public Download {
     reader_ = archive_read_new();
     if (!reader_) return base::Error{shown_, "out of memory"};
     archive_read_support_format_all(reader_);
-    archive_read_support_filter_all(reader_);
+    for (FilterSupport support : kFilters)
+      if (read_inside_the_library(support)) support(reader_);
     archive_read_set_callback_data(reader_, this);
     archive_read_set_read_callback(reader_, &ArchiveDownload::read_callback);
     archive_read_set_seek_callback(reader_, &ArchiveDownload::seek_callback);
