@@ -1,6 +1,7 @@
 // Lapledger: the records report of every track folder of the game, run in
 // the game's folder.
 #include <cstdio>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -123,11 +124,18 @@ int report(const cli::CommandLine& line) {
   host::ReplacementFile report_file;
   lapledger::ReportContext context;
   lapledger::RecordsPage page;
+  // The records.csv this run replaces, read while it is still there: on a
+  // thread of its own (where the host gives one) while the tracks are
+  // listed, and given to the page before the first track is read, or at
+  // the end when none is.
+  std::future<std::optional<lapledger::PreviousReport>> previous;
   if (line.has(kPageOption)) {
-    // The records.csv this run replaces, read while it is still there.
-    if (std::optional<lapledger::PreviousReport> previous = lapledger::read_previous_report_file(kReportFile))
-      page.compare_with(std::move(*previous));
+    previous = std::async(std::launch::async | std::launch::deferred, lapledger::read_previous_report_file, kReportFile);
     context.page = &page;
+    context.before_reading = [&previous, &page] {
+      if (!previous.valid()) return;
+      if (std::optional<lapledger::PreviousReport> read = previous.get()) page.compare_with(std::move(*read));
+    };
   }
   if (begin_report_file(report_file, kReportFile) && write_report_header(report_file)) {
     context.report_stream = &report_file;
@@ -144,6 +152,7 @@ int report(const cli::CommandLine& line) {
   } else if (!lapledger::scan_tracks(context)) {
     status = cli::kCannotRun;
   }
+  if (context.before_reading) context.before_reading();
 
   // A console that cannot be written (a full disk, a pipe whose reader has
   // gone) loses the report lines, not records.csv.

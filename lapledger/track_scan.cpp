@@ -62,6 +62,7 @@ bool report_in_order(ReportContext& context, const host::WorkFolder& folder, con
   const auto reader_read = [&]() -> ReadAhead::Read {
     return [held = folder, &names, &read, &with_row](std::size_t k) { return with_row(read(held, names[k])); };
   };
+  if (context.before_reading) context.before_reading();
   ReadAhead outcomes(names.size(), own_read, reader_read, kReadAhead);
   bool quiet = true;
   while (std::optional<TrackOutcome> outcome = outcomes.next()) {
