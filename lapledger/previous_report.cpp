@@ -1,6 +1,8 @@
 #include "lapledger/previous_report.h"
 
 #include <algorithm>
+#include <bit>
+#include <functional>
 #include <optional>
 
 #include "lapledger/track_stats.h"
@@ -48,10 +50,32 @@ RecordTimes record_times(std::string_view figures) {
   return times;
 }
 
+PreviousReport::PreviousReport(std::int64_t modified, std::unique_ptr<const std::string> bytes,
+                               std::vector<PreviousTrack> lines)
+    : modified_(modified), bytes_(std::move(bytes)), tracks_(std::move(lines)),
+      slots_(std::bit_ceil(2 * tracks_.size() + 1), 0) {
+  // The lines are kept in place, each after the kept ones before it.
+  std::size_t kept = 0;
+  for (const PreviousTrack& line : tracks_) {
+    std::uint32_t& slot = slots_[slot_of(line.name)];
+    if (slot != 0) continue;
+    tracks_[kept++] = line;
+    slot = static_cast<std::uint32_t>(kept);
+  }
+  tracks_.resize(kept);
+}
+
+std::size_t PreviousReport::slot_of(std::string_view name) const {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = std::hash<std::string_view>{}(name) & mask;
+  while (slots_[slot] != 0 && tracks_[slots_[slot] - 1].name != name) slot = (slot + 1) & mask;
+  return slot;
+}
+
 const PreviousTrack* PreviousReport::find(std::string_view name) const {
-  const auto found = std::lower_bound(tracks_.begin(), tracks_.end(), name,
-                                      [](const PreviousTrack& track, std::string_view n) { return track.name < n; });
-  return found != tracks_.end() && found->name == name ? &*found : nullptr;
+  if (slots_.empty()) return nullptr;
+  const std::uint32_t place = slots_[slot_of(name)];
+  return place != 0 ? &tracks_[place - 1] : nullptr;
 }
 
 PreviousReport read_previous_report(std::string bytes, std::int64_t modified) {
@@ -66,12 +90,6 @@ PreviousReport read_previous_report(std::string bytes, std::int64_t modified) {
     if (!end) return {modified, "a line of it is no report line"};
     tracks.push_back({line.substr(0, *end), record_times(line.substr(*end + 1))});
   }
-  // In name order, the first line of a name kept.
-  std::stable_sort(tracks.begin(), tracks.end(),
-                   [](const PreviousTrack& a, const PreviousTrack& b) { return a.name < b.name; });
-  tracks.erase(std::unique(tracks.begin(), tracks.end(),
-                           [](const PreviousTrack& a, const PreviousTrack& b) { return a.name == b.name; }),
-               tracks.end());
   return {modified, std::move(held), std::move(tracks)};
 }
 
