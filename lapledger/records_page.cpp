@@ -328,7 +328,8 @@ std::string order_key(std::string_view name) {
 }
 
 bool in_order(std::string_view a_key, std::string_view a, std::string_view b_key, std::string_view b) {
-  return a_key != b_key ? a_key < b_key : a < b;
+  const int keys = a_key.compare(b_key);
+  return keys != 0 ? keys < 0 : a < b;
 }
 
 bool name_before(std::string_view a, std::string_view b) { return in_order(order_key(a), a, order_key(b), b); }
