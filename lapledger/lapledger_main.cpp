@@ -58,18 +58,23 @@ void print_usage() {
 }
 
 // Starts a report file: a new file beside the one it is to replace, which
-// stays as it is until the new one is complete. False, told on standard
-// error, when it cannot be made. A link of another user under the name,
+// stays as it is until the new one is complete. When it cannot be made,
+// what standard error is to tell. A link of another user under the name,
 // and a file the user may not write, are told as what they are, not as a
 // step that failed.
-bool begin_report_file(host::ReplacementFile& file, const char* name) {
+std::optional<std::string> report_file_refusal(host::ReplacementFile& file, const char* name) {
   base::Status begun = file.begin(name);
-  if (!begun) {
-    const base::Error& refusal = begun.error();
-    const bool told_as_it_is = refusal.is(base::Failure::foreign_link) || refusal.is(base::Failure::read_only);
-    host::tell_error(kProgram, (told_as_it_is ? refusal : refusal.within("cannot create")).within(name).message());
-  }
-  return begun.ok();
+  if (begun) return std::nullopt;
+  const base::Error& refusal = begun.error();
+  const bool told_as_it_is = refusal.is(base::Failure::foreign_link) || refusal.is(base::Failure::read_only);
+  return (told_as_it_is ? refusal : refusal.within("cannot create")).within(name).message();
+}
+
+// As report_file_refusal, the refusal told: false then.
+bool begin_report_file(host::ReplacementFile& file, const char* name) {
+  const std::optional<std::string> refused = report_file_refusal(file, name);
+  if (refused) host::tell_error(kProgram, *refused);
+  return !refused;
 }
 
 bool write_report_header(host::ReplacementFile& file) {
@@ -87,22 +92,22 @@ bool commit_report_file(host::ReplacementFile& file, const char* name) {
   return committed.ok();
 }
 
-// Writes records.html beside records.csv, replacing it as records.csv is
-// replaced. False, told on standard error, when it cannot be.
-bool write_page(const lapledger::RecordsPage& page, const lapledger::ReportContext& context) {
-  host::ReplacementFile file;
-  if (!begin_report_file(file, kPageFile)) return false;
+// Writes records.html, complete, into a new file beside it, to replace it
+// as records.csv is replaced. When it cannot be, what standard error is
+// to tell; nothing when an interruption stopped it.
+std::optional<std::string> write_page(host::ReplacementFile& file, const lapledger::RecordsPage& page,
+                                      const lapledger::ReportContext& context) {
+  if (host::interrupted()) return std::nullopt;
+  if (std::optional<std::string> refused = report_file_refusal(file, kPageFile)) return refused;
   const std::string game_folder = lapledger::current_folder();
   const lapledger::PageSetting setting{.folder = context.reported_folder,
                                        .folder_listed = context.folder_listed,
                                        .track_form = context.track_form,
                                        .game_folder = game_folder,
                                        .time = lapledger::report_time()};
-  if (base::Status written = page.write(file, setting); !written) {
-    if (!host::interrupted()) host::tell_error(kProgram, written.error().within(kPageFile).message());
-    return false;
-  }
-  return commit_report_file(file, kPageFile);
+  const base::Status written = page.write(file, setting);
+  if (written || host::interrupted()) return std::nullopt;
+  return written.error().within(kPageFile).message();
 }
 
 // Any single word but the rec mode's leaves records.csv with its header
@@ -122,6 +127,7 @@ int report(const cli::CommandLine& line) {
   const std::vector<std::string>& args = line.words;
   int status = cli::kDone;
   host::ReplacementFile report_file;
+  host::ReplacementFile page_file;
   lapledger::ReportContext context;
   lapledger::RecordsPage page;
   // The records.csv this run replaces, read while it is still there: on a
@@ -154,6 +160,14 @@ int report(const cli::CommandLine& line) {
   }
   if (context.before_reading) context.before_reading();
 
+  // The page is written on a thread of its own (where the host gives one)
+  // while records.csv is put in place, and put in place after it; what
+  // went wrong with it is told after what went wrong with records.csv.
+  std::future<std::optional<std::string>> page_written;
+  if (context.page)
+    page_written = std::async(std::launch::async | std::launch::deferred, write_page, std::ref(page_file),
+                              std::cref(page), std::cref(context));
+
   // A console that cannot be written (a full disk, a pipe whose reader has
   // gone) loses the report lines, not records.csv.
   if (base::Status flushed = host::flush_standard_output(); !flushed) {
@@ -166,7 +180,14 @@ int report(const cli::CommandLine& line) {
     else if (header_only)
       tell_header_only(args[0]);
   }
-  if (context.page && !host::interrupted() && !write_page(page, context)) status = cli::kCannotRun;
+  if (context.page) {
+    const std::optional<std::string> trouble = page_written.get();
+    // After an interruption the page is not put in place, and nothing is
+    // told of it.
+    if (host::interrupted()) return status;
+    if (trouble) host::tell_error(kProgram, *trouble);
+    if (trouble || !commit_report_file(page_file, kPageFile)) status = cli::kCannotRun;
+  }
   return status;
 }
 
