@@ -334,6 +334,15 @@ bool in_order(std::string_view a_key, std::string_view a, std::string_view b_key
 
 bool name_before(std::string_view a, std::string_view b) { return in_order(order_key(a), a, order_key(b), b); }
 
+// The first eight bytes of a key, as a number in the same order (a key
+// shorter than eight bytes as if it went on in bytes 0): rows are sorted
+// by it and their keys are looked at only where it ties.
+std::uint64_t key_start(std::string_view key) {
+  std::uint64_t start = 0;
+  for (std::size_t k = 0; k < 8; ++k) start = start << 8 | (k < key.size() ? static_cast<unsigned char>(key[k]) : 0u);
+  return start;
+}
+
 void write_head(std::string& out, std::string_view title) {
   out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
   out += "<meta http-equiv=\"Content-Security-Policy\" content=\"" + std::string(kPolicy) + "\">\n";
@@ -524,7 +533,7 @@ std::string RecordsPage::summary(std::size_t shown) const {
   return out + "</ul>\n";
 }
 
-std::string RecordsPage::changes(const std::vector<const Row*>& order) const {
+std::string RecordsPage::changes() const {
   if (!previous_) return "<p id=\"changes\">No records.csv was here before this run: nothing to compare with.</p>\n";
   if (!previous_->compared())
     return "<p id=\"changes\">The records.csv here before this run was not compared: " + text_of(previous_->trouble()) +
@@ -532,7 +541,7 @@ std::string RecordsPage::changes(const std::vector<const Row*>& order) const {
   std::string out = "<p id=\"changes\">Since the last records.csv, of " + shown_time(previous_->modified()) + ": ";
   const auto counted = [&](Change change) {
     return static_cast<std::size_t>(
-        std::count_if(order.begin(), order.end(), [&](const Row* row) { return row->change == change; }));
+        std::count_if(rows_.begin(), rows_.end(), [&](const Row& row) { return row.change == change; }));
   };
   const std::size_t changed = counted(Change::times), fresh = counted(Change::track);
   out += changed || fresh ? count_of(changed, "track", "tracks") + " with new times, " +
@@ -540,8 +549,8 @@ std::string RecordsPage::changes(const std::vector<const Row*>& order) const {
                           : std::string("no track has new times, and none is new");
   const std::vector<PreviousTrack>& before = previous_->tracks();
   std::vector<bool> reported(before.size());
-  for (const Row* row : order)
-    if (row->previous) reported[static_cast<std::size_t>(row->previous - before.data())] = true;
+  for (const Row& row : rows_)
+    if (row.previous) reported[static_cast<std::size_t>(row.previous - before.data())] = true;
   std::vector<std::string_view> gone;
   for (std::size_t k = 0; k < before.size(); ++k)
     if (!reported[k]) gone.push_back(before[k].name);
@@ -561,17 +570,23 @@ base::Status RecordsPage::write(base::ByteSink& sink, const PageSetting& setting
   out += "<h1>" + title + ": " + count_of(rows_.size(), "track", "tracks") + "</h1>\n";
   write_run(out, setting);
 
-  std::vector<const Row*> order;
+  struct Placed {
+    std::uint64_t key_start;
+    const Row* row;
+  };
+  std::vector<Placed> order;
   order.reserve(rows_.size());
-  for (const Row& row : rows_) order.push_back(&row);
-  std::stable_sort(order.begin(), order.end(),
-                   [](const Row* a, const Row* b) { return in_order(a->order_key, a->name, b->order_key, b->name); });
+  for (const Row& row : rows_) order.push_back({key_start(row.order_key), &row});
+  std::stable_sort(order.begin(), order.end(), [](const Placed& a, const Placed& b) {
+    if (a.key_start != b.key_start) return a.key_start < b.key_start;
+    return in_order(a.row->order_key, a.row->name, b.row->order_key, b.row->name);
+  });
 
   if (rows_.empty()) {
     write_empty(out, setting);
   } else {
     out += summary(rows_.size());
-    out += changes(order);
+    out += changes();
     out += "<p class=\"legend\">The bars: your race lap's speed as a percentage of <span class=\"key b\"></span> "
            "the reference lap (BLAP), <span class=\"key f\"></span> the fastest lap (FASTT) and "
            "<span class=\"key o\"></span> the opponent's (RACEO); right of the 100 % line your race lap is the "
@@ -591,8 +606,8 @@ base::Status RecordsPage::write(base::ByteSink& sink, const PageSetting& setting
     batch += "<tr data-track=\"";
     char number[24];
     batch.append(number, std::to_chars(number, number + sizeof number, place).ptr);
-    batch += order[place]->change != Change::none ? "\" class=\"changed\">" : "\">";
-    batch += order[place]->cells;
+    batch += order[place].row->change != Change::none ? "\" class=\"changed\">" : "\">";
+    batch += order[place].row->cells;
     batch += "</tr>\r\n";
     if (batch.size() >= kBatch) {
       if (base::Status written = sink.write(batch.data(), batch.size()); !written) return written;

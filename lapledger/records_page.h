@@ -84,7 +84,7 @@ class RecordsPage {
   void mark_changes(std::string_view figures, Row& row) const;
   void count_for_summary(std::string_view name, const TrackStats& stats);
   std::string summary(std::size_t shown) const;
-  std::string changes(const std::vector<const Row*>& order) const;
+  std::string changes() const;
 
   std::vector<Row> rows_;
   std::optional<PreviousReport> previous_;
