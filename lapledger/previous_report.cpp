@@ -26,13 +26,10 @@ std::string_view next_line(std::string_view& text) {
 // figures (a name may hold commas, a figure none); none for a line with
 // fewer, or with an empty name.
 std::optional<std::size_t> name_end(std::string_view line) {
-  std::size_t at = line.size();
-  for (std::size_t k = 0; k < kFiguresAfterName; ++k) {
-    if (at == 0) return std::nullopt;
-    at = line.rfind(',', at - 1);
-    if (at == std::string_view::npos || at == 0) return std::nullopt;
-  }
-  return at;
+  std::size_t commas = 0;
+  for (std::size_t at = line.size(); at-- > 1;)
+    if (line[at] == ',' && ++commas == kFiguresAfterName) return at;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -42,10 +39,13 @@ RecordTimes record_times(std::string_view figures) {
   constexpr std::size_t kPlaces[] = {2, 4, 10};
   std::size_t field = 0;
   std::size_t taken = 0;
-  while (taken < times.size() && !figures.empty()) {
-    const std::size_t comma = std::min(figures.find(','), figures.size());
-    if (field++ == kPlaces[taken]) times[taken++] = figures.substr(0, comma);
-    figures.remove_prefix(std::min(comma + 1, figures.size()));
+  std::size_t begin = 0;  // of the field
+  for (std::size_t at = 0; taken < times.size() && at < figures.size(); ++at) {
+    const bool field_ends = figures[at] == ',' || at + 1 == figures.size();
+    if (!field_ends) continue;
+    const std::size_t end = figures[at] == ',' ? at : at + 1;
+    if (field++ == kPlaces[taken]) times[taken++] = figures.substr(begin, end - begin);
+    begin = at + 1;
   }
   return times;
 }
@@ -84,6 +84,7 @@ PreviousReport read_previous_report(std::string bytes, std::int64_t modified) {
   std::string_view text = *held;
   if (next_line(text) != kReportHeader) return {modified, "it does not start with the report's header"};
   std::vector<PreviousTrack> tracks;
+  tracks.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   while (!text.empty()) {
     const std::string_view line = next_line(text);
     const std::optional<std::size_t> end = name_end(line);
