@@ -1,9 +1,12 @@
 // Lapledger: the records report of every track folder of the game, run in
 // the game's folder.
 #include <cstdio>
+#include <exception>
 #include <future>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "cli/command_line.h"
@@ -110,6 +113,43 @@ std::optional<std::string> write_page(host::ReplacementFile& file, const lapledg
   return written.error().within(kPageFile).message();
 }
 
+// The page written on a thread of its own (where the host gives one, else
+// at once) while records.csv is put in place; then, while the page is put
+// in place, the thread gives back the rows' memory, which for 10,000
+// tracks takes more than a millisecond.
+class PageWriting {
+ public:
+  PageWriting(host::ReplacementFile& file, lapledger::RecordsPage& page, const lapledger::ReportContext& context)
+      : done_(written_.get_future()) {
+    const auto write = [this, &file, &page, &context] {
+      try {
+        written_.set_value(write_page(file, page, context));
+      } catch (...) {
+        written_.set_exception(std::current_exception());
+      }
+      page.clear_rows();
+    };
+    try {
+      thread_ = std::thread(write);
+    } catch (const std::system_error&) {
+      write();
+    }
+  }
+  ~PageWriting() {
+    if (thread_.joinable()) thread_.join();
+  }
+  PageWriting(const PageWriting&) = delete;
+  PageWriting& operator=(const PageWriting&) = delete;
+
+  // What write_page gave, once it is done.
+  std::optional<std::string> trouble() { return done_.get(); }
+
+ private:
+  std::promise<std::optional<std::string>> written_;
+  std::future<std::optional<std::string>> done_;
+  std::thread thread_;
+};
+
 // Any single word but the rec mode's leaves records.csv with its header
 // only, as the game's own tool always did: said, with the command word the
 // user may have meant, since a typo would otherwise pass for a report.
@@ -160,13 +200,10 @@ int report(const cli::CommandLine& line) {
   }
   if (context.before_reading) context.before_reading();
 
-  // The page is written on a thread of its own (where the host gives one)
-  // while records.csv is put in place, and put in place after it; what
-  // went wrong with it is told after what went wrong with records.csv.
-  std::future<std::optional<std::string>> page_written;
-  if (context.page)
-    page_written = std::async(std::launch::async | std::launch::deferred, write_page, std::ref(page_file),
-                              std::cref(page), std::cref(context));
+  // The page is put in place after records.csv; what went wrong with it
+  // is told after what went wrong with records.csv.
+  std::optional<PageWriting> page_writing;
+  if (context.page) page_writing.emplace(page_file, page, context);
 
   // A console that cannot be written (a full disk, a pipe whose reader has
   // gone) loses the report lines, not records.csv.
@@ -181,7 +218,7 @@ int report(const cli::CommandLine& line) {
       tell_header_only(args[0]);
   }
   if (context.page) {
-    const std::optional<std::string> trouble = page_written.get();
+    const std::optional<std::string> trouble = page_writing->trouble();
     // After an interruption the page is not put in place, and nothing is
     // told of it.
     if (host::interrupted()) return status;

@@ -72,6 +72,10 @@ class RecordsPage {
   // The page of the tracks added, sorted by name.
   base::Status write(base::ByteSink& sink, const PageSetting& setting) const;
 
+  // Gives back the rows' memory, on the thread that calls it, once the
+  // page is written: the page then holds no track.
+  void clear_rows() { std::vector<Row>().swap(rows_); }
+
  private:
   // A percentage of the reference with its track, for the summary.
   struct Extreme {
