@@ -69,7 +69,7 @@ bool report_in_order(ReportContext& context, const host::WorkFolder& folder, con
     for (const std::string& message : outcome->messages) host::tell_error(kProgram, message);
     if (outcome->left_out) host::tell_error(kProgram, *outcome->left_out);
     quiet = quiet && outcome->messages.empty();
-    if (outcome->lines) emit_track(context, *outcome->lines);
+    if (outcome->lines) emit_track(context, std::move(*outcome->lines));
   }
   return quiet;
 }
