@@ -49,10 +49,11 @@ class PreviousReport {
   std::int64_t modified_ = 0;
   std::unique_ptr<const std::string> bytes_;  // what tracks_ points into, none when not compared
   std::vector<PreviousTrack> tracks_;
-  // The tracks by the hash of their names, each slot a track's place in
-  // tracks_ and 1, or 0 when free; at least twice as many slots as
-  // tracks, so that a track is found in a slot or two. Every row of the
-  // page looks for its name here, on the threads that read the tracks.
+  // The tracks by the hash of their names: each slot 0 when free, else
+  // one more than a track's place in tracks_; at least twice as many
+  // slots as tracks, so that a track is found in a slot or two. Every row
+  // of the page looks for its name here, on the threads that read the
+  // tracks.
   std::vector<std::uint32_t> slots_;
   std::string trouble_;
 };
