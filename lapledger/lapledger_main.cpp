@@ -1,8 +1,12 @@
 // Lapledger: the records report of every track folder of the game, run in
 // the game's folder.
 #include <cstdio>
+#include <exception>
+#include <future>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "cli/command_line.h"
@@ -57,18 +61,23 @@ void print_usage() {
 }
 
 // Starts a report file: a new file beside the one it is to replace, which
-// stays as it is until the new one is complete. False, told on standard
-// error, when it cannot be made. A link of another user under the name,
+// stays as it is until the new one is complete. When it cannot be made,
+// what standard error is to tell. A link of another user under the name,
 // and a file the user may not write, are told as what they are, not as a
 // step that failed.
-bool begin_report_file(host::ReplacementFile& file, const char* name) {
+std::optional<std::string> report_file_refusal(host::ReplacementFile& file, const char* name) {
   base::Status begun = file.begin(name);
-  if (!begun) {
-    const base::Error& refusal = begun.error();
-    const bool told_as_it_is = refusal.is(base::Failure::foreign_link) || refusal.is(base::Failure::read_only);
-    host::tell_error(kProgram, (told_as_it_is ? refusal : refusal.within("cannot create")).within(name).message());
-  }
-  return begun.ok();
+  if (begun) return std::nullopt;
+  const base::Error& refusal = begun.error();
+  const bool told_as_it_is = refusal.is(base::Failure::foreign_link) || refusal.is(base::Failure::read_only);
+  return (told_as_it_is ? refusal : refusal.within("cannot create")).within(name).message();
+}
+
+// As report_file_refusal, the refusal told: false then.
+bool begin_report_file(host::ReplacementFile& file, const char* name) {
+  const std::optional<std::string> refused = report_file_refusal(file, name);
+  if (refused) host::tell_error(kProgram, *refused);
+  return !refused;
 }
 
 bool write_report_header(host::ReplacementFile& file) {
@@ -86,23 +95,60 @@ bool commit_report_file(host::ReplacementFile& file, const char* name) {
   return committed.ok();
 }
 
-// Writes records.html beside records.csv, replacing it as records.csv is
-// replaced. False, told on standard error, when it cannot be.
-bool write_page(const lapledger::RecordsPage& page, const lapledger::ReportContext& context) {
-  host::ReplacementFile file;
-  if (!begin_report_file(file, kPageFile)) return false;
+// Writes records.html, complete, into a new file beside it, to replace it
+// as records.csv is replaced. When it cannot be, what standard error is
+// to tell; nothing when an interruption stopped it.
+std::optional<std::string> write_page(host::ReplacementFile& file, const lapledger::RecordsPage& page,
+                                      const lapledger::ReportContext& context) {
+  if (host::interrupted()) return std::nullopt;
+  if (std::optional<std::string> refused = report_file_refusal(file, kPageFile)) return refused;
   const std::string game_folder = lapledger::current_folder();
   const lapledger::PageSetting setting{.folder = context.reported_folder,
                                        .folder_listed = context.folder_listed,
                                        .track_form = context.track_form,
                                        .game_folder = game_folder,
                                        .time = lapledger::report_time()};
-  if (base::Status written = page.write(file, setting); !written) {
-    if (!host::interrupted()) host::tell_error(kProgram, written.error().within(kPageFile).message());
-    return false;
-  }
-  return commit_report_file(file, kPageFile);
+  const base::Status written = page.write(file, setting);
+  if (written || host::interrupted()) return std::nullopt;
+  return written.error().within(kPageFile).message();
 }
+
+// The page written on a thread of its own (where the host gives one, else
+// at once) while records.csv is put in place; then, while the page is put
+// in place, the thread gives back the rows' memory, which for 10,000
+// tracks takes more than a millisecond.
+class PageWriting {
+ public:
+  PageWriting(host::ReplacementFile& file, lapledger::RecordsPage& page, const lapledger::ReportContext& context)
+      : done_(written_.get_future()) {
+    const auto write = [this, &file, &page, &context] {
+      try {
+        written_.set_value(write_page(file, page, context));
+      } catch (...) {
+        written_.set_exception(std::current_exception());
+      }
+      page.clear_rows();
+    };
+    try {
+      thread_ = std::thread(write);
+    } catch (const std::system_error&) {
+      write();
+    }
+  }
+  ~PageWriting() {
+    if (thread_.joinable()) thread_.join();
+  }
+  PageWriting(const PageWriting&) = delete;
+  PageWriting& operator=(const PageWriting&) = delete;
+
+  // What write_page gave, once it is done.
+  std::optional<std::string> trouble() { return done_.get(); }
+
+ private:
+  std::promise<std::optional<std::string>> written_;
+  std::future<std::optional<std::string>> done_;
+  std::thread thread_;
+};
 
 // Any single word but the rec mode's leaves records.csv with its header
 // only, as the game's own tool always did: said, with the command word the
@@ -121,13 +167,21 @@ int report(const cli::CommandLine& line) {
   const std::vector<std::string>& args = line.words;
   int status = cli::kDone;
   host::ReplacementFile report_file;
+  host::ReplacementFile page_file;
   lapledger::ReportContext context;
   lapledger::RecordsPage page;
+  // The records.csv this run replaces, read while it is still there: on a
+  // thread of its own (where the host gives one) while the tracks are
+  // listed, and given to the page before the first track is read, or at
+  // the end when none is.
+  std::future<std::optional<lapledger::PreviousReport>> previous;
   if (line.has(kPageOption)) {
-    // The records.csv this run replaces, read while it is still there.
-    if (std::optional<lapledger::PreviousReport> previous = lapledger::read_previous_report_file(kReportFile))
-      page.compare_with(std::move(*previous));
+    previous = std::async(std::launch::async | std::launch::deferred, lapledger::read_previous_report_file, kReportFile);
     context.page = &page;
+    context.before_reading = [&previous, &page] {
+      if (!previous.valid()) return;
+      if (std::optional<lapledger::PreviousReport> read = previous.get()) page.compare_with(std::move(*read));
+    };
   }
   if (begin_report_file(report_file, kReportFile) && write_report_header(report_file)) {
     context.report_stream = &report_file;
@@ -144,6 +198,12 @@ int report(const cli::CommandLine& line) {
   } else if (!lapledger::scan_tracks(context)) {
     status = cli::kCannotRun;
   }
+  if (context.before_reading) context.before_reading();
+
+  // The page is put in place after records.csv; what went wrong with it
+  // is told after what went wrong with records.csv.
+  std::optional<PageWriting> page_writing;
+  if (context.page) page_writing.emplace(page_file, page, context);
 
   // A console that cannot be written (a full disk, a pipe whose reader has
   // gone) loses the report lines, not records.csv.
@@ -157,7 +217,14 @@ int report(const cli::CommandLine& line) {
     else if (header_only)
       tell_header_only(args[0]);
   }
-  if (context.page && !host::interrupted() && !write_page(page, context)) status = cli::kCannotRun;
+  if (context.page) {
+    const std::optional<std::string> trouble = page_writing->trouble();
+    // After an interruption the page is not put in place, and nothing is
+    // told of it.
+    if (host::interrupted()) return status;
+    if (trouble) host::tell_error(kProgram, *trouble);
+    if (trouble || !commit_report_file(page_file, kPageFile)) status = cli::kCannotRun;
+  }
   return status;
 }
 

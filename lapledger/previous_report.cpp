@@ -1,6 +1,8 @@
 #include "lapledger/previous_report.h"
 
 #include <algorithm>
+#include <bit>
+#include <functional>
 #include <optional>
 
 #include "lapledger/track_stats.h"
@@ -24,13 +26,10 @@ std::string_view next_line(std::string_view& text) {
 // figures (a name may hold commas, a figure none); none for a line with
 // fewer, or with an empty name.
 std::optional<std::size_t> name_end(std::string_view line) {
-  std::size_t at = line.size();
-  for (std::size_t k = 0; k < kFiguresAfterName; ++k) {
-    if (at == 0) return std::nullopt;
-    at = line.rfind(',', at - 1);
-    if (at == std::string_view::npos || at == 0) return std::nullopt;
-  }
-  return at;
+  std::size_t commas = 0;
+  for (std::size_t at = line.size(); at-- > 1;)
+    if (line[at] == ',' && ++commas == kFiguresAfterName) return at;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -40,18 +39,43 @@ RecordTimes record_times(std::string_view figures) {
   constexpr std::size_t kPlaces[] = {2, 4, 10};
   std::size_t field = 0;
   std::size_t taken = 0;
-  while (taken < times.size() && !figures.empty()) {
-    const std::size_t comma = std::min(figures.find(','), figures.size());
-    if (field++ == kPlaces[taken]) times[taken++] = figures.substr(0, comma);
-    figures.remove_prefix(std::min(comma + 1, figures.size()));
+  std::size_t begin = 0;  // of the field
+  for (std::size_t at = 0; taken < times.size() && at < figures.size(); ++at) {
+    const bool field_ends = figures[at] == ',' || at + 1 == figures.size();
+    if (!field_ends) continue;
+    const std::size_t end = figures[at] == ',' ? at : at + 1;
+    if (field++ == kPlaces[taken]) times[taken++] = figures.substr(begin, end - begin);
+    begin = at + 1;
   }
   return times;
 }
 
+PreviousReport::PreviousReport(std::int64_t modified, std::unique_ptr<const std::string> bytes,
+                               std::vector<PreviousTrack> lines)
+    : modified_(modified), bytes_(std::move(bytes)), tracks_(std::move(lines)),
+      slots_(std::bit_ceil(2 * tracks_.size() + 1), 0) {
+  // The lines are kept in place, each after the kept ones before it.
+  std::size_t kept = 0;
+  for (const PreviousTrack& line : tracks_) {
+    std::uint32_t& slot = slots_[slot_of(line.name)];
+    if (slot != 0) continue;
+    tracks_[kept++] = line;
+    slot = static_cast<std::uint32_t>(kept);
+  }
+  tracks_.resize(kept);
+}
+
+std::size_t PreviousReport::slot_of(std::string_view name) const {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = std::hash<std::string_view>{}(name) & mask;
+  while (slots_[slot] != 0 && tracks_[slots_[slot] - 1].name != name) slot = (slot + 1) & mask;
+  return slot;
+}
+
 const PreviousTrack* PreviousReport::find(std::string_view name) const {
-  const auto found = std::lower_bound(tracks_.begin(), tracks_.end(), name,
-                                      [](const PreviousTrack& track, std::string_view n) { return track.name < n; });
-  return found != tracks_.end() && found->name == name ? &*found : nullptr;
+  if (slots_.empty()) return nullptr;
+  const std::uint32_t place = slots_[slot_of(name)];
+  return place != 0 ? &tracks_[place - 1] : nullptr;
 }
 
 PreviousReport read_previous_report(std::string bytes, std::int64_t modified) {
@@ -60,18 +84,13 @@ PreviousReport read_previous_report(std::string bytes, std::int64_t modified) {
   std::string_view text = *held;
   if (next_line(text) != kReportHeader) return {modified, "it does not start with the report's header"};
   std::vector<PreviousTrack> tracks;
+  tracks.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   while (!text.empty()) {
     const std::string_view line = next_line(text);
     const std::optional<std::size_t> end = name_end(line);
     if (!end) return {modified, "a line of it is no report line"};
     tracks.push_back({line.substr(0, *end), record_times(line.substr(*end + 1))});
   }
-  // In name order, the first line of a name kept.
-  std::stable_sort(tracks.begin(), tracks.end(),
-                   [](const PreviousTrack& a, const PreviousTrack& b) { return a.name < b.name; });
-  tracks.erase(std::unique(tracks.begin(), tracks.end(),
-                           [](const PreviousTrack& a, const PreviousTrack& b) { return a.name == b.name; }),
-               tracks.end());
   return {modified, std::move(held), std::move(tracks)};
 }
 

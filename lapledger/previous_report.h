@@ -28,24 +28,33 @@ class PreviousReport {
  public:
   // A report that could not be read as one, and why, in words for the page.
   PreviousReport(std::int64_t modified, std::string trouble) : modified_(modified), trouble_(std::move(trouble)) {}
-  // The tracks of a report of these bytes, which it keeps.
-  PreviousReport(std::int64_t modified, std::unique_ptr<const std::string> bytes, std::vector<PreviousTrack> tracks)
-      : modified_(modified), bytes_(std::move(bytes)), tracks_(std::move(tracks)) {}
+  // The tracks of a report of these bytes, which it keeps, line by line:
+  // of the lines of one name, the first.
+  PreviousReport(std::int64_t modified, std::unique_ptr<const std::string> bytes, std::vector<PreviousTrack> lines);
 
   // When the file was last written, in seconds since 1970 UTC.
   std::int64_t modified() const { return modified_; }
   // Whether the file could be read as a report; why not when it could not.
   bool compared() const { return bytes_ != nullptr; }
   const std::string& trouble() const { return trouble_; }
-  // Its tracks in byte order of their names, each name once (its first line).
+  // Its tracks in the order of the file, each name once (its first line).
   const std::vector<PreviousTrack>& tracks() const { return tracks_; }
   // The track of that name, or nullptr.
   const PreviousTrack* find(std::string_view name) const;
 
  private:
+  // The slot of the name's track in slots_, or the free one where it goes.
+  std::size_t slot_of(std::string_view name) const;
+
   std::int64_t modified_ = 0;
   std::unique_ptr<const std::string> bytes_;  // what tracks_ points into, none when not compared
   std::vector<PreviousTrack> tracks_;
+  // The tracks by the hash of their names: each slot 0 when free, else
+  // one more than a track's place in tracks_; at least twice as many
+  // slots as tracks, so that a track is found in a slot or two. Every row
+  // of the page looks for its name here, on the threads that read the
+  // tracks.
+  std::vector<std::uint32_t> slots_;
   std::string trouble_;
 };
 

@@ -50,8 +50,11 @@ class RecordsPage {
   // A track's row on the page.
   struct Row {
     std::string name;
-    std::string cells;  // the row's cells, as the page holds them
+    std::string order_key;  // the name as the page's order compares it, made once
+    std::string cells;      // the row's cells, as the page holds them
     Change change = Change::none;
+    // The track of the previous report of the same name, or nullptr.
+    const PreviousTrack* previous = nullptr;
   };
 
   // The row of a reported track: its name, its line of records.csv (the
@@ -69,6 +72,10 @@ class RecordsPage {
   // The page of the tracks added, sorted by name.
   base::Status write(base::ByteSink& sink, const PageSetting& setting) const;
 
+  // Gives back the rows' memory, on the thread that calls it, once the
+  // page is written: the page then holds no track.
+  void clear_rows() { std::vector<Row>().swap(rows_); }
+
  private:
   // A percentage of the reference with its track, for the summary.
   struct Extreme {
@@ -77,11 +84,11 @@ class RecordsPage {
   };
 
   // The row's marks of what changed since the previous report, appended
-  // to its name's cell.
-  Change mark_changes(std::string_view name, std::string_view figures, std::string& out) const;
+  // to its name's cell, and the track it had there.
+  void mark_changes(std::string_view figures, Row& row) const;
   void count_for_summary(std::string_view name, const TrackStats& stats);
   std::string summary(std::size_t shown) const;
-  std::string changes(const std::vector<const Row*>& order) const;
+  std::string changes() const;
 
   std::vector<Row> rows_;
   std::optional<PreviousReport> previous_;

@@ -179,11 +179,13 @@ TEST(RecordsPage, MomentsInUtc) {
 }
 
 // The page opens in the order of the names, whatever order the tracks
-// came in: ASCII letters without regard to case, then byte by byte.
+// came in: ASCII letters without regard to case, then byte by byte, past
+// a name's eighth byte too.
 TEST(RecordsPage, OpensInTheOrderOfTheNames) {
   RecordsPage page;
   const TrackStats stats = testing_support::demo_track_stats();
-  for (const char* name : {"b", "a1", "Z", "_x", "a", "B", "A", "\xc3\xa9t\xc3\xa9", "10", "9"})
+  for (const char* name : {"b", "a1", "Z", "_x", "a", "B", "A", "\xc3\xa9t\xc3\xa9", "10", "9", "Trackname2", "tracknames",
+                           "trackname10", "TRACKNAMES", "TRACKNAME1", "tracknam"})
     page.add(name, lapledger::report_line(name, stats), stats);
   const HtmlNode read = testing_support::read_html(page_of(page));
   std::vector<std::string> order;
@@ -192,6 +194,10 @@ TEST(RecordsPage, OpensInTheOrderOfTheNames) {
     order.push_back(row->all("td")[0]->text_content());
     places.push_back(row->attribute("data-track"));
   }
-  EXPECT_EQ(order, (std::vector<std::string>{"10", "9", "_x", "A", "a", "a1", "B", "b", "Z", "\xc3\xa9t\xc3\xa9"}));
-  EXPECT_EQ(places, (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"10", "9", "_x", "A", "a", "a1", "B", "b", "tracknam", "TRACKNAME1",
+                                              "trackname10", "Trackname2", "TRACKNAMES", "tracknames", "Z",
+                                              "\xc3\xa9t\xc3\xa9"}));
+  std::vector<std::string> counted;
+  for (std::size_t k = 0; k < order.size(); ++k) counted.push_back(std::to_string(k));
+  EXPECT_EQ(places, counted);
 }

@@ -2,6 +2,7 @@
 // executable is present, and where the report goes.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,10 @@ struct ReportContext {
   base::ByteSink* report_stream = nullptr;
   // The records page the tracks are added to, when one is asked for.
   RecordsPage* page = nullptr;
+  // Called once the entries to report are listed, before the first is
+  // read, when set: what the page's rows need, read meanwhile, is handed
+  // to it there.
+  std::function<void()> before_reading;
   // The folder the report mode reports, as the user reads its path.
   std::string reported_folder;
   // Whether its entries could be listed, and how a track lies in it, in

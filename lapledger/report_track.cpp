@@ -1,6 +1,7 @@
 #include "lapledger/report_track.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "dos/text.h"
 #include "host/console.h"
@@ -47,12 +48,13 @@ TrackReading read_track(const TrackFiles& files, std::string_view track_name, bo
   return reading;
 }
 
-void emit_track(ReportContext& context, const TrackLines& lines) {
+void emit_track(ReportContext& context, TrackLines lines) {
   host::print("%.*s", static_cast<int>(lines.console.size()), lines.console.data());
   // A report file that fails to take a line says so when it is closed.
   if (context.report_stream) (void)dos::write_line(*context.report_stream, lines.report);
   if (context.page)
-    context.page->add(lines.page_row ? *lines.page_row : context.page->make_row(lines.name, lines.report, lines.stats),
+    context.page->add(lines.page_row ? std::move(*lines.page_row)
+                                     : context.page->make_row(lines.name, lines.report, lines.stats),
                       lines.stats);
 }
 

@@ -48,7 +48,8 @@ struct TrackReading {
 // Reads only: safe on any thread, each with files and folders of its own.
 TrackReading read_track(const TrackFiles& files, std::string_view track_name, bool game_present);
 
-// Prints the console line and appends the report line to the report file.
-void emit_track(ReportContext& context, const TrackLines& lines);
+// Prints the console line and appends the report line to the report file;
+// the page's row, made or not, goes to the page.
+void emit_track(ReportContext& context, TrackLines lines);
 
 }  // namespace lapledger

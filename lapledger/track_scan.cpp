@@ -62,13 +62,14 @@ bool report_in_order(ReportContext& context, const host::WorkFolder& folder, con
   const auto reader_read = [&]() -> ReadAhead::Read {
     return [held = folder, &names, &read, &with_row](std::size_t k) { return with_row(read(held, names[k])); };
   };
+  if (context.before_reading) context.before_reading();
   ReadAhead outcomes(names.size(), own_read, reader_read, kReadAhead);
   bool quiet = true;
   while (std::optional<TrackOutcome> outcome = outcomes.next()) {
     for (const std::string& message : outcome->messages) host::tell_error(kProgram, message);
     if (outcome->left_out) host::tell_error(kProgram, *outcome->left_out);
     quiet = quiet && outcome->messages.empty();
-    if (outcome->lines) emit_track(context, *outcome->lines);
+    if (outcome->lines) emit_track(context, std::move(*outcome->lines));
   }
   return quiet;
 }

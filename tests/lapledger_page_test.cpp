@@ -228,8 +228,10 @@ TEST(LapledgerPage, MarksWhatChangedSinceTheLastReport) {
   ScratchDir game;
   varied_game(game);
   game.write("tracks/gone/gone.txt", kDemoDescription);
+  game.write("tracks/Away/Away.txt", kDemoDescription);
   ASSERT_EQ(lapledger(game).status, 0);
   std::filesystem::remove_all(game / "tracks/gone");
+  std::filesystem::remove_all(game / "tracks/Away");
   game.write("tracks/demo/records.txt", "FASTT 30125\r\nRACEO 30900\r\nRACET 30000\r\n");
   game.write("tracks/fresh/fresh.txt", kDemoDescription);
   // 2026-12-22T20:00:00Z, whatever the file system's clock.
@@ -253,7 +255,7 @@ TEST(LapledgerPage, MarksWhatChangedSinceTheLastReport) {
   ASSERT_NE(changes, nullptr);
   EXPECT_EQ(changes->text_content(),
             "Since the last records.csv, of 2026-12-22 20:00:00 UTC: 1 track with new times, 1 new track, marked in "
-            "their rows; 1 track no longer reported: gone.");
+            "their rows; 2 tracks no longer reported: Away, gone.");
   EXPECT_EQ(changes->all("time").at(0)->attribute("datetime"), "2026-12-22T20:00:00Z");
 
   // Again at once: nothing changed since.
