@@ -602,17 +602,7 @@ base::Status RecordsPage::write(base::ByteSink& sink, const PageSetting& setting
   constexpr std::size_t kBatch = 64 << 10;
   std::string batch = with_dos_line_ends(out);
   batch.reserve(kBatch + 1024);
-  // In name order the rows lie anywhere in memory, where the readers made
-  // them: the cells of the row two places on, and that row four places on,
-  // are asked for ahead, which took the copy of 10,000 rows' cells from
-  // about 2.7 ms to 1.5.
-  constexpr std::size_t kCellsAhead = 2, kRowAhead = 4;
   for (std::size_t place = 0; place < order.size(); ++place) {
-    if (place + kRowAhead < order.size()) __builtin_prefetch(order[place + kRowAhead].row);
-    if (place + kCellsAhead < order.size()) {
-      const std::string& cells = order[place + kCellsAhead].row->cells;
-      for (std::size_t at = 0; at < cells.size(); at += 64) __builtin_prefetch(cells.data() + at);
-    }
     batch += "<tr data-track=\"";
     char number[24];
     batch.append(number, std::to_chars(number, number + sizeof number, place).ptr);
